@@ -1,0 +1,5 @@
+#include "platform/Version.h"
+
+namespace lv {
+const char* ApplicationVersion() { return LETTROVEX_VERSION; }
+}  // namespace lv
