@@ -38,7 +38,9 @@ void renderElement(Element& e, RenderContext& ctx, float parentAlpha) {
 }
 }  // namespace
 
-void RegisterBackend(const std::string& name, BackendFactory factory) { factories()[name] = std::move(factory); }
+void RegisterBackend(const std::string& name, BackendFactory factory) {
+  factories()[name] = std::move(factory);
+}
 
 std::unique_ptr<Backend> CreateBackend(const std::string& name) {
   auto it = factories().find(name);

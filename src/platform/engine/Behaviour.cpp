@@ -71,7 +71,8 @@ Coroutine* Behaviour::StartCoroutine(CoroutineTask task) {
     return nullptr;
   }
   // Drop finished ones so a behaviour that starts many short coroutines stays small.
-  std::erase_if(coroutines_, [](const std::unique_ptr<Coroutine>& c) { return c->done() && !c->isRunning(); });
+  std::erase_if(coroutines_,
+                [](const std::unique_ptr<Coroutine>& c) { return c->done() && !c->isRunning(); });
   coroutines_.push_back(std::make_unique<Coroutine>(this, std::move(task)));
   Coroutine* c = coroutines_.back().get();
   c->resume();

@@ -9,7 +9,9 @@
 
 namespace lv {
 
-class Button : public Behaviour, public IPointerClickHandler, public IPointerDownHandler,
+class Button : public Behaviour,
+               public IPointerClickHandler,
+               public IPointerDownHandler,
                public IPointerUpHandler {
  public:
   Signal<> onClick;

@@ -11,7 +11,7 @@ struct CanvasMapping {
   Vec2 reference{480, 800};
   Vec2 screen{480, 800};  // pixels
   // Derived by update():
-  float scale = 1;    // pixels per canvas unit
+  float scale = 1;  // pixels per canvas unit
   Vec2 canvasSize{480, 800};
   Vec2 offset{0, 0};  // pixels from the screen's top-left to the canvas's top-left
 
@@ -36,7 +36,9 @@ struct CanvasMapping {
       offset = {(screen.x - reference.x * scale) / 2, 0};
     }
   }
-  Vec2 canvasToScreen(Vec2 c) const { return {offset.x + c.x * scale, offset.y + (canvasSize.y - c.y) * scale}; }
+  Vec2 canvasToScreen(Vec2 c) const {
+    return {offset.x + c.x * scale, offset.y + (canvasSize.y - c.y) * scale};
+  }
   Vec2 screenToCanvas(Vec2 s) const {
     return {(s.x - offset.x) / scale, canvasSize.y - (s.y - offset.y) / scale};
   }

@@ -70,7 +70,7 @@ void Element::SetParent(Element* newParent, bool worldPositionStays) {
   }
   if (newParent == parent_) return;
   if (newParent->isChildOf(this)) return;  // would make a cycle
-  if (!parent_) return;                     // top-level elements are owned by their scene
+  if (!parent_) return;                    // top-level elements are owned by their scene
   Vec2 worldPos{};
   Affine worldM{};
   if (worldPositionStays) {

@@ -140,8 +140,8 @@ class Element final : public Object {
 
   // --- rect transform
   RectTransform rt;
-  Vec2 size() const;        // the rect's size in local units
-  Rect localRect() const;   // relative to the pivot
+  Vec2 size() const;           // the rect's size in local units
+  Rect localRect() const;      // relative to the pivot
   Vec2 localPosition() const;  // the pivot in the parent's local space
   void setLocalPosition(Vec2 p);
   Affine localToParent() const;

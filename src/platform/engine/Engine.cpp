@@ -395,7 +395,9 @@ std::vector<Element*> Engine::renderRoots() const {
   return roots;
 }
 
-bool Engine::screenshot(const std::string& path, std::string* error) { return backend_->screenshot(path, error); }
+bool Engine::screenshot(const std::string& path, std::string* error) {
+  return backend_->screenshot(path, error);
+}
 
 Rect Engine::screenRect(const Element& e) const {
   const Rect r = e.worldRect();
@@ -471,7 +473,9 @@ void Engine::processDestroys() {
 
 // --- scenes --------------------------------------------------------------------------------
 
-void Engine::registerScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+void Engine::registerScene(const std::string& name, SceneBuilder builder) {
+  builders_[name] = std::move(builder);
+}
 
 bool Engine::loadScene(const std::string& name) {
   auto it = builders_.find(name);

@@ -40,7 +40,9 @@ class EventSystem {
   void handle(const InputEvent& e);
   // Forget presses (scene changes, focus loss): sends OnPointerUp / OnEndDrag where due.
   void cancelAll();
-  bool isPointerDown(int pointerId = 0) const { return pointers_.count(pointerId) && pointers_.at(pointerId).down; }
+  bool isPointerDown(int pointerId = 0) const {
+    return pointers_.count(pointerId) && pointers_.at(pointerId).down;
+  }
 
   // Nearest element from `from` upwards with an active component implementing H.
   template <class H>

@@ -55,11 +55,11 @@ struct InputEvent {
     Wheel,          // delta in `wheel` (positive y = away from the user)
     KeyDown,
     KeyUp,
-    Text,           // UTF-8 text typed (after the IME), in `text`
-    Pause,          // application sent to the background
+    Text,   // UTF-8 text typed (after the IME), in `text`
+    Pause,  // application sent to the background
     Resume,
-    Quit,           // window closed / system asked to quit
-    Resize,         // new window size in pixels in `size`
+    Quit,    // window closed / system asked to quit
+    Resize,  // new window size in pixels in `size`
   };
   Type type = Type::PointerMove;
   int pointerId = 0;  // 0 = mouse or first finger
@@ -93,8 +93,8 @@ struct PointerEventData {
   Vec2 scrollDelta;
   bool dragging = false;
   bool eligibleForClick = false;
-  Element* pointerPress = nullptr;    // element whose handler got OnPointerDown
-  Element* pointerDrag = nullptr;     // element whose handler gets the drag
+  Element* pointerPress = nullptr;           // element whose handler got OnPointerDown
+  Element* pointerDrag = nullptr;            // element whose handler gets the drag
   Element* pointerCurrentRaycast = nullptr;  // front-most hit under the pointer now
   Element* pointerPressRaycast = nullptr;    // front-most hit when pressed
   bool used = false;
@@ -160,7 +160,7 @@ class Input {
  public:
   static bool GetKeyDown(Key k);  // pressed this frame
   static bool GetKeyUp(Key k);
-  static bool GetKey(Key k);      // held
+  static bool GetKey(Key k);                // held
   static const std::string& inputString();  // text typed this frame
   static bool GetMouseButtonDown(int button = 0);
   static bool GetMouseButtonUp(int button = 0);

@@ -28,7 +28,7 @@ class Scheduler {
   void add(Coroutine* c);
   void remove(Coroutine* c);
   // Resumes waits of these kinds that are ready.
-  void resumeFrameWaits();   // Seconds, Realtime, NextFrame, Until
+  void resumeFrameWaits();  // Seconds, Realtime, NextFrame, Until
   void resumeFixedWaits();
   void resumeEndOfFrameWaits();
   std::uint64_t pass() const { return pass_; }

@@ -42,9 +42,9 @@ class SteppedClock : public Clock {
 // Values of the current frame. Readable anywhere on the main thread while an Engine exists.
 class Time {
  public:
-  static float deltaTime();          // fixedDeltaTime inside FixedUpdate
+  static float deltaTime();  // fixedDeltaTime inside FixedUpdate
   static float unscaledDeltaTime();
-  static float time();               // scaled seconds since start (fixedTime inside FixedUpdate)
+  static float time();  // scaled seconds since start (fixedTime inside FixedUpdate)
   static float unscaledTime();
   static float fixedTime();
   static float fixedDeltaTime();

@@ -25,7 +25,7 @@ INSTANTIATE_TEST_SUITE_P(FrameLengths, FixedTicks,
                          ::testing::Values(FixedCase{0.005, 8, 2},   // none in most short frames
                                            FixedCase{0.02, 10, 10},  // one per frame
                                            FixedCase{1.0 / 60, 60, 50},
-                                           FixedCase{0.1, 3, 15},    // several per long frame
+                                           FixedCase{0.1, 3, 15},  // several per long frame
                                            FixedCase{0.3, 1, 15},
                                            FixedCase{2.0, 1, 17}));  // capped by maximumDeltaTime
 
