@@ -133,7 +133,9 @@ DataJsonReader DataJsonReader::Object(std::string_view key) const {
   return DataJsonReader(value, KeyPath(key));
 }
 
-std::string DataJsonReader::Text(std::string_view key) const { return datajson::ToText(Value(key), KeyPath(key)); }
+std::string DataJsonReader::Text(std::string_view key) const {
+  return datajson::ToText(Value(key), KeyPath(key));
+}
 
 std::optional<std::string> DataJsonReader::OptionalText(std::string_view key) const {
   if (!Has(key)) return std::nullopt;
@@ -142,11 +144,17 @@ std::optional<std::string> DataJsonReader::OptionalText(std::string_view key) co
 
 int32_t DataJsonReader::Int(std::string_view key) const { return datajson::ToInt(Value(key), KeyPath(key)); }
 
-int64_t DataJsonReader::Int64(std::string_view key) const { return datajson::ToInt64(Value(key), KeyPath(key)); }
+int64_t DataJsonReader::Int64(std::string_view key) const {
+  return datajson::ToInt64(Value(key), KeyPath(key));
+}
 
-double DataJsonReader::Double(std::string_view key) const { return datajson::ToDouble(Value(key), KeyPath(key)); }
+double DataJsonReader::Double(std::string_view key) const {
+  return datajson::ToDouble(Value(key), KeyPath(key));
+}
 
-float DataJsonReader::Float(std::string_view key) const { return datajson::ToFloat(Value(key), KeyPath(key)); }
+float DataJsonReader::Float(std::string_view key) const {
+  return datajson::ToFloat(Value(key), KeyPath(key));
+}
 
 bool DataJsonReader::Bool(std::string_view key) const { return datajson::ToBool(Value(key), KeyPath(key)); }
 

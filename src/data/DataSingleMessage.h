@@ -11,7 +11,7 @@ namespace lv {
 class DataSingleMessage : public LVDataObjectBase {
  public:
   std::string mid;
-  double time = 0;  // seconds since the epoch; the sort value
+  double time = 0;         // seconds since the epoch; the sort value
   std::string senderFbid;  // sent with pushes only
   std::string senderPn;    // sent with pushes only
   std::string senderId;

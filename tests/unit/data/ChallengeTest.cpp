@@ -89,7 +89,7 @@ TEST_F(Challenge, UpdateKeepsWhatTheObjectLeavesOut) {
   EXPECT_EQ(c.month, 12);
   EXPECT_EQ(c.opponent.bio, "");  // a side without bio
   EXPECT_FALSE(c.isFriend);
-  EXPECT_EQ(c.id, "c1");        // set at construction only
+  EXPECT_EQ(c.id, "c1");         // set at construction only
   EXPECT_TRUE(c.hasActiveDuel);  // likewise
   EXPECT_EQ(c.messages.Count(), 1);
   EXPECT_EQ(c.lastMessage.time, 50);
@@ -136,7 +136,7 @@ TEST_F(Challenge, Messages) {
   EXPECT_EQ(c.unreadMessageCount, 2);
   EXPECT_EQ(c.lastMessage.text, "mine");
   EXPECT_EQ(c.messages.Keys(), (std::vector<std::string>{"m3", "m2", "m1"}));  // newest first
-  c.addSingleMessage(Message("m1", 400, "other", "edited"));  // a known mid replaces
+  c.addSingleMessage(Message("m1", 400, "other", "edited"));                   // a known mid replaces
   EXPECT_EQ(c.messages.Count(), 3);
   EXPECT_EQ(c.messages[0]->content, "edited");
   EXPECT_EQ(c.messages.sortValMin, 100);
@@ -182,8 +182,8 @@ TEST_F(WaitingBoard, RowText) {
     int type, raund;
     std::string expected;
   };
-  for (const Case& c : {Case{1, 1, "First Move"}, Case{1, 4, "Rival"}, Case{2, 1, "Rival"}, Case{2, 7, "Rival"},
-                        Case{3, 1, "Board"}, Case{0, 2, "Board"}}) {
+  for (const Case& c : {Case{1, 1, "First Move"}, Case{1, 4, "Rival"}, Case{2, 1, "Rival"},
+                        Case{2, 7, "Rival"}, Case{3, 1, "Board"}, Case{0, 2, "Board"}}) {
     DataWaitingBoard board;
     board.type = c.type;
     board.raund = c.raund;

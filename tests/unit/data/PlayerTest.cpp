@@ -86,7 +86,11 @@ TEST_F(PlayerFill, ABadKeyStopsTheFillThereWithoutTheEvent) {
       {"gem beyond 32 bits", [](Json& j) { j["gem"] = 4294967296LL; }, "\"gem\" is out of range"},
       {"gem as text", [](Json& j) { j["gem"] = "12"; }, "\"gem\" is not a number"},
       {"gem null", [](Json& j) { j["gem"] = nullptr; }, "\"gem\" is null"},
-      {"stats an array", [](Json& j) { j["stats"] = Json::array({1, 2}); }, "\"stats\" is not an object"},
+      {"stats an array",
+       [](Json& j) {
+         j["stats"] = Json::array({1, 2});
+       },
+       "\"stats\" is not an object"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

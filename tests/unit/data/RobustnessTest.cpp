@@ -24,7 +24,8 @@ using Pointer = Json::json_pointer;
 
 Json Deep(int depth, bool objects) {
   Json value = 1;
-  for (int i = 0; i < depth; ++i) value = objects ? Json{{"k", std::move(value)}} : Json::array({std::move(value)});
+  for (int i = 0; i < depth; ++i)
+    value = objects ? Json{{"k", std::move(value)}} : Json::array({std::move(value)});
   return value;
 }
 
@@ -141,11 +142,11 @@ TEST_F(Robustness, MutatedObjectsNeverCrashAFill) {
                      DataPlayer p;
                      return p.UpdateLetters(j) && p.letters.size() == 3;
                    }});
-  fills.push_back({"letterUpgrades", Json::parse(R"({"A":{"L":1,"C":2},"B":{"L":3,"C":4}})"),
-                   [](const Json& j) {
-                     DataPlayer p;
-                     return p.SetLetterUpgrades(j) && p.letterUpgrades.size() == 2;
-                   }});
+  fills.push_back(
+      {"letterUpgrades", Json::parse(R"({"A":{"L":1,"C":2},"B":{"L":3,"C":4}})"), [](const Json& j) {
+         DataPlayer p;
+         return p.SetLetterUpgrades(j) && p.letterUpgrades.size() == 2;
+       }});
   fills.push_back({"social", Json::parse(R"({"fblikes":{"1":{"name":"a","path":"b"}},
       "photos":{"2":{"fb":true,"path":"p","icon":"i"},"3":{"fb":false,"path":"q"}}})"),
                    [](const Json& j) {
@@ -192,8 +193,13 @@ TEST_F(Robustness, MutatedObjectsNeverCrashAFill) {
                      DataChallenge c(message);
                      return ok && c.messages.Count() == 1;
                    }});
-  fills.push_back({"waitingBoard", Json{{"_id", "b"}, {"lang", "en"}, {"type", 2}, {"raund", 3},
-                                        {"lastmove", basic}, {"duel", {{"guest", basic}, {"inviter", basic}}}},
+  fills.push_back({"waitingBoard",
+                   Json{{"_id", "b"},
+                        {"lang", "en"},
+                        {"type", 2},
+                        {"raund", 3},
+                        {"lastmove", basic},
+                        {"duel", {{"guest", basic}, {"inviter", basic}}}},
                    [](const Json& j) {
                      DataWaitingBoard board(j);
                      return board.isDuel && board.GetRowText() == "X";

@@ -84,8 +84,8 @@ TEST_F(SmallRecords, Requests) {
 
 TEST_F(SmallRecords, MessageFill) {
   DataSingleMessage message;
-  ASSERT_TRUE(message.Fill(
-      Json::parse(R"({"mid":"m1","time":1700000000.25,"sender":"s","type":2,"content":"hey","fbid":"f","pn":"P"})")));
+  ASSERT_TRUE(message.Fill(Json::parse(
+      R"({"mid":"m1","time":1700000000.25,"sender":"s","type":2,"content":"hey","fbid":"f","pn":"P"})")));
   EXPECT_EQ(message.itemId(), "m1");
   EXPECT_EQ(message.sortValue(), 1700000000.25);
   EXPECT_EQ(message.type, "2");
