@@ -1,6 +1,6 @@
 #include "data/DataHotPlayer.h"
 
-#include "data/DataEnvironment.h"
+#include "core/Utility.h"
 #include "data/DataJson.h"
 
 namespace lv {
@@ -20,6 +20,6 @@ DataHotPlayer::DataHotPlayer(const nlohmann::ordered_json& hotPlayerData) {
   }
 }
 
-double DataHotPlayer::sortValue() const { return DataEnvironment::CurrentTime() < end ? end : end * 0.5; }
+double DataHotPlayer::sortValue() const { return Utility::GetCurrentTime() < end ? end : end * 0.5; }
 
 }  // namespace lv

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <limits>
 
-#include "data/DataEnvironment.h"
+#include "core/ClientAction.h"
+#include "core/Constants.h"
+#include "core/EventManager.h"
+#include "core/GlobalData.h"
+#include "core/Utility.h"
 #include "data/DataJson.h"
 
 namespace lv {
@@ -44,7 +48,7 @@ bool DataPlayer::Instantiate(const nlohmann::ordered_json& player) {
     lang = in.Text("lang");
     if (in.Has("fbid")) {
       fbid = in.Text("fbid");
-      access_token = DataEnvironment::FacebookAccessToken();
+      access_token = GlobalData::facebookAccessToken;
     } else {
       fbid.reset();
       access_token.reset();
@@ -72,7 +76,7 @@ bool DataPlayer::Instantiate(const nlohmann::ordered_json& player) {
     datajson::LogFillError("DataPlayer", error);
     return false;
   }
-  DataEnvironment::RaiseEvent("UPDATE_TOP");
+  EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
   return true;
 }
 
@@ -141,10 +145,10 @@ bool DataPlayer::LoadSocialData(const nlohmann::ordered_json& socialData) {
 }
 
 void DataPlayer::UpdateEnergyState() {
-  const int32_t energyMax = DataEnvironment::EnergyMax();
+  const int32_t energyMax = Constants::ENERGY_MAX;
   if (energy >= energyMax) return;
-  const double now = DataEnvironment::CurrentTime();
-  const int32_t chargeTime = DataEnvironment::EnergyChargeTime();
+  const double now = Utility::GetCurrentTime();
+  const int32_t chargeTime = Constants::ENERGY_CHARGE_TIME;
   const int64_t remaining = static_cast<int64_t>(chargeTime) - SaturatedInt(now - energyupdatetime);
   energyTime = static_cast<int32_t>(std::clamp<int64_t>(remaining, std::numeric_limits<int32_t>::min(),
                                                         std::numeric_limits<int32_t>::max()));

@@ -1,5 +1,6 @@
 #include "data/DataWaitingBoard.h"
 
+#include "core/Localization.h"
 #include "data/DataEnvironment.h"
 #include "data/DataJson.h"
 
@@ -41,7 +42,7 @@ DataWaitingBoard::DataWaitingBoard(const nlohmann::ordered_json& board) {
 }
 
 std::string DataWaitingBoard::GetRowText() const {
-  if (type == 1 && raund == 1) return DataEnvironment::Text("BOARD_TITLE_FIRST");
+  if (type == 1 && raund == 1) return Localization::BOARD_TITLE_FIRST();
   if (type == 1 || type == 2) return opponent.pn;
   return "Board";
 }

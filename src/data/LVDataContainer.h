@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/DataEnvironment.h"
+#include "core/Utility.h"
 #include "data/LVDataObjectBase.h"
 
 namespace lv {
@@ -45,7 +45,7 @@ class LVDataContainer {
 
   explicit LVDataContainer(bool reversed_ = false, bool needActiveSort_ = false)
       : reversed(reversed_), needActiveSort(needActiveSort_) {
-    const double now = DataEnvironment::CurrentTime();
+    const double now = Utility::GetCurrentTime();
     sortValMax = -2 * now;
     sortValMin = 2 * now;
   }

@@ -190,6 +190,11 @@ TEST_F(WaitingBoard, RowText) {
     board.opponent.pn = "Rival";
     EXPECT_EQ(board.GetRowText(), c.expected) << c.type << "/" << c.raund;
   }
+  DataWaitingBoard fresh;
+  fresh.type = 1;
+  fresh.raund = 1;
+  GlobalData::currentLanguage = "tr";
+  EXPECT_EQ(fresh.GetRowText(), "İlk Hamle");
 }
 
 TEST_F(WaitingBoard, OpponentFromLastMoveOrDuel) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/DataEnvironment.h"
+#include "core/Utility.h"
 #include "data/DataPlayer.h"
 #include "data/LVDataContainer.h"
 
@@ -120,13 +120,11 @@ TEST(Container, WriteThroughKeyUsesTheRecordsOwnId) {
 }
 
 TEST(Container, BoundsStartAtTwiceTheTimeAndOnlyWiden) {
-  const double before = DataEnvironment::CurrentTime();
+  Utility::SetClockForTesting([] { return 1700000000.25; });
   Shared container(true, true);
-  const double after = DataEnvironment::CurrentTime();
-  EXPECT_GE(container.sortValMin, 2 * before);
-  EXPECT_LE(container.sortValMin, 2 * after);
-  EXPECT_LE(container.sortValMax, -2 * before);
-  EXPECT_GE(container.sortValMax, -2 * after);
+  Utility::SetClockForTesting({});
+  EXPECT_EQ(container.sortValMin, 3400000000.5);
+  EXPECT_EQ(container.sortValMax, -3400000000.5);
 
   container.AddItem(R("a", 100));
   EXPECT_EQ(container.sortValMin, 100);

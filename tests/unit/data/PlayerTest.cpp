@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DataTestWorld.h"
+#include "core/Utility.h"
 #include "data/DataPlayer.h"
 
 namespace lv {
@@ -172,31 +173,36 @@ TEST(LikeAndPhoto, SortValueIsTheIdAsANumber) {
 class PlayerEnergy : public DataTestWorld {};
 
 TEST_F(PlayerEnergy, CreditsOneUnitPerCall) {
-  energyMax = 5;
-  energyChargeTime = 300;
+  Constants::ENERGY_MAX = 5;
+  Constants::ENERGY_CHARGE_TIME = 300;
   DataPlayer p;
   p.energy = 4;
-  const double start = static_cast<double>(static_cast<int64_t>(DataEnvironment::CurrentTime())) - 600;
+  const double start = 1700000000;
+  SetNow(start + 600.75);
   p.energyupdatetime = start;
   p.UpdateEnergyState();
   EXPECT_EQ(p.energy, 5);
   EXPECT_EQ(p.energyupdatetime, start + 300);
-  EXPECT_LE(p.energyTime, -299);
+  EXPECT_EQ(p.energyTime, -300);
   p.UpdateEnergyState();  // at the maximum: nothing more
   EXPECT_EQ(p.energy, 5);
   EXPECT_EQ(p.energyupdatetime, start + 300);
 }
 
 TEST_F(PlayerEnergy, CountsDownToTheNextUnit) {
-  energyMax = 5;
-  energyChargeTime = 300;
+  Constants::ENERGY_MAX = 5;
+  Constants::ENERGY_CHARGE_TIME = 300;
   DataPlayer p;
   p.energy = 1;
-  p.energyupdatetime = DataEnvironment::CurrentTime() - 100.5;
+  p.energyupdatetime = 1700000000;
+  SetNow(1700000100.9);  // 100.9 s elapsed count as 100
   p.UpdateEnergyState();
   EXPECT_EQ(p.energy, 1);
-  EXPECT_GE(p.energyTime, 198);
-  EXPECT_LE(p.energyTime, 200);
+  EXPECT_EQ(p.energyTime, 200);
+  SetNow(1700000300);
+  p.UpdateEnergyState();
+  EXPECT_EQ(p.energy, 2);
+  EXPECT_EQ(p.energyupdatetime, 1700000300);
 }
 
 TEST_F(PlayerEnergy, NothingBeforeTheParametersArrive) {

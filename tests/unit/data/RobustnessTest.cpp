@@ -110,8 +110,8 @@ class Robustness : public test::DataTestWorld {
  protected:
   void SetUp() override {
     DataTestWorld::SetUp();
-    energyMax = 10;
-    energyChargeTime = 300;
+    Constants::ENERGY_MAX = 10;
+    Constants::ENERGY_CHARGE_TIME = 300;
   }
 };
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DataTestWorld.h"
+#include "core/Utility.h"
 #include "data/DataHotPlayer.h"
 #include "data/DataLetterUpgrade.h"
 #include "data/DataRequest.h"
@@ -36,7 +37,8 @@ TEST_F(SmallRecords, HotPlayer) {
 }
 
 TEST_F(SmallRecords, ExpiredHotPlayersSinkBelowCurrentOnes) {
-  const double now = DataEnvironment::CurrentTime();
+  const double now = 1700000000;
+  SetNow(now);
   LVDataContainer<std::shared_ptr<DataHotPlayer>> list(true, true);
   list.AddItem(Hot("expired-late", now - 10));     // ended recently, with a late end
   list.AddItem(Hot("soon", now + 60));             // still current, ends soonest
