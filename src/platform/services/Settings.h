@@ -34,7 +34,7 @@ struct Settings {
   // Connectivity probe: a page fetched over HTTP, and the text its first 80 characters contain
   // when it is reached directly. Time-out in seconds.
   std::string probeUrl = "http://127.0.0.1:5170/probe";
-  std::string probeMarker = "lettrovex-probe-ok";
+  std::string probeMarker = "LETTROVEX-PROBE-OK";  // what devserver serves by default
   double probeTimeout = 5.0;
 
   // Social network: graph API base address (https in production, always ends in '/'), the
