@@ -129,17 +129,24 @@ void TreeRoot::releaseBlock(uint32_t first, uint32_t capacity) {
 }
 
 void TreeRoot::Compact() {
+  // Depth first: a node's children block is laid out right before the subtrees of those
+  // children, so the deep end of a lookup stays within a few cache lines.
   std::vector<TreeNode> fresh;
   fresh.reserve(liveNodes_);
   TreeNode root = root_;
   root.firstChild = 0;
   fresh.insert(fresh.end(), pool_.begin() + root_.firstChild, pool_.begin() + root_.firstChild + root_.childCount);
-  // The new pool is its own queue: each node's children are appended when the node is reached.
-  for (size_t i = 0; i < fresh.size(); ++i) {
-    const TreeNode old = fresh[i];
+  std::vector<uint32_t> pending;  // nodes of `fresh` whose children still have to be laid out
+  for (uint32_t i = root_.childCount; i > 0; --i) pending.push_back(i - 1);
+  while (!pending.empty()) {
+    const uint32_t at = pending.back();
+    pending.pop_back();
+    const TreeNode old = fresh[at];
     if (old.childCount == 0) continue;
-    fresh[i].firstChild = static_cast<uint32_t>(fresh.size());
+    const auto first = static_cast<uint32_t>(fresh.size());
+    fresh[at].firstChild = first;
     fresh.insert(fresh.end(), pool_.begin() + old.firstChild, pool_.begin() + old.firstChild + old.childCount);
+    for (uint32_t i = old.childCount; i > 0; --i) pending.push_back(first + i - 1);
   }
   if (root_.childCount == 0) root = TreeNode{};
   root_ = root;

@@ -3,7 +3,7 @@
 // All nodes live in one pool owned by the root. While words are added each node's children
 // sit in a block whose capacity is the next power of two of their count; a block that fills up
 // moves to a block twice as big and the old one is reused by the next node that needs one of
-// that size. Compact() rewrites the pool breadth first with exact blocks once a load is done.
+// that size. Compact() rewrites the pool depth first with exact blocks once a load is done.
 // Words can still be added after Compact(), and lookups are valid at any time (also in the
 // middle of a load, when they see the words added so far).
 #pragma once
@@ -34,7 +34,7 @@ class TreeRoot {
   // Removes every word and releases the pool.
   void Clear();
 
-  // Rewrites the pool with exact blocks (breadth first) and gives back unused capacity.
+  // Rewrites the pool with exact blocks (depth first) and gives back unused capacity.
   void Compact();
 
   // The first letters of the words (sorted by letter), and the children of a node.
