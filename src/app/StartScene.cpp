@@ -1,6 +1,6 @@
 #include "app/StartScene.h"
 
-#include <spdlog/spdlog.h>
+#include "platform/services/Log.h"
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Element.h"
@@ -14,7 +14,7 @@ class StartSceneLoader : public Behaviour {
  public:
   void Start() override {
     if (!SceneManager::HasScene("Login")) {
-      spdlog::warn("[Start] no \"Login\" scene registered");
+      log::Warn("[Start] no \"Login\" scene registered");
       return;
     }
     SceneManager::LoadSceneAsync("Login");

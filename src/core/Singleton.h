@@ -23,7 +23,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include <spdlog/spdlog.h>
+#include "platform/services/Log.h"
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Element.h"
@@ -62,7 +62,7 @@ class Singleton : public Behaviour {
  public:
   static T* Instance() {
     if (m_ShuttingDown) {
-      spdlog::warn("[Singleton] Instance '{}' already destroyed. Returning null.", detail::ShortTypeName<T>());
+      log::Warn("[Singleton] Instance '{}' already destroyed. Returning null.", detail::ShortTypeName<T>());
       return nullptr;
     }
     std::lock_guard<std::recursive_mutex> guard(m_Lock);

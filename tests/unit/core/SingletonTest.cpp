@@ -1,9 +1,5 @@
 #include "core/Singleton.h"
 
-#include <spdlog/sinks/ostream_sink.h>
-
-#include <sstream>
-
 #include "CoreFixture.h"
 #include "core/EventManager.h"
 
@@ -14,24 +10,6 @@ class Service : public Singleton<Service> {
  public:
   int awakes = 0;
   void OnAwake() override { ++awakes; }
-};
-
-// Captures warnings of the default logger.
-struct LogCapture {
-  std::ostringstream out;
-  std::shared_ptr<spdlog::logger> previous = spdlog::default_logger();
-  LogCapture() {
-    auto logger = std::make_shared<spdlog::logger>("capture", std::make_shared<spdlog::sinks::ostream_sink_mt>(out));
-    logger->set_pattern("%v");
-    spdlog::set_default_logger(logger);
-  }
-  ~LogCapture() { spdlog::set_default_logger(previous); }
-  int Count(const std::string& text) const {
-    int n = 0;
-    const std::string s = out.str();
-    for (auto pos = s.find(text); pos != std::string::npos; pos = s.find(text, pos + 1)) ++n;
-    return n;
-  }
 };
 
 using SingletonTest = test::CoreEngineTest;
@@ -66,7 +44,7 @@ TEST_F(SingletonTest, NoneAfterTheSceneInstanceIsDestroyed) {
   ASSERT_NE(Service::Instance(), nullptr);
   Load("B", [](Element&) {});
   engine->advance(0.1);
-  LogCapture capture;
+  test::LogCapture capture;
   EXPECT_EQ(Service::Instance(), nullptr);
   EXPECT_EQ(capture.Count("[Singleton] Instance 'Service' already destroyed. Returning null."), 1);
 }
@@ -77,7 +55,7 @@ TEST_F(SingletonTest, NoneAfterQuitWithOneWarningPerRequest) {
   int calls = 0;
   EventManager::StartListening("S_QUIT", EventListener(&calls, "k", [&] { ++calls; }));
   engine->shutdown();
-  LogCapture capture;
+  test::LogCapture capture;
   EXPECT_EQ(EventManager::Instance(), nullptr);
   EXPECT_EQ(EventManager::Instance(), nullptr);
   EXPECT_EQ(capture.Count("[Singleton] Instance 'EventManager' already destroyed. Returning null."), 2);
