@@ -2,11 +2,12 @@
 // Measures the official socket.io-client against tests/interop/socketio/echo_server.js with
 // the same workload as bench_socketio_roundtrip:
 //   round trip: one "request" at a time, emit -> "_RCA_" -> reply, p50 and p99;
-//   throughput: `count` requests emitted at once, until every reply is in, events per second.
+//   throughput: `count` requests emitted at once, until every reply is in, requests per second;
+//   pushes: the server pushes `count` events at once, events per second received.
 //
 //   node bench/socketio_js_client.js --port N [--rounds 5000] [--count 20000] [--repeat 5]
 //
-// Prints one JSON line: {"p50_us","p99_us","events_per_s", ...}.
+// Prints one JSON line: {"p50_us","p99_us","requests_per_s","push_events_per_s", ...}.
 
 'use strict';
 const path = require('path');
@@ -76,6 +77,28 @@ async function throughput() {
   return total / seconds;
 }
 
+async function pushes() {
+  let total = 0;
+  let seconds = 0;
+  for (let r = 0; r < repeat; r++) {
+    const t0 = process.hrtime.bigint();
+    await new Promise((resolve) => {
+      let left = count;
+      const onItem = () => {
+        if (--left === 0) {
+          socket.off('burst_item', onItem);
+          resolve();
+        }
+      };
+      socket.on('burst_item', onItem);
+      socket.emit('burst', { count });
+    });
+    seconds += Number(process.hrtime.bigint() - t0) / 1e9;
+    total += count;
+  }
+  return total / seconds;
+}
+
 socket.on('connect_error', (e) => {
   console.error('connect_error', e.message);
   process.exit(2);
@@ -84,8 +107,17 @@ socket.on('connect_error', (e) => {
 socket.on('connect', async () => {
   const rt = await roundTrips();
   const rate = await throughput();
+  const pushRate = await pushes();
   process.stdout.write(
-    JSON.stringify({ p50_us: rt.p50, p99_us: rt.p99, events_per_s: rate, rounds, count, repeat }) + '\n',
+    JSON.stringify({
+      p50_us: rt.p50,
+      p99_us: rt.p99,
+      requests_per_s: rate,
+      push_events_per_s: pushRate,
+      rounds,
+      count,
+      repeat,
+    }) + '\n',
   );
   socket.close();
   process.exit(0);

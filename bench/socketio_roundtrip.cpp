@@ -3,6 +3,7 @@
 //
 //   RoundTrip:  one request at a time, emit -> "_RCA_" -> reply; p50/p99 in microseconds.
 //   Throughput: 20 000 requests emitted at once until every reply is in; requests per second.
+//   PushBurst:  the server pushes 20 000 events at once; events per second received.
 //   JsClient:   the same two measurements by socket.io-client, run as a node child process.
 //
 // Events reach the benchmark thread through a queue, as they reach the game's main thread.
@@ -66,7 +67,7 @@ class Queue {
 };
 
 struct Figures {
-  double p50 = 0, p99 = 0, rate = 0;
+  double p50 = 0, p99 = 0, rate = 0, pushRate = 0;
 };
 Figures ours, theirs;
 
@@ -82,6 +83,7 @@ struct Connected {
   bool open = false;
   std::string lastHash;
   int replies = 0;
+  int pushes = 0;
 
   explicit Connected(int64_t busyPollUs = 200) {
     lv::SocketIOOptions o;
@@ -94,6 +96,7 @@ struct Connected {
       if (auto it = r.find("hash"); it != r.end() && it->is_string()) lastHash = it->get<std::string>();
     });
     client->On("_RCA_", [](const std::string&, const json&) {});
+    client->On("burst_item", [this](const std::string&, const json&) { ++pushes; });
     client->Connect();
     queue.RunUntil([this] { return open; });
   }
@@ -157,6 +160,23 @@ void BM_Throughput(benchmark::State& state) {
 }
 BENCHMARK(BM_Throughput)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+void BM_PushBurst(benchmark::State& state) {
+  Connected c;
+  if (!c.open) return state.SkipWithError("not connected");
+  int64_t done = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    int target = c.pushes + kBurst;
+    c.client->Emit("burst", json{{"count", kBurst}});
+    if (!c.queue.RunUntil([&] { return c.pushes >= target; })) return state.SkipWithError("pushes lost");
+    done += kBurst;
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  ours.pushRate = static_cast<double>(done) / seconds;
+  state.counters["events_per_s"] = ours.pushRate;
+}
+BENCHMARK(BM_PushBurst)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 void BM_JsClient(benchmark::State& state) {
   std::string cmd = "node '" + std::string(LETTROVEX_SOURCE_DIR) + "/bench/socketio_js_client.js' --port " +
                     std::to_string(Server().port()) + " --rounds " + std::to_string(kRounds) + " --count " +
@@ -172,11 +192,13 @@ void BM_JsClient(benchmark::State& state) {
     if (!j.is_object()) return state.SkipWithError("unexpected output");
     theirs.p50 = j.value("p50_us", 0.0);
     theirs.p99 = j.value("p99_us", 0.0);
-    theirs.rate = j.value("events_per_s", 0.0);
+    theirs.rate = j.value("requests_per_s", 0.0);
+    theirs.pushRate = j.value("push_events_per_s", 0.0);
   }
   state.counters["p50_us"] = theirs.p50;
   state.counters["p99_us"] = theirs.p99;
   state.counters["requests_per_s"] = theirs.rate;
+  state.counters["events_per_s"] = theirs.pushRate;
 }
 BENCHMARK(BM_JsClient)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -193,6 +215,9 @@ int main(int argc, char** argv) {
     std::printf("round trip p99: ours %.1f us, socket.io-client %.1f us\n", ours.p99, theirs.p99);
     std::printf("throughput: ours %.0f req/s, socket.io-client %.0f req/s, ratio %.2f (target >= 1.50)\n", ours.rate,
                 theirs.rate, ours.rate / theirs.rate);
+    if (theirs.pushRate > 0)
+      std::printf("pushed events: ours %.0f ev/s, socket.io-client %.0f ev/s, ratio %.2f\n", ours.pushRate,
+                  theirs.pushRate, ours.pushRate / theirs.pushRate);
   }
   return 0;
 }
