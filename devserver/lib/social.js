@@ -8,7 +8,7 @@ const { image } = require('./images');
 
 const TOKEN_SECONDS = 60 * 24 * 3600;
 const CODE_SECONDS = 120;
-const MAX_SIDE = 2048;
+const MAX_SIDE = 1280; // bounds the work of one picture
 const PICTURE_TYPES = { small: 50, square: 50, album: 50, normal: 100, large: 200 };
 
 function loopbackRedirect(value) {

@@ -237,3 +237,43 @@ test('a seed makes the game deterministic', async (t) => {
   assert.deepEqual(x, y);
   assert.notDeepEqual(x, z);
 });
+
+test('players meet: duel and friendship requests, pushes, chat', async (t) => {
+  const s = await startServer();
+  t.after(() => s.close());
+  const a = await s.connect();
+  const b = await s.connect();
+  const pa = await a.signIn('meet-a');
+  const pb = await b.signIn('meet-b');
+
+  const duelPush = b.waitFor('OA_DUL');
+  await a.data('RD_HP', { opponentid: pb.pid, lang: 'en' });
+  assert.equal((await duelPush).data.request.inviter.pid, pa.pid);
+  assert.deepEqual((await b.data('G_RQC')).count, { duel: 1, friend: 0 });
+  const listed = await b.data('G_ADR', { timestamp: String(Math.floor(Date.now() / 1000) + 5), count: '20' });
+  assert.equal(listed.requestslist[0].inviter.pid, pa.pid);
+  await b.data('UA_DR', { opponentid: pa.pid });
+  assert.equal((await b.data('CH_UI', { opponentid: pa.pid })).data.duel.active, true);
+  assert.equal((await a.data('G_PLD', {})).gold, rules.START.gold - rules.PRICES.DUEL_REQ);
+
+  const friendPush = b.waitFor('OA_FRN');
+  await a.data('RQ_FR', { opponentid: pb.pid });
+  await friendPush;
+  await b.data('UA_FR', { opponentid: pa.pid });
+  assert.equal((await a.data('G_OPI', { opponentid: pb.pid })).interaction.friend.active, true);
+  assert.equal((await a.data('G_PLD', {})).gem, rules.START.gem - rules.PRICES.FR_REQ);
+  assert.match((await a.request('RQ_FR', { opponentid: pb.pid })).reply.error, /already friends/);
+
+  const chatPush = b.waitFor('OA_MSG');
+  const sent = await a.data('SD_CM', { content: 'Merhaba, nasılsın?', type: '1', opponentid: pb.pid });
+  const pushed = (await chatPush).data.message;
+  assert.equal(pushed.mid, sent.message.mid);
+  assert.equal(pushed.pn, pa.pn);
+  assert.equal((await b.data('G_UMC')).messagecount, 1);
+  const history = await b.data('MO_BT', { timestamp: String(Date.now() / 1000 + 5), msgcount: '20', opponentid: pa.pid });
+  assert.deepEqual(history.map((m) => m.messages.content), ['Merhaba, nasılsın?']);
+  const conversations = (await b.data('ML_BT', { timestamp: String(Date.now() / 1000 * 2), msgcount: '20' })).messagelist;
+  assert.ok(conversations.some((ch) => [ch.p1.pid, ch.p2.pid].includes(pa.pid) && ch.friend));
+  await b.data('SO_MR', { opponentid: pa.pid });
+  assert.equal((await b.data('G_UMC')).messagecount, 0);
+});
