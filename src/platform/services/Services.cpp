@@ -29,7 +29,13 @@ bool InitServices(const Settings& settings, const std::vector<std::string>& prob
   SetCredentials(OpenCredentialStore(folders.data, options.trySecretService));
   Prefs().Open(folders.config / "preferences.json", &Credentials());
   SetDevice(ReadDeviceInfo(folders.data));
+  if (options.poster) SetHttpPoster(options.poster);
   return true;
+}
+
+void ShutdownServices() {
+  ShutdownSharedHttp();
+  log::Flush();
 }
 
 }  // namespace lv

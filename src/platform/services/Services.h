@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/Http.h"
 #include "platform/services/Settings.h"
 
 namespace lv {
 
 struct ServicesOptions {
   bool trySecretService = true;  // tests turn it off to stay away from the user's keyring
+  MainThreadPoster poster;       // where download results go (the engine's RunOnMainThread)
 };
 
 // Sets the current settings, starts the log (and logs the `problems` of the settings), resolves
@@ -26,5 +28,9 @@ struct ServicesOptions {
 // identity. False (with a line on standard error) only when the folders cannot be created.
 bool InitServices(const Settings& settings, const std::vector<std::string>& problems = {},
                   const ServicesOptions& options = {});
+
+// Before the process ends: cancels pending downloads and flushes the log. Preferences are not
+// saved here; callers save after each change.
+void ShutdownServices();
 
 }  // namespace lv
