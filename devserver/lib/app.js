@@ -186,6 +186,7 @@ async function createDevServer(options = {}) {
     const reply = answer(socket, code, envelope);
     log(`${code} ${envelope.hash} ${reply ? (reply.error ? `error ${reply.error}` : 'ok') : 'no session'}`);
     if (delay.ack > 0) await sleep(delay.ack);
+    const ackDelivered = sendAck && socket.connected;
     if (sendAck) socket.emit('_RCA_', { hash: envelope.hash });
     if (!reply) {
       socket.emit('SR_SC', { action: code, data: envelope });
@@ -196,10 +197,10 @@ async function createDevServer(options = {}) {
     const payload = { hash: envelope.hash, servertime: clock.now(), ...body };
     const pid = sessions.get(socket.id);
     if (!socket.connected) {
-      // The client already holds this request as acknowledged and will not resend it:
-      // keep the reply for its next sign-in.
+      // A client that got the acknowledgement will not resend this request: keep the reply
+      // for its next sign-in. (Unacknowledged requests come again and meet the reply cache.)
       const owner = signedIn || pid || lastPlayerOf.get(socket.id);
-      if (owner && code !== 'LG_LV') {
+      if (ackDelivered && owner && code !== 'LG_LV') {
         if (!owed.has(owner)) owed.set(owner, []);
         owed.get(owner).push({ code, payload });
         if (owed.get(owner).length > REPLY_CACHE_SIZE) owed.get(owner).shift();
