@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/Version.h"
+#include "platform/engine/MainThread.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 
@@ -233,10 +234,7 @@ HttpClient& SharedHttp() {
   SharedClient& s = Shared();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (!s.client) {
-    MainThreadPoster poster = s.poster;
-    if (!poster) {
-      poster = [](std::function<void()>) { log::Warn("[HTTP] no main-thread poster set; a result was dropped"); };
-    }
+    MainThreadPoster poster = s.poster ? s.poster : MainThreadPoster(&RunOnMainThread);
     s.client = std::make_unique<HttpClient>(std::move(poster));
   }
   return *s.client;

@@ -96,9 +96,8 @@ class HttpClient {
   std::vector<std::thread> workers_;
 };
 
-// The process-wide client for downloads (pictures, graph calls). Its poster is set once at
-// start-up (InitServices with ServicesOptions::poster, or SetHttpPoster); without one, results
-// are dropped with a log line rather than delivered on a worker thread.
+// The process-wide client for downloads (pictures, graph calls). Results go to the engine's
+// RunOnMainThread unless another poster was set before first use (SetHttpPoster; tests).
 void SetHttpPoster(MainThreadPoster poster);
 HttpClient& SharedHttp();
 // Cancels every pending download and joins the workers (at shutdown; idempotent).

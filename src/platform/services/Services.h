@@ -20,10 +20,11 @@ namespace lv {
 
 struct ServicesOptions {
   bool trySecretService = true;  // tests turn it off to stay away from the user's keyring
-  MainThreadPoster poster;       // where download results go (the engine's RunOnMainThread)
+  MainThreadPoster poster;       // where download results go; empty: the engine's RunOnMainThread
 };
 
-// Sets the current settings, starts the log (and logs the `problems` of the settings), resolves
+// Sets the current settings, starts the log (and logs the `problems` of the settings; the
+// engine's diagnostics go to it as "[Engine] ..." lines), resolves
 // and creates the folders, opens the credential store, loads the preferences and the device
 // identity. False (with a line on standard error) only when the folders cannot be created.
 bool InitServices(const Settings& settings, const std::vector<std::string>& problems = {},

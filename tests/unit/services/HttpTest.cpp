@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/MainThread.h"
 #include "platform/services/Http.h"
 
 namespace lv {
@@ -290,16 +291,17 @@ TEST(HttpClient, ShutdownAbortsStalledTransfersWithoutHanging) {
 namespace lv {
 namespace {
 
-TEST(HttpClient, SharedClientUsesThePosterGivenAtStartUp) {
+TEST(HttpClient, SharedClientDeliversThroughTheEnginesMainThreadQueue) {
   TestServer server;
-  FakeMainThread main;
-  SetHttpPoster(main.Poster());
+  MainThreadQueue::instance().clear();
   std::string body;
   SharedHttp().Get(server.Url("/ok"), [&](const HttpResponse& r) { body = r.body; });
-  main.DrainUntil(1);
+  for (int i = 0; i < 500 && MainThreadQueue::instance().size() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(body.empty());  // only the frame's drain delivers it
+  EXPECT_EQ(MainThreadQueue::instance().drain(), 1u);
   EXPECT_EQ(body, "hello LETTROVEX-PROBE-OK");
   ShutdownSharedHttp();
-  SetHttpPoster(nullptr);
 }
 
 }  // namespace
