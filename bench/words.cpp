@@ -1,0 +1,279 @@
+// Word engine: loading a list into the tree, lookups, and a full move check, with a tree that
+// keeps one hash map per node as a baseline. Memory is what the tree allocates, counted through
+// the global allocator.
+// The replaced global operators below pair malloc with free, which GCC cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "match/DataBoard.h"
+#include "words/PlayerLetterPlacement.h"
+#include "words/TreeRoot.h"
+#include "words/Utf8.h"
+#include "words/ValidateWord.h"
+
+// --- allocation counting ------------------------------------------------------------------
+namespace {
+std::atomic<long long> gLiveBytes{0};
+}
+void* operator new(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  gLiveBytes += static_cast<long long>(malloc_usable_size(p));
+  return p;
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  gLiveBytes -= static_cast<long long>(malloc_usable_size(p));
+  std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace lv {
+namespace {
+
+std::vector<std::string> ReadLines(const char* name) {
+  std::ifstream in(std::string(LETTROVEX_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+const std::vector<std::string>& Lines(int language) {
+  static const std::vector<std::string> en = ReadLines("words_en_lte12");
+  static const std::vector<std::string> tr = ReadLines("words_tr_lte12");
+  return language == 0 ? en : tr;
+}
+
+// The baseline: one heap-allocated hash map per node, created on first need.
+struct MapNode {
+  char16_t L = 0;
+  bool isWord = false;
+  std::unique_ptr<std::unordered_map<char16_t, std::unique_ptr<MapNode>>> children;
+};
+struct MapTree {
+  MapNode root;
+  void add(std::u16string_view w) {
+    MapNode* n = &root;
+    for (char16_t ch : w) {
+      if (!n->children) n->children = std::make_unique<std::unordered_map<char16_t, std::unique_ptr<MapNode>>>();
+      auto& slot = (*n->children)[ch];
+      if (!slot) {
+        slot = std::make_unique<MapNode>();
+        slot->L = ch;
+      }
+      n = slot.get();
+    }
+    if (n != &root) n->isWord = true;
+  }
+  bool check(std::u16string_view w) const {
+    const MapNode* n = &root;
+    for (char16_t ch : w) {
+      if (!n->children) return false;
+      auto it = n->children->find(ch);
+      if (it == n->children->end()) return false;
+      n = it->second.get();
+    }
+    return n != &root && n->isWord;
+  }
+};
+
+template <typename Tree>
+void LoadInto(Tree& tree, const std::vector<std::string>& lines) {
+  std::u16string units;
+  for (const auto& line : lines)
+    if (Utf8ToUtf16(line, units)) tree.add(std::u16string_view(units));
+}
+
+void BM_LoadPooledTree(benchmark::State& state) {
+  const auto& lines = Lines(static_cast<int>(state.range(0)));
+  long long bytes = 0;
+  size_t nodes = 0;
+  for (auto _ : state) {
+    const long long before = gLiveBytes;
+    TreeRoot tree;
+    LoadInto(tree, lines);
+    tree.Compact();
+    bytes = gLiveBytes - before;
+    nodes = tree.nodeCount();
+    benchmark::DoNotOptimize(tree);
+  }
+  state.counters["words"] = static_cast<double>(lines.size());
+  state.counters["nodes"] = static_cast<double>(nodes);
+  state.counters["bytes_per_word"] = static_cast<double>(bytes) / static_cast<double>(lines.size());
+}
+BENCHMARK(BM_LoadPooledTree)->Arg(0)->Arg(1)->ArgName("tr")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_LoadMapPerNodeTree(benchmark::State& state) {
+  const auto& lines = Lines(static_cast<int>(state.range(0)));
+  long long bytes = 0;
+  for (auto _ : state) {
+    const long long before = gLiveBytes;
+    auto tree = std::make_unique<MapTree>();
+    LoadInto(*tree, lines);
+    bytes = gLiveBytes - before;
+    benchmark::DoNotOptimize(tree);
+    state.PauseTiming();
+    tree.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_word"] = static_cast<double>(bytes) / static_cast<double>(lines.size());
+}
+BENCHMARK(BM_LoadMapPerNodeTree)->Arg(0)->Arg(1)->ArgName("tr")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// Lookups of one word over and over (the tree's path for it stays in cache), and lookups that
+// cycle through 4096 words spread over the whole list (most letters miss the caches). Unlisted
+// words are the same words with their last letter replaced by one that makes them unlisted.
+struct Probes {
+  std::vector<std::string> listed, unlisted;
+};
+const Probes& ProbesFor(const TreeRoot& tree) {
+  static Probes p = [&] {
+    Probes out;
+    const auto& lines = Lines(0);
+    for (size_t i = 0; i < 4096; ++i) {
+      const std::string& w = lines[(i * 7919) % lines.size()];
+      out.listed.push_back(w);
+      std::string u = w;
+      for (char c = 'A'; c <= 'Z'; ++c) {
+        u.back() = c;
+        if (!tree.check(std::string_view(u))) break;
+      }
+      out.unlisted.push_back(u);
+    }
+    return out;
+  }();
+  return p;
+}
+// The one word of the one-word runs: the first probe of eight letters (the list's typical length).
+size_t EightLetterProbe(const Probes& p) {
+  for (size_t i = 0; i < p.listed.size(); ++i)
+    if (p.listed[i].size() == 8) return i;
+  return 0;
+}
+
+const TreeRoot& EnglishTree() {
+  static TreeRoot tree = [] {
+    TreeRoot t;
+    LoadInto(t, Lines(0));
+    t.Compact();
+    return t;
+  }();
+  return tree;
+}
+const MapTree& EnglishMapTree() {
+  static MapTree* tree = [] {
+    auto* t = new MapTree();
+    LoadInto(*t, Lines(0));
+    return t;
+  }();
+  return *tree;
+}
+
+// range(0): 1 listed, 0 unlisted; range(1): 1 one word, 0 spread over the list.
+void BM_CheckPooledTree(benchmark::State& state) {
+  const TreeRoot& tree = EnglishTree();
+  const Probes& probes = ProbesFor(tree);
+  const auto& words = state.range(0) ? probes.listed : probes.unlisted;
+  const size_t mask = state.range(1) ? 0 : 4095;
+  const size_t base = state.range(1) ? EightLetterProbe(probes) : 0;
+  size_t i = 0, found = 0;
+  for (auto _ : state) {
+    found += tree.check(std::string_view(words[base + ((i++ * 17) & mask)]));
+  }
+  if (state.range(1)) state.SetLabel(words[base]);
+  benchmark::DoNotOptimize(found);
+  if (state.range(0) && found != static_cast<size_t>(state.iterations())) state.SkipWithError("a listed word was not found");
+  if (!state.range(0) && found != 0) state.SkipWithError("an unlisted word was found");
+}
+BENCHMARK(BM_CheckPooledTree)->ArgsProduct({{1, 0}, {1, 0}})->ArgNames({"listed", "oneword"});
+
+void BM_CheckMapPerNodeTree(benchmark::State& state) {
+  const MapTree& tree = EnglishMapTree();
+  const Probes& probes = ProbesFor(EnglishTree());
+  std::vector<std::u16string> words;
+  for (const auto& w : state.range(0) ? probes.listed : probes.unlisted) {
+    std::u16string u;
+    Utf8ToUtf16(w, u);
+    words.push_back(u);
+  }
+  const size_t mask = state.range(1) ? 0 : 4095;
+  const size_t base = state.range(1) ? EightLetterProbe(probes) : 0;
+  size_t i = 0, found = 0;
+  for (auto _ : state) found += tree.check(words[base + ((i++ * 17) & mask)]);
+  benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_CheckMapPerNodeTree)->ArgsProduct({{1, 0}, {1, 0}})->ArgNames({"listed", "oneword"});
+
+// A 12 x 12 board: the seven tiles T R A I N E D across row 6 form the main word TRAINED and,
+// with the board letters above them, the cross words AT, OR, PA, HI, ON, BE and AD.
+class Rack : public PlayerLetterPlacement {
+ public:
+  int32_t cols[7], rows[7];
+  int32_t playerLetterCount() const override { return 7; }
+  int32_t placedCol(int32_t s) const override { return cols[s]; }
+  int32_t placedRow(int32_t s) const override { return rows[s]; }
+  bool isPlayerLetterAtLocation(int32_t c, int32_t r) const override {
+    for (int i = 0; i < 7; ++i)
+      if (cols[i] == c && rows[i] == r) return true;
+    return false;
+  }
+};
+
+void BM_CheckLettersOnTheBoard(benchmark::State& state) {
+  const TreeRoot& tree = EnglishTree();
+  DataBoard board;
+  board.size = 12;
+  board.grid.assign(12, std::vector<int32_t>(12, 1));
+  board.lettersBase.assign(12, std::vector<std::string>(12));
+  const char* main = "TRAINED";
+  const char* above = "AOPHOBA";
+  for (int i = 0; i < 7; ++i) board.lettersBase[static_cast<size_t>(2 + i)][5] = std::string(1, above[i]);
+  board.lettersBase[0][0] = "X";
+  board.lettersBase[11][11] = "Q";
+  board.grid[2][6] = -2;
+  board.grid[5][6] = 3;
+  board.grid[8][5] = -3;
+  board.letters = board.lettersBase;
+  Rack rack;
+  for (int i = 0; i < 7; ++i) {
+    rack.cols[i] = 2 + i;
+    rack.rows[i] = 6;
+    board.letters[static_cast<size_t>(2 + i)][6] = std::string(1, main[i]);
+  }
+  ValidateWord::LetterTable points;
+  const int values[26] = {1, 3, 3, 2, 1, 4, 2, 4, 1, 8, 5, 1, 3, 1, 1, 3, 10, 1, 1, 1, 1, 4, 4, 8, 4, 10};
+  for (int i = 0; i < 26; ++i) points[std::string(1, static_cast<char>('A' + i))] = values[i];
+  ValidateWord check;
+  for (auto _ : state) {
+    int32_t result = check.checkLettersOnTheBoard({board, rack, tree, &points});
+    benchmark::DoNotOptimize(result);
+  }
+  if (check.checkLettersOnTheBoard({board, rack, tree, &points}) != ValidateWord::SUCCESS_WORDS_ARE_FOUND) {
+    std::string wrong;
+    for (const auto& w : check.wrongWords) wrong += w + " ";
+    state.SkipWithError(("words not found: " + wrong).c_str());
+  }
+  state.counters["points"] = check.totalPoints;
+}
+BENCHMARK(BM_CheckLettersOnTheBoard);
+
+}  // namespace
+}  // namespace lv
+
+BENCHMARK_MAIN();

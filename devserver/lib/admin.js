@@ -1,0 +1,215 @@
+'use strict';
+// The admin API: fault injection and pushes for tests. Loopback callers only, and only
+// with the token the server was started with.
+const { isLoopbackAddress, safeEqual, sendJSON, readBody } = require('./http-util');
+const { ENTRIES } = require('./catalogue');
+const { UserError } = require('./game');
+const rules = require('./rules');
+
+const PUSH_EVENTS = ['OA_MSG', 'OA_DUL', 'OA_FRN', 'OA_NOT', 'OA_HPA', 'OA_HPR', 'OA_HPL', 'OA_NFU', 'SR_SC', '_RCA_'];
+
+class HttpError extends Error {
+  constructor(status, message) {
+    super(message);
+    this.status = status;
+  }
+}
+
+const nonNegative = (v, name) => {
+  const n = v === undefined ? 0 : Number(v);
+  if (!Number.isFinite(n) || n < 0) throw new HttpError(400, `${name} must be a number >= 0`);
+  return Math.floor(n);
+};
+
+function createAdmin(ctx) {
+  const { game, faults, clock, probe } = ctx;
+
+  // The sockets a command is aimed at: {socket: id} | {pid} | {all: true}.
+  function targets(body) {
+    const all = [...ctx.sockets().values()];
+    if (body.all === true) return all;
+    if (typeof body.socket === 'string') return all.filter((s) => s.id === body.socket);
+    if (typeof body.pid === 'string') return [...(ctx.playerSockets.get(body.pid) || [])];
+    throw new HttpError(400, 'name a target: "socket", "pid" or "all": true');
+  }
+
+  // A payload of the right shape for each push, so tests need not build one.
+  function samplePush(event, body) {
+    const p = game.player(body.pid) || [...game.players.values()].find((x) => x.bot);
+    const from = [...game.players.values()].find((x) => x.bot && x !== p) || p;
+    const request = () => game.requestJSON({ id: game.id(), guest: p.pid, inviter: from.pid, time: Math.floor(clock.now()), lang: p.lang });
+    switch (event) {
+      case 'OA_MSG': {
+        const message = { mid: game.id(), time: clock.now(), sender: from.pid, type: 1, content: 'Hello!', pn: from.pn };
+        if (from.fbid) message.fbid = from.fbid;
+        return { data: { message } };
+      }
+      case 'OA_DUL':
+      case 'OA_FRN':
+        return { data: { request: request() } };
+      case 'OA_NOT':
+        return { data: { notification: { type: 'info', title: 'Lettrovex', content: 'A message from the server.' } } };
+      case 'OA_HPA':
+        return { data: { hot: game.hotJSON(from) } };
+      case 'OA_HPL':
+        return { data: game.hotLists(p) };
+      case 'OA_HPR':
+        return { data: { pid: from.pid } };
+      case 'OA_NFU':
+        return { data: {} };
+      default:
+        throw new HttpError(400, `${event} needs a "payload"`);
+    }
+  }
+
+  const commands = {
+    'GET clients': () => ({
+      clients: [...ctx.sockets().values()].map((s) => ({ socket: s.id, pid: ctx.sessions.get(s.id) || null })),
+    }),
+    'GET players': () => ({
+      players: [...game.players.values()].map((p) => ({ pid: p.pid, pn: p.pn, lang: p.lang, bot: p.bot, fbid: p.fbid || null })),
+    }),
+    'POST drop-acks': (b) => {
+      faults.dropAcks = { count: nonNegative(b.count ?? 1, 'count'), code: b.code || null };
+      return { dropAcks: faults.dropAcks };
+    },
+    'POST drop-requests': (b) => {
+      faults.dropRequests = { count: nonNegative(b.count ?? 1, 'count'), code: b.code || null };
+      return { dropRequests: faults.dropRequests };
+    },
+    'POST delay': (b) => {
+      faults.delay = {
+        ack: nonNegative(b.ack, 'ack'), reply: nonNegative(b.reply, 'reply'),
+        count: b.count === undefined || b.count === null ? null : nonNegative(b.count, 'count'),
+      };
+      return { delay: faults.delay };
+    },
+    'POST fail-next': (b) => {
+      if (!ENTRIES.has(b.code)) throw new HttpError(400, 'unknown request code');
+      const error = typeof b.error === 'string' && b.error ? b.error : 'Injected failure.';
+      faults.failNext.set(b.code, { count: nonNegative(b.count ?? 1, 'count'), error });
+      return { code: b.code, error };
+    },
+    'POST pings': (b) => {
+      if (typeof b.enabled !== 'boolean') throw new HttpError(400, '"enabled" must be true or false');
+      faults.pingsStopped = !b.enabled;
+      if (b.enabled) ctx.resumePings();
+      return { pings: b.enabled };
+    },
+    'POST clear': () => {
+      faults.clear();
+      faults.pingsStopped = false;
+      ctx.resumePings();
+      probe.mode = 'ok';
+      return {};
+    },
+    'POST close-socket': (b) => {
+      const list = targets(b);
+      const mode = b.mode || 'transport';
+      if (!['transport', 'disconnect'].includes(mode)) throw new HttpError(400, 'mode is "transport" or "disconnect"');
+      for (const s of list) {
+        // "transport" drops the connection underneath, as a network failure would;
+        // "disconnect" is the server's orderly Socket.IO disconnect.
+        if (mode === 'transport') s.conn.close();
+        else s.disconnect(true);
+      }
+      return { closed: list.map((s) => s.id) };
+    },
+    'POST close-session': (b) => {
+      const list = targets(b);
+      for (const s of list) ctx.unbind(s);
+      return { closed: list.map((s) => s.id) };
+    },
+    'POST push': (b) => {
+      if (typeof b.event !== 'string' || !b.event) throw new HttpError(400, '"event" is required');
+      const list = targets(b);
+      let payload = b.payload;
+      if (payload === undefined && b.data !== undefined) payload = { data: b.data };
+      if (payload === undefined) {
+        if (!PUSH_EVENTS.includes(b.event)) throw new HttpError(400, `unknown push ${b.event}; give a "payload"`);
+        payload = samplePush(b.event, b);
+      }
+      for (const s of list) s.emit(b.event, payload);
+      return { sent: list.map((s) => s.id), payload };
+    },
+    'POST duel': (b) => {
+      const size = b.size === undefined ? undefined : Number(b.size);
+      const board = game.createDuelBoard(b.inviter, b.guest, b.lang, size);
+      return { board: game.boardJSON(board) };
+    },
+    'POST player': (b) => {
+      const p = game.player(b.pid);
+      if (!p) throw new HttpError(404, 'unknown player');
+      for (const k of ['energy', 'gold', 'gem', 'level', 'recycle']) {
+        if (b[k] !== undefined) p[k] = nonNegative(b[k], k);
+      }
+      if (b.exp !== undefined) p.exp = nonNegative(b.exp, 'exp');
+      if (b.energyupdatetime !== undefined) p.energyupdatetime = Number(b.energyupdatetime);
+      if (b.lang !== undefined) {
+        if (!rules.LANGUAGES.includes(b.lang)) throw new HttpError(400, 'unknown language');
+        p.lang = b.lang;
+      }
+      if (b.letters !== undefined) {
+        const lang = rules.LANGUAGES.includes(b.rackLang) ? b.rackLang : p.lang;
+        const values = rules.letterValues(lang);
+        if (!Array.isArray(b.letters) || b.letters.length !== rules.RACK_SIZE || !b.letters.every((l) => l in values)) {
+          throw new HttpError(400, `letters must be ${rules.RACK_SIZE} letters of ${lang}`);
+        }
+        p.racks[lang] = b.letters.slice();
+      }
+      return { player: game.playerJSON(p), letters: p.racks };
+    },
+    'GET board': (b, url) => {
+      const board = game.boards.get(url.searchParams.get('id') || '');
+      if (!board) throw new HttpError(404, 'unknown board');
+      return { board: game.boardJSON(board) };
+    },
+    'POST clock': (b) => {
+      const advance = Number(b.advance);
+      if (!Number.isFinite(advance) || advance < 0) throw new HttpError(400, '"advance" must be seconds >= 0');
+      return { now: clock.advance(advance) };
+    },
+    'POST probe': (b) => {
+      if (!['ok', 'nomarker', 'empty', 'error'].includes(b.mode)) throw new HttpError(400, 'mode is ok, nomarker, empty or error');
+      probe.mode = b.mode;
+      return { mode: probe.mode };
+    },
+    'POST social': (b) => {
+      if (!ctx.social) throw new HttpError(404, 'social endpoints are not available');
+      return ctx.social.configure(b);
+    },
+  };
+
+  function authorised(req) {
+    if (!ctx.token) return { status: 403, error: 'the admin API is disabled: start the server with --admin-token' };
+    const header = req.headers.authorization || '';
+    const given = header.startsWith('Bearer ') ? header.slice(7) : req.headers['x-admin-token'] || '';
+    if (!given || !safeEqual(given, ctx.token)) return { status: 401, error: 'bad admin token' };
+    return null;
+  }
+
+  async function handle(req, res, url) {
+    if (!isLoopbackAddress(req.socket.remoteAddress)) return sendJSON(res, 403, { error: 'loopback only' });
+    const refusal = authorised(req);
+    if (refusal) return sendJSON(res, refusal.status, { error: refusal.error });
+    const command = commands[`${req.method} ${url.pathname.slice('/admin/'.length)}`];
+    if (!command) return sendJSON(res, 404, { error: 'unknown admin command' });
+    try {
+      let body = {};
+      if (req.method === 'POST') {
+        const text = await readBody(req);
+        if (text.trim()) body = JSON.parse(text);
+        if (!body || typeof body !== 'object' || Array.isArray(body)) throw new HttpError(400, 'the body must be a JSON object');
+      }
+      return sendJSON(res, 200, { ok: true, ...command(body, url) });
+    } catch (e) {
+      const status = e instanceof SyntaxError ? 400 : e instanceof UserError ? 400 : e.status || 500;
+      if (status === 500) process.stderr.write(`devserver: admin failed: ${e.stack}\n`);
+      return sendJSON(res, status, { error: e.message });
+    }
+  }
+
+  return { handle };
+}
+
+module.exports = { createAdmin, PUSH_EVENTS };

@@ -1,0 +1,276 @@
+'use strict';
+// The dev server: Socket.IO game protocol, admin API, probe page and (optionally) the
+// social-network endpoints, all on one loopback port.
+const http = require('http');
+const path = require('path');
+const { Server } = require('socket.io');
+const { Rng } = require('./rng');
+const { Clock } = require('./clock');
+const { Game, UserError } = require('./game');
+const { ENTRIES } = require('./catalogue');
+const { loadWordLists } = require('./words');
+const { createAdmin } = require('./admin');
+const { isLoopbackHost, sendJSON } = require('./http-util');
+
+const DEFAULTS = {
+  port: 0,
+  host: '127.0.0.1',
+  seed: undefined,
+  adminToken: '',
+  probePath: '/probe',
+  probeMarker: 'LETTROVEX-PROBE-OK',
+  pingInterval: 25000,
+  pingTimeout: 20000,
+  maxPayload: 8 * 1024 * 1024,
+  wordDirs: [path.join(__dirname, '..', '..', 'resources')],
+  verbose: false,
+  social: undefined,
+};
+
+const REPLY_CACHE_SIZE = 256;
+
+class Faults {
+  constructor() {
+    this.clear();
+    this.pingsStopped = false;
+  }
+
+  clear() {
+    this.dropAcks = { count: 0, code: null };
+    this.dropRequests = { count: 0, code: null };
+    this.delay = { ack: 0, reply: 0, count: null };
+    this.failNext = new Map(); // code -> { count, error }
+  }
+
+  // Uses up one unit of a counted fault that applies to this code.
+  take(fault, code) {
+    if (fault.count > 0 && (!fault.code || fault.code === code)) {
+      fault.count -= 1;
+      return true;
+    }
+    return false;
+  }
+
+  takeDelay() {
+    const { ack, reply, count } = this.delay;
+    if (!ack && !reply) return { ack: 0, reply: 0 };
+    if (count !== null) {
+      if (count <= 0) return { ack: 0, reply: 0 };
+      this.delay.count -= 1;
+    }
+    return { ack, reply };
+  }
+
+  takeFailure(code) {
+    const f = this.failNext.get(code);
+    if (!f || f.count <= 0) return null;
+    f.count -= 1;
+    if (f.count <= 0) this.failNext.delete(code);
+    return f.error;
+  }
+}
+
+const sleep = (ms) => new Promise((r) => (ms > 0 ? setTimeout(r, ms) : setImmediate(r)));
+
+async function createDevServer(options = {}) {
+  const opts = { ...DEFAULTS, ...Object.fromEntries(Object.entries(options).filter(([, v]) => v !== undefined)) };
+  if (!isLoopbackHost(opts.host)) throw new Error(`refusing to listen on ${opts.host}: loopback addresses only`);
+  const log = opts.verbose ? (...a) => process.stderr.write(`${a.join(' ')}\n`) : () => {};
+
+  const clock = opts.clock || new Clock();
+  const rng = new Rng(opts.seed);
+  const words = loadWordLists(opts.wordDirs);
+  const faults = new Faults();
+  const probe = { mode: 'ok' };
+  let social = null;
+  try {
+    // The social-network endpoints are optional so the protocol core stands on its own.
+    const { createSocial } = require('./social');
+    social = createSocial({ clock, ...(opts.social || {}) });
+  } catch (e) {
+    if (e.code !== 'MODULE_NOT_FOUND') throw e;
+  }
+  const game = new Game({ rng, clock, words, social });
+
+  const sessions = new Map(); // socket id -> pid
+  const playerSockets = new Map(); // pid -> Set(socket)
+  const replyCache = new Map(); // pid -> Map(code:hash -> reply)
+
+  const bind = (socket, pid) => {
+    unbind(socket);
+    sessions.set(socket.id, pid);
+    if (!playerSockets.has(pid)) playerSockets.set(pid, new Set());
+    playerSockets.get(pid).add(socket);
+  };
+  function unbind(socket) {
+    const pid = sessions.get(socket.id);
+    if (pid === undefined) return;
+    sessions.delete(socket.id);
+    const set = playerSockets.get(pid);
+    if (set) {
+      set.delete(socket);
+      if (set.size === 0) playerSockets.delete(pid);
+    }
+  }
+
+  game.pushes = (pid, event, payload) => {
+    for (const s of playerSockets.get(pid) || []) s.emit(event, payload);
+  };
+  game.broadcast = (exceptPid, event, payload) => {
+    for (const [pid, set] of playerSockets) if (pid !== exceptPid) for (const s of set) s.emit(event, payload);
+  };
+
+  const cached = (pid, key) => (replyCache.get(pid) || new Map()).get(key);
+  const remember = (pid, key, reply) => {
+    if (!replyCache.has(pid)) replyCache.set(pid, new Map());
+    const m = replyCache.get(pid);
+    m.set(key, reply);
+    if (m.size > REPLY_CACHE_SIZE) m.delete(m.keys().next().value);
+  };
+
+  // Works out the reply body ({data} or {error}) or null when the session is missing.
+  function answer(socket, code, envelope) {
+    const entry = ENTRIES.get(code);
+    const data = envelope.data && typeof envelope.data === 'object' && !Array.isArray(envelope.data) ? envelope.data : {};
+    const pid = sessions.get(socket.id);
+    if (entry.needsSession && (pid === undefined || !game.player(pid))) return null;
+    const key = `${code}:${envelope.hash}`;
+    if (pid !== undefined && entry.needsSession) {
+      // A resent request (same hash) gets the first answer again instead of running twice.
+      const previous = cached(pid, key);
+      if (previous) return previous;
+    }
+    const failure = faults.takeFailure(code);
+    let reply;
+    if (failure !== null) reply = { error: failure };
+    else {
+      try {
+        if (code === 'LG_LV') {
+          const p = game.signIn(data);
+          bind(socket, p.pid);
+          reply = { data: { player: game.playerJSON(p) } };
+        } else {
+          reply = { data: entry.handler(game, game.player(pid), data) };
+        }
+      } catch (e) {
+        if (e instanceof UserError) reply = { error: e.message };
+        else {
+          process.stderr.write(`devserver: ${code} failed: ${e.stack}\n`);
+          reply = { error: 'The server could not handle this request.' };
+        }
+      }
+    }
+    if (pid !== undefined && entry.needsSession) remember(pid, key, reply);
+    return reply;
+  }
+
+  async function onRequest(socket, code, envelope) {
+    if (!envelope || typeof envelope !== 'object' || typeof envelope.hash !== 'string') {
+      log(`ignoring ${code} without a hash`);
+      return;
+    }
+    if (faults.take(faults.dropRequests, code)) {
+      log(`dropped request ${code} ${envelope.hash}`);
+      return;
+    }
+    const delay = faults.takeDelay();
+    const sendAck = !faults.take(faults.dropAcks, code);
+    const reply = answer(socket, code, envelope);
+    log(`${code} ${envelope.hash} ${reply ? (reply.error ? `error ${reply.error}` : 'ok') : 'no session'}`);
+    await sleep(delay.ack);
+    if (sendAck) socket.emit('_RCA_', { hash: envelope.hash });
+    if (!reply) {
+      socket.emit('SR_SC', { action: code, data: envelope });
+      return;
+    }
+    await sleep(delay.reply);
+    socket.emit(code, { hash: envelope.hash, servertime: clock.now(), ...reply });
+  }
+
+  // Lets the admin API stop the server's pings; the connection then looks dead to the client.
+  function patchPings(conn) {
+    const sendPacket = conn.sendPacket.bind(conn);
+    const resetPingTimeout = conn.resetPingTimeout.bind(conn);
+    conn.sendPacket = (type, ...rest) => {
+      if (type === 'ping' && faults.pingsStopped) {
+        conn.lvPingSkipped = true;
+        return;
+      }
+      return sendPacket(type, ...rest);
+    };
+    conn.resetPingTimeout = () => {
+      if (conn.lvPingSkipped && faults.pingsStopped) return;
+      return resetPingTimeout();
+    };
+  }
+
+  function resumePings() {
+    for (const socket of io.sockets.sockets.values()) {
+      const conn = socket.conn;
+      if (conn.lvPingSkipped) {
+        conn.lvPingSkipped = false;
+        if (conn.pingIntervalTimer) conn.pingIntervalTimer.refresh();
+      }
+    }
+  }
+
+  const admin = createAdmin({
+    token: opts.adminToken, game, faults, clock, probe, social,
+    sockets: () => io.sockets.sockets,
+    sessions, playerSockets, unbind, resumePings,
+  });
+
+  function probePage(res) {
+    const headers = { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-store' };
+    if (probe.mode === 'error') { res.writeHead(503, headers); res.end(); return; }
+    if (probe.mode === 'empty') { res.writeHead(200, headers); res.end(); return; }
+    const marker = probe.mode === 'nomarker' ? '' : `<!-- ${opts.probeMarker} -->`;
+    res.writeHead(200, headers);
+    res.end(`<!DOCTYPE html>${marker}\n<html><head><title>Connectivity probe</title></head><body>ok</body></html>\n`);
+  }
+
+  const httpServer = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    if (url.pathname.startsWith('/admin/')) return admin.handle(req, res, url);
+    if (req.method === 'GET' && url.pathname === opts.probePath) return probePage(res);
+    if (social && social.handle(req, res, url)) return undefined;
+    sendJSON(res, 404, { error: 'not found' });
+    return undefined;
+  });
+
+  const io = new Server(httpServer, {
+    pingInterval: opts.pingInterval,
+    pingTimeout: opts.pingTimeout,
+    maxHttpBufferSize: opts.maxPayload,
+    serveClient: false,
+  });
+
+  io.on('connection', (socket) => {
+    patchPings(socket.conn);
+    log(`connected ${socket.id}`);
+    socket.onAny((event, arg) => {
+      if (ENTRIES.has(event)) onRequest(socket, event, arg);
+      else if (event === 'echo') socket.emit('echo', arg);
+    });
+    socket.on('disconnect', (reason) => {
+      log(`disconnected ${socket.id} (${reason})`);
+      unbind(socket);
+    });
+  });
+
+  await new Promise((resolve, reject) => {
+    httpServer.once('error', reject);
+    httpServer.listen(opts.port, opts.host, resolve);
+  });
+
+  return {
+    port: httpServer.address().port,
+    game, faults, clock, io, httpServer, sessions, social, words,
+    close: () => new Promise((resolve) => {
+      io.close(() => resolve());
+      httpServer.closeAllConnections?.();
+    }),
+  };
+}
+
+module.exports = { createDevServer, DEFAULTS };

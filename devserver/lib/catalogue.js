@@ -1,0 +1,200 @@
+'use strict';
+// Every request code the client knows, in the client's order, with the handler that
+// builds the reply's "data". A handler gets (game, player, data) and returns the data
+// object, or throws UserError for a reply with "error".
+const rules = require('./rules');
+const { UserError, toInt, str } = require('./game');
+
+const count = (data, key, fallback = 20) => {
+  const n = toInt(data[key], fallback);
+  return n > 0 ? Math.min(n, 200) : fallback;
+};
+const num = (value) => {
+  const n = typeof value === 'number' ? value : parseFloat(value);
+  return Number.isFinite(n) ? n : undefined;
+};
+const lang = (data, fallback) => (rules.LANGUAGES.includes(data.lang) ? data.lang : fallback);
+
+function socialContent(value, pick) {
+  if (!value || typeof value !== 'object' || Array.isArray(value)) throw new UserError('Bad social content.');
+  const out = {};
+  for (const [id, item] of Object.entries(value)) {
+    if (!/^\d{1,32}$/.test(id) || !item || typeof item !== 'object') continue;
+    out[id] = pick(item);
+  }
+  return out;
+}
+
+// [code, needs a session, handler]
+const CATALOGUE = [
+  ['CH_SR', false, () => ({})],
+  ['CH_SK', false, () => ({})],
+  ['LG_LV', false, null], // sign-in binds the session; handled by the server
+  ['LN_SL', true, (g, p, d) => {
+    if (!rules.LANGUAGES.includes(d.lang)) throw new UserError('Unknown language.');
+    p.lang = d.lang;
+    return {};
+  }],
+  ['G_PLD', true, (g, p) => g.playerJSON(p)],
+  ['G_OPI', true, (g, p, d) => {
+    const o = g.other(p, d);
+    const profile = { gender: o.gender };
+    if (o.age !== undefined) profile.age = o.age;
+    if (o.location !== undefined) profile.location = o.location;
+    return { profile, interaction: g.interaction(p, o), challenge: g.challengeJSON(g.relation(p.pid, o.pid)) };
+  }],
+  ['G_PBI', true, (g, p, d) => {
+    const o = g.player(str(d.pid || d.gameid || d.opponentid));
+    if (!o) throw new UserError('Unknown player.');
+    return { profile: { pid: o.pid, pn: o.pn, gender: o.gender, level: o.level, fbid: o.fbid || '', bio: o.bio || '' } };
+  }],
+  ['G_HPL', true, (g, p) => g.hotLists(p)],
+  ['G_HPBL', true, (g, p) => g.hotLists(p)],
+  ['G_WBD', true, (g, p, d) => ({ list: g.waitingBoards(p, count(d, 'count')) })],
+  ['G_PRS', true, () => ({ presents: [] })],
+  ['J_HPL', true, (g, p) => {
+    if (p.gem < rules.PRICES.BE_HOT) throw new UserError('Insufficient gems.');
+    p.gem -= rules.PRICES.BE_HOT;
+    const now = Math.floor(g.now());
+    p.hot = { start: p.hot.end > now ? p.hot.start : now, end: Math.max(now, p.hot.end) + rules.HOT_SECONDS };
+    if (g.broadcast) g.broadcast(p.pid, 'OA_HPA', { data: { hot: g.hotJSON(p) } });
+    return g.hotLists(p);
+  }],
+  ['G_ACB', true, (g, p) => {
+    const board = g.activeBoard(p);
+    const opponent = g.opponentOf(p, board);
+    return {
+      board: g.boardJSON(board),
+      challenge: opponent ? g.challengeJSON(g.relation(p.pid, opponent)) : null,
+      letters: p.racks[board.lang].slice(),
+    };
+  }],
+  ['G_CHD', true, (g, p, d) => ({ challenge: g.challengeJSON(g.relation(p.pid, g.other(p, d).pid)) })],
+  ['G_PLL', true, (g, p, d) => {
+    const l = lang(d, p.lang);
+    return { letters: p.racks[l].slice(), cards: JSON.parse(JSON.stringify(p.cards[l])) };
+  }],
+  ['CH_PL', true, (g, p, d) => g.changeLetter(p, d)],
+  ['PL_RD', true, (g, p, d) => g.playMove(p, d)],
+  ['PS_RD', true, (g, p) => g.passMove(p)],
+  ['BL_OP', true, (g, p, d) => { p.blocked.add(g.other(p, d).pid); return {}; }],
+  ['UB_OP', true, (g, p, d) => { p.blocked.delete(g.other(p, d).pid); return {}; }],
+  ['RP_OP', true, (g, p, d) => { p.reported.add(g.other(p, d).pid); return {}; }],
+  ['UR_OP', true, (g, p, d) => { p.reported.delete(g.other(p, d).pid); return {}; }],
+  ['RD_HP', true, (g, p, d) => g.requestDuel(p, g.other(p, d), d.lang)],
+  ['RD_RB', true, (g, p, d) => {
+    if (d.opponentid) return g.requestDuel(p, g.other(p, d), d.lang);
+    const board = g.boards.get(p.lastPlayedBoard) || g.activeBoard(p);
+    const prev = board && board.lastmove && board.lastmove.pid !== p.pid ? board.lastmove.pid : g.opponentOf(p, board);
+    if (!prev) throw new UserError('This board has no opponent to challenge.');
+    return g.requestDuel(p, g.player(prev), board.lang);
+  }],
+  ['RD_FR', true, (g, p, d) => g.requestDuel(p, g.other(p, d), d.lang)],
+  ['UA_DR', true, (g, p, d) => g.acceptDuel(p, str(d.opponentid))],
+  ['UA_ADR', true, (g, p) => {
+    const bids = [...(g.duelRequests.get(p.pid) || new Map()).keys()].map((inv) => g.acceptDuel(p, inv).bid);
+    return { bids };
+  }],
+  ['UR_DR', true, (g, p, d) => { (g.duelRequests.get(p.pid) || new Map()).delete(str(d.opponentid)); return {}; }],
+  ['G_ADR', true, (g, p, d) => ({ requestslist: g.requestsFor(g.duelRequests, p.pid, num(d.timestamp), count(d, 'count')) })],
+  ['G_RQC', true, (g, p) => ({
+    count: { duel: (g.duelRequests.get(p.pid) || new Map()).size, friend: (g.friendRequests.get(p.pid) || new Map()).size },
+  })],
+  ['SD_CM', true, (g, p, d) => g.sendMessage(p, d)],
+  ['OP_PR', true, () => { throw new UserError('There is no present to open.'); }],
+  ['U_PLL', true, (g, p, d) => {
+    const l = lang(d, p.lang);
+    const card = p.cards[l][str(d.letter)];
+    if (!card) throw new UserError('Unknown letter.');
+    return { cards: { [str(d.letter)]: { ...card } } };
+  }],
+  ['S_FBL', true, (g, p, d) => {
+    p.fblikes = socialContent(d.likes, (i) => ({ name: str(i.name), path: str(i.path) }));
+    return { player: g.playerJSON(p) };
+  }],
+  ['S_UPH', true, (g, p, d) => {
+    const imported = socialContent(d.photos, (i) => ({ fb: i.fb === true, path: str(i.path), icon: str(i.icon || i.path) }));
+    const kept = Object.fromEntries(Object.entries(p.photos).filter(([, ph]) => !ph.fb));
+    p.photos = Object.fromEntries(Object.entries({ ...kept, ...imported }).slice(0, 10));
+    return { player: g.playerJSON(p) };
+  }],
+  ['R_PFP', true, (g, p, d) => {
+    const id = str(d.photoid);
+    if (!p.photos[id]) throw new UserError('There is no such photo.');
+    delete p.photos[id];
+    return { player: g.playerJSON(p) };
+  }],
+  ['PB_UP', true, (g, p, d) => {
+    const bio = str(d.bio);
+    if (Array.from(bio).length > rules.BIO_LENGTH) throw new UserError(`The profile text may have at most ${rules.BIO_LENGTH} characters.`);
+    p.bio = bio;
+    return {};
+  }],
+  ['GO_SI', true, (g, p, d) => ({ social: g.socialJSON(g.player(str(d.opponentid || d.pid)) || p) })],
+  ['RQ_FR', true, (g, p, d) => {
+    const o = g.other(p, d);
+    if (g.relation(p.pid, o.pid).friend) throw new UserError('You are already friends.');
+    if (p.gem < rules.PRICES.FR_REQ) throw new UserError('Insufficient gems.');
+    p.gem -= rules.PRICES.FR_REQ;
+    g.addRequest(g.friendRequests, 'OA_FRN', p, o);
+    return {};
+  }],
+  ['GA_FR', true, (g, p, d) => ({ requestslist: g.requestsFor(g.friendRequests, p.pid, num(d.timestamp), count(d, 'count')) })],
+  ['UA_FR', true, (g, p, d) => g.acceptFriend(p, str(d.opponentid))],
+  ['UA_AFR', true, (g, p) => {
+    for (const inv of [...(g.friendRequests.get(p.pid) || new Map()).keys()]) g.acceptFriend(p, inv);
+    return {};
+  }],
+  ['UR_FR', true, (g, p, d) => { (g.friendRequests.get(p.pid) || new Map()).delete(str(d.opponentid)); return {}; }],
+  ['G_FRN', true, (g, p) => ({
+    friends: g.relationsOf(p.pid).filter((r) => r.friend).map((r) => (r.p1 === p.pid ? r.p2 : r.p1)),
+  })],
+  ['CH_UI', true, (g, p, d) => ({ data: g.interaction(p, g.other(p, d)) })],
+  ['P_W_G', true, (g, p, d) => {
+    const pack = rules.GOLD_PACKS[str(d.itemtype)];
+    if (!pack) throw new UserError('Unknown item.');
+    if (p.gem < pack.gem) throw new UserError('Insufficient gems.');
+    p.gem -= pack.gem;
+    p.gold += pack.gold;
+    return { player: g.playerJSON(p) };
+  }],
+  ['RW_UVA', true, (g, p) => {
+    if (g.now() < p.videoNext) throw new UserError('No video reward is available yet.');
+    p.gem += rules.VIDEO_REWARD_GEM;
+    p.videoNext = g.now() + rules.VIDEO_COOLDOWN;
+    return { gained: { gem: rules.VIDEO_REWARD_GEM } };
+  }],
+  ['RW_RT', true, (g, p) => ({ time: Math.max(0, p.videoNext - g.now()) })],
+  ['GG_PR', false, () => rules.gameParameters()],
+  ['ML_BT', true, (g, p, d) => ({ messagelist: g.conversations(p, num(d.timestamp), undefined, count(d, 'msgcount')) })],
+  ['MO_BT', true, (g, p, d) => g.messagesWith(p, g.other(p, d), num(d.timestamp), undefined, count(d, 'msgcount'))],
+  ['ML_AT', true, (g, p, d) => ({ messagelist: g.conversations(p, undefined, num(d.timestamp) || 0, count(d, 'msgcount')) })],
+  ['MO_AT', true, (g, p, d) => g.messagesWith(p, g.other(p, d), undefined, num(d.timestamp) || 0, count(d, 'msgcount'))],
+  ['G_UMC', true, (g, p) => ({ messagecount: g.relationsOf(p.pid).reduce((s, r) => s + r.sides[p.pid].unread, 0) })],
+  ['SO_MR', true, (g, p, d) => { g.relation(p.pid, g.other(p, d).pid).sides[p.pid].unread = 0; return {}; }],
+  ['ONE_S', true, (g, p, d) => { p.onesignal = str(d.onesignal); return {}; }],
+  ['RW_FWG', true, (g, p) => {
+    g.refreshEnergy(p);
+    if (p.energy >= rules.ENERGY.max) throw new UserError('Your energy is already full.');
+    if (p.gem < rules.ENERGY.fillGem) throw new UserError('Insufficient gems.');
+    p.gem -= rules.ENERGY.fillGem;
+    p.energy = rules.ENERGY.max;
+    p.energyupdatetime = Math.floor(g.now());
+    return { player: g.playerJSON(p) };
+  }],
+  ['RW_FE', true, (g, p) => {
+    p.energy = Math.max(p.energy, rules.ENERGY.max);
+    p.energyupdatetime = Math.floor(g.now());
+    return { player: g.playerJSON(p) };
+  }],
+  ['G_SOCD', true, (g, p, d) => {
+    const o = g.player(str(d.pid));
+    if (!o) throw new UserError('Unknown player.');
+    return { social: g.socialJSON(o) };
+  }],
+];
+
+const CODES = CATALOGUE.map(([code]) => code);
+const ENTRIES = new Map(CATALOGUE.map(([code, needsSession, handler]) => [code, { needsSession, handler }]));
+
+module.exports = { CATALOGUE, CODES, ENTRIES };

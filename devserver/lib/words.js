@@ -1,0 +1,74 @@
+'use strict';
+// Word lists for move validation. The shipped lists (resources/words_<lang>_lte12, one
+// upper-case word per line) are used when present; otherwise a small built-in list keeps
+// the server playable.
+const fs = require('fs');
+const path = require('path');
+
+const BUILTIN = {
+  en: `AT AN AS AM BE BY DO GO HE IF IN IS IT ME MY NO OF ON OR SO TO UP US WE
+ACE ACT ADD AGE AGO AID AIM AIR ALL AND ANT ANY APE ARC ARE ARM ART ASK ATE BAD BAG BAT
+BED BEE BIG BIT BOX BOY BUS BUT BUY CAN CAP CAR CAT COW CRY CUP CUT DAY DEN DIG DOG DOT
+DRY EAR EAT EGG END EYE FAN FAR FAT FEW FIG FIN FIT FLY FOR FOX FUN GAS GET GOT GUN HAT
+HEN HER HIM HIS HOT HOW ICE INK JAM JAR JOB JOY KEY KID LAP LAW LEG LET LID LIE LIP LOG
+LOT LOW MAP MAT MEN MIX MUD NET NEW NOT NOW NUT OAK ODD OIL OLD ONE OUR OUT OWL OWN PAN
+PEN PET PIE PIG PIN POT PUT RAT RED RUN SAD SAT SEA SEE SET SHE SIT SKY SUN TAN TEA TEN
+THE TIE TIN TOE TOP TOY TWO USE VAN WAR WAS WAY WEB WET WHO WHY WIN YES YET YOU ZOO
+ABLE ALSO AREA ARMY BABY BACK BALL BAND BANK BASE BEAR BEAT BELL BEST BIRD BLUE BOAT
+BODY BONE BOOK BORN CAKE CALL CAME CAMP CARD CARE CASE CITY COAT COLD COME COOK CORN
+DARK DATE DEAR DEEP DOOR DOWN DRAW DROP DUCK EACH EAST EASY EDGE FACE FACT FALL FARM
+FAST FEAR FEEL FILE FILM FIND FINE FIRE FISH FLAG FOOD FOOT FORM GAME GATE GIFT GIRL
+GIVE GOAL GOLD GOOD GREEN HAIR HALF HAND HARD HEAD HEAR HEAT HELP HERO HIGH HILL HOME
+HOPE HOUR IDEA IRON JUMP KEEP KIND KING LAKE LAND LATE LEAF LIFE LINE LION LIST LONG
+LOVE MAIN MAKE MANY MEAL MILK MIND MOON MORE NAME NEAR NEST NICE NOTE OPEN PARK PART
+PLAN PLAY RAIN READ REST RICE RING RISE ROAD ROCK ROOM ROSE SALT SAND SEAT SEED SHIP
+SHOP SIDE SING SNOW SOFT SONG STAR STOP TAIL TALK TEAM TIME TOWN TREE TRUE WALK WALL
+WARM WAVE WIND WISE WOLF WORD WORK YEAR APPLE BEACH BREAD CHAIR CLOUD DREAM EARTH
+HEART HORSE HOUSE LIGHT MONEY MUSIC NIGHT OCEAN PAPER PLANT RIVER SMILE STONE TABLE
+TIGER WATER WORLD LETTER GARDEN ORANGE PLANET SILVER WINTER`,
+  tr: `AT AY AĞ AZ BU DE EL EN EV GÖL İP İŞ KAR ON OT SU ŞU UN ÜÇ YAŞ YOL
+ADA ADI AİT ALT ANA ARA ARI ASİ ATA ATI BAL BAŞ BEL BEN BİN BİR BOY BUZ CAM CAN ÇAM
+ÇAY DAĞ DAL DİL DİŞ DUT EKİ ELA ELE EVE GEL GÜL GÜN HAL HAN İKİ İNE KAN KAŞ KAZ KEL
+KIL KIŞ KOL KUM KUŞ MAL MAVİ NAR NEM OBA ODA OKU OLAN ORA ÖRS ÖZ PUL RAF SAÇ SAL SAZ
+SEL SEN SES SİS SOL SON SÜT ŞAL TAŞ TAT TEL TEN TER TOP TUZ ÜST VAR YAĞ YAN YAZ YEL
+YEN YER YÜZ ZAR
+ABLA ADAM ALAN ARKA ASLAN AYAK BABA BAHÇE BALIK BAYRAK BEYAZ BİBER BULUT ÇAMUR ÇİÇEK
+DAMLA DENİZ DERE DOST EKMEK ELMA ETEK GECE GEMİ GÖZ HAVA İNEK KALEM KAPI KEDİ KIRMIZI
+KİTAP KÖPEK KUZU MASA MEYVE NANE OKUL ORMAN ÖRDEK PARA PEYNİR RENK SABAH SARI SEVGİ
+SOKAK SUSAM ŞEKER TARLA TAVUK TEPE UZAK YAPRAK YAĞMUR YEŞİL YILDIZ ZAMAN`,
+};
+
+function parseList(text) {
+  const set = new Set();
+  for (const line of text.split(/\r\n|\r|\n/)) {
+    if (line.length > 0) set.add(line);
+  }
+  return set;
+}
+
+function builtinList(lang) {
+  return new Set(BUILTIN[lang].split(/\s+/).filter(Boolean));
+}
+
+// Returns { lang: { words: Set, source: 'file'|'builtin' } }.
+function loadWordLists(dirs) {
+  const out = {};
+  for (const lang of Object.keys(BUILTIN)) {
+    out[lang] = { words: builtinList(lang), source: 'builtin' };
+    for (const dir of dirs) {
+      const file = path.join(dir, `words_${lang}_lte12`);
+      try {
+        const words = parseList(fs.readFileSync(file, 'utf8'));
+        if (words.size > 0) {
+          out[lang] = { words, source: file };
+          break;
+        }
+      } catch (e) {
+        if (e.code !== 'ENOENT') process.stderr.write(`devserver: cannot read ${file}: ${e.message}\n`);
+      }
+    }
+  }
+  return out;
+}
+
+module.exports = { loadWordLists, parseList, builtinList };

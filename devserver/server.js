@@ -1,0 +1,73 @@
+#!/usr/bin/env node
+'use strict';
+// node server.js --port 0 [--seed N] [--admin-token T] [--host 127.0.0.1] ...
+const { createDevServer } = require('./lib/app');
+
+const USAGE = `usage: node server.js [--port N] [--host 127.0.0.1] [--seed N] [--admin-token T]
+  [--probe-path /probe] [--probe-marker TEXT] [--ping-interval MS] [--ping-timeout MS]
+  [--max-payload BYTES] [--words-dir DIR] [--fb-app-id ID] [--fb-user-id ID] [--fb-user-name NAME]
+  [--verbose]
+The admin token may also come from the environment variable LETTROVEX_ADMIN_TOKEN.`;
+
+function parseArgs(argv) {
+  const out = { social: {} };
+  const numeric = (name, v) => {
+    const n = Number(v);
+    if (v === undefined || !Number.isFinite(n) || n < 0) throw new Error(`${name} needs a number`);
+    return n;
+  };
+  for (let i = 0; i < argv.length; i++) {
+    const a = argv[i];
+    const value = () => {
+      if (i + 1 >= argv.length) throw new Error(`${a} needs a value`);
+      return argv[++i];
+    };
+    switch (a) {
+      case '--port': out.port = numeric(a, value()); break;
+      case '--host': out.host = value(); break;
+      case '--seed': out.seed = numeric(a, value()); break;
+      case '--admin-token': out.adminToken = value(); break;
+      case '--probe-path': out.probePath = value(); break;
+      case '--probe-marker': out.probeMarker = value(); break;
+      case '--ping-interval': out.pingInterval = numeric(a, value()); break;
+      case '--ping-timeout': out.pingTimeout = numeric(a, value()); break;
+      case '--max-payload': out.maxPayload = numeric(a, value()); break;
+      case '--words-dir': out.wordDirs = [value()]; break;
+      case '--fb-app-id': out.social.appId = value(); break;
+      case '--fb-user-id': out.social.userId = value(); break;
+      case '--fb-user-name': out.social.userName = value(); break;
+      case '--verbose': out.verbose = true; break;
+      case '-h': case '--help': process.stdout.write(`${USAGE}\n`); process.exit(0); break;
+      default: throw new Error(`unknown option ${a}`);
+    }
+  }
+  if (out.probePath !== undefined && !out.probePath.startsWith('/')) throw new Error('--probe-path must start with /');
+  if (out.adminToken === undefined && process.env.LETTROVEX_ADMIN_TOKEN) out.adminToken = process.env.LETTROVEX_ADMIN_TOKEN;
+  return out;
+}
+
+async function main() {
+  let args;
+  try {
+    args = parseArgs(process.argv.slice(2));
+  } catch (e) {
+    process.stderr.write(`devserver: ${e.message}\n${USAGE}\n`);
+    process.exit(2);
+  }
+  let server;
+  try {
+    server = await createDevServer(args);
+  } catch (e) {
+    process.stderr.write(`devserver: ${e.message}\n`);
+    process.exit(1);
+  }
+  process.stdout.write(`devserver listening on port ${server.port}\n`);
+  for (const [lang, list] of Object.entries(server.words)) {
+    process.stderr.write(`devserver: ${lang} words: ${list.words.size} (${list.source})\n`);
+  }
+  const stop = () => server.close().then(() => process.exit(0));
+  process.on('SIGINT', stop);
+  process.on('SIGTERM', stop);
+}
+
+main();

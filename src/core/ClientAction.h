@@ -1,0 +1,22 @@
+// Names of events that start in the client itself (server pushes use their own names).
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace lv {
+
+class ClientAction {
+ public:
+  explicit ClientAction(std::string value) : Value(std::move(value)) {}
+
+  std::string Value;
+
+  // Raised by the player record at the end of every fill from the server.
+  static ClientAction UPDATE_TOP_PANEL() { return ClientAction("UPDATE_TOP"); }
+
+  operator const std::string&() const { return Value; }
+  bool operator==(const ClientAction& other) const { return Value == other.Value; }
+};
+
+}  // namespace lv

@@ -1,0 +1,76 @@
+// Named-event bus. Events carry no arguments; an optional payload is kept by name and can
+// be fetched by a listener with itemForEvent. Main thread only.
+#pragma once
+
+#include <any>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lv {
+
+// A listener is an operation bound to an object. Two listeners are the same when they have
+// the same owner and key, so that StopListening can remove exactly what StartListening added.
+class EventListener {
+ public:
+  EventListener(const void* owner, std::string key, std::function<void()> fn)
+      : owner_(owner), key_(std::move(key)), fn_(std::move(fn)) {}
+
+  // A member function of `obj`; its identity is the object plus the member.
+  template <typename T>
+  static EventListener Of(T* obj, void (T::*method)()) {
+    std::string key(sizeof(method), '\0');
+    std::memcpy(key.data(), &method, sizeof(method));
+    return EventListener(obj, std::move(key), [obj, method] { (obj->*method)(); });
+  }
+
+  void operator()() const {
+    if (fn_) fn_();
+  }
+  bool operator==(const EventListener& other) const { return owner_ == other.owner_ && key_ == other.key_; }
+  const void* owner() const { return owner_; }
+
+ private:
+  const void* owner_;
+  std::string key_;
+  std::function<void()> fn_;
+};
+
+class EventManager {
+ public:
+  // The one event manager, or none once the application is shutting down.
+  static EventManager* Instance();
+
+  // Creates the event's entry when needed, then appends the listener.
+  static void StartListening(const std::string& eventName, EventListener listener);
+  // Removes the listener when the manager still exists and the event has an entry.
+  static void StopListening(const std::string& eventName, const EventListener& listener);
+  // Calls the event's listeners in the order they were added; nothing when it has no entry.
+  static void TriggerEvent(const std::string& eventName);
+  // As above, but first stores `item` as the event's payload, only when the entry exists.
+  static void TriggerEvent(const std::string& eventName, std::any item);
+  // The payload last raised under `eventName`; empty when none.
+  static std::any itemForEvent(const std::string& eventName);
+  // The payload as T, or nullptr when there is none or it is of another type.
+  template <typename T>
+  static const T* itemForEvent(const std::string& eventName) {
+    EventManager* m = Instance();
+    if (m == nullptr) return nullptr;
+    auto it = m->eventObjects.find(eventName);
+    return it == m->eventObjects.end() ? nullptr : std::any_cast<T>(&it->second);
+  }
+
+  // Whether an entry exists for the event (it stays once created).
+  static bool HasEvent(const std::string& eventName);
+  static size_t ListenerCount(const std::string& eventName);
+
+  std::map<std::string, std::vector<EventListener>> eventDictionary;
+  std::map<std::string, std::any> eventObjects;
+
+ private:
+  void Deliver(const std::string& eventName);
+};
+
+}  // namespace lv

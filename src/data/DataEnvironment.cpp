@@ -1,0 +1,36 @@
+#include "data/DataEnvironment.h"
+
+#include <spdlog/spdlog.h>
+
+#include "data/DataPlayer.h"
+
+namespace lv {
+
+DataEnvironment::Hooks& DataEnvironment::hooks() {
+  static Hooks instance;
+  return instance;
+}
+
+const DataPlayer* DataEnvironment::SignedInPlayer() {
+  return hooks().signedInPlayer ? hooks().signedInPlayer() : nullptr;
+}
+
+std::optional<std::string> DataEnvironment::SignedInPlayerId() {
+  const DataPlayer* player = SignedInPlayer();
+  if (player == nullptr) return std::nullopt;
+  return player->pid;
+}
+
+bool DataEnvironment::LogEnabled() {
+  return static_cast<bool>(hooks().log) || spdlog::should_log(spdlog::level::debug);
+}
+
+void DataEnvironment::Log(std::string_view line) {
+  if (hooks().log) {
+    hooks().log(line);
+    return;
+  }
+  spdlog::debug("{}", line);
+}
+
+}  // namespace lv

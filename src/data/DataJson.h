@@ -1,0 +1,72 @@
+// Reading record fields from server JSON. A field that is missing or of the wrong kind throws
+// DataJsonError naming the key; every fill catches it, logs it and keeps what it read before,
+// so nothing of it leaves the record. Numbers follow one rule: integers are truncated toward
+// zero and must fit the field (32 or 64 bits), floats are taken as they are.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace lv {
+
+class DataJsonError : public std::runtime_error {
+ public:
+  DataJsonError(std::string key, const std::string& what) : std::runtime_error(what), key(std::move(key)) {}
+  std::string key;
+};
+
+class DataJsonReader {
+ public:
+  explicit DataJsonReader(const nlohmann::ordered_json& json, std::string path = {})
+      : json_(&json), path_(std::move(path)) {}
+
+  const nlohmann::ordered_json& json() const { return *json_; }
+  const std::string& path() const { return path_; }
+  bool IsObject() const { return json_->is_object(); }
+
+  // The key is there, with any value (null included).
+  bool Contains(std::string_view key) const;
+  // The key is there with a value other than null: how optional keys are tested.
+  bool Has(std::string_view key) const;
+
+  const nlohmann::ordered_json& Value(std::string_view key) const;
+  // A nested object (an error when absent or not an object).
+  DataJsonReader Object(std::string_view key) const;
+
+  // A text; null gives the empty text, a number its decimal form.
+  std::string Text(std::string_view key) const;
+  // A text that may be absent: absent and null give no value.
+  std::optional<std::string> OptionalText(std::string_view key) const;
+  int32_t Int(std::string_view key) const;
+  int64_t Int64(std::string_view key) const;
+  double Double(std::string_view key) const;
+  float Float(std::string_view key) const;
+  bool Bool(std::string_view key) const;
+
+  std::string KeyPath(std::string_view key) const;
+
+ private:
+  const nlohmann::ordered_json* json_;
+  std::string path_;
+};
+
+namespace datajson {
+// Conversions of one value; `key` only names it in the error.
+std::string ToText(const nlohmann::ordered_json& value, const std::string& key);
+int32_t ToInt(const nlohmann::ordered_json& value, const std::string& key);
+int64_t ToInt64(const nlohmann::ordered_json& value, const std::string& key);
+double ToDouble(const nlohmann::ordered_json& value, const std::string& key);
+float ToFloat(const nlohmann::ordered_json& value, const std::string& key);
+bool ToBool(const nlohmann::ordered_json& value, const std::string& key);
+
+// A compact dump that never throws (bad UTF-8 is replaced), for log lines.
+std::string Dump(const nlohmann::ordered_json& value);
+// Logs "<record>: <reason>" for a failed fill.
+void LogFillError(std::string_view record, const DataJsonError& error);
+}  // namespace datajson
+
+}  // namespace lv

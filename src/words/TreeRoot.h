@@ -1,0 +1,71 @@
+// The word tree of one word list: lookups walk it one letter (UTF-16 code unit) at a time.
+//
+// All nodes live in one pool owned by the root. While words are added each node's children
+// sit in a block whose capacity is the next power of two of their count; a block that fills up
+// moves to a block twice as big and the old one is reused by the next node that needs one of
+// that size. Compact() rewrites the pool depth first with exact blocks once a load is done.
+// Words can still be added after Compact(), and lookups are valid at any time (also in the
+// middle of a load, when they see the words added so far).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "words/TreeNode.h"
+
+namespace lv {
+
+class TreeRoot {
+ public:
+  // Adds a word; an empty word is ignored (true). Adding a word twice stores it once. False only
+  // when a node would need more than 65535 children.
+  bool add(std::u16string_view word);
+  // UTF-8 form; false (and nothing added) when `word` is not valid UTF-8.
+  bool add(std::string_view utf8Word);
+
+  // True when `word` was added. The empty word is never in the tree.
+  bool check(std::u16string_view word) const;
+  bool check(std::string_view utf8Word) const;
+
+  // Removes every word and releases the pool.
+  void Clear();
+
+  // Rewrites the pool with exact blocks (depth first) and gives back unused capacity.
+  void Compact();
+
+  // The first letters of the words (sorted by letter), and the children of a node.
+  std::span<const TreeNode> children() const { return childrenOf(root_); }
+  std::span<const TreeNode> children(const TreeNode& node) const { return childrenOf(node); }
+
+  bool empty() const { return root_.childCount == 0; }
+  size_t nodeCount() const { return liveNodes_; }
+  // Bytes held by the pool and its free lists.
+  size_t allocatedBytes() const;
+
+ private:
+  static constexpr uint32_t kRoot = UINT32_MAX;
+
+  TreeNode& node(uint32_t index) { return index == kRoot ? root_ : pool_[index]; }
+  std::span<const TreeNode> childrenOf(const TreeNode& n) const {
+    if (n.childCount == 0) return {};
+    return {pool_.data() + n.firstChild, n.childCount};
+  }
+  // Index of `parent`'s child with letter `letter`, inserting a new node when there is none.
+  uint32_t childFor(uint32_t parent, char16_t letter);
+  uint32_t allocateBlock(uint32_t capacity);
+  void releaseBlock(uint32_t first, uint32_t capacity);
+
+  TreeNode root_{};
+  std::vector<TreeNode> pool_;
+  // Free blocks by size class (capacity 2^k), reused before the pool grows.
+  std::vector<std::vector<uint32_t>> freeBlocks_;
+  // Blocks below this index were laid out by Compact() with a capacity equal to their count.
+  uint32_t exactEnd_ = 0;
+  size_t liveNodes_ = 0;
+};
+
+}  // namespace lv

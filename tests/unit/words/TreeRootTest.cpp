@@ -1,0 +1,132 @@
+#include "words/TreeRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+
+#include "words/Utf8.h"
+
+namespace lv {
+namespace {
+
+TEST(TreeRoot, PrefixesOneLetterWordsAndUnknownStarts) {
+  TreeRoot tree;
+  tree.add(std::string_view("KALEM"));
+  tree.add(std::string_view("KAL"));
+  tree.add(std::string_view("ARABA"));
+  tree.add(std::string_view("A"));
+
+  struct Case {
+    const char* word;
+    bool found;
+  } cases[] = {
+      {"KALEM", true}, {"KAL", true},     {"KA", false},  {"K", false},   {"KALEMLER", false},
+      {"ARABA", true}, {"ARAB", false},   {"A", true},    {"Z", false},   {"ZAR", false},
+      {"", false},     {"kalem", false},  {"KALEN", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tree.check(std::string_view(c.word)), c.found) << c.word;
+}
+
+TEST(TreeRoot, DottedAndDotlessIAreDifferentLetters) {
+  TreeRoot tree;
+  tree.add(std::string_view("KIŞ"));  // dotless I
+  EXPECT_TRUE(tree.check(std::string_view("KIŞ")));
+  EXPECT_FALSE(tree.check(std::string_view("KİŞ")));  // dotted İ
+  EXPECT_FALSE(tree.check(std::string_view("kış")));
+  tree.add(std::string_view("KİŞİ"));
+  EXPECT_TRUE(tree.check(std::string_view("KİŞİ")));
+  EXPECT_FALSE(tree.check(std::string_view("KIŞI")));
+  EXPECT_EQ(tree.check(std::u16string_view(u"K\u0130\u015E\u0130")), true);
+}
+
+TEST(TreeRoot, DuplicatesAreStoredOnceAndEmptyWordIsIgnored) {
+  TreeRoot tree;
+  EXPECT_TRUE(tree.add(std::u16string_view(u"")));
+  EXPECT_TRUE(tree.empty());
+  EXPECT_FALSE(tree.check(std::u16string_view(u"")));
+  tree.add(std::u16string_view(u"EV"));
+  const size_t nodes = tree.nodeCount();
+  tree.add(std::u16string_view(u"EV"));
+  EXPECT_EQ(tree.nodeCount(), nodes);
+  EXPECT_EQ(nodes, 2u);
+  EXPECT_TRUE(tree.check(std::u16string_view(u"EV")));
+}
+
+TEST(TreeRoot, InvalidUtf8IsRefusedAndNotAdded) {
+  TreeRoot tree;
+  const char* invalid[] = {"\xC3", "A\xC3(", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80"};
+  for (const char* w : invalid) {
+    EXPECT_FALSE(tree.add(std::string_view(w))) << w;
+    EXPECT_FALSE(tree.check(std::string_view(w)));
+  }
+  EXPECT_TRUE(tree.empty());
+  // A character outside the BMP is two code units, both walked.
+  EXPECT_TRUE(tree.add(std::string_view("A\xF0\x9F\x98\x80")));
+  EXPECT_EQ(tree.nodeCount(), 3u);
+  EXPECT_TRUE(tree.check(std::string_view("A\xF0\x9F\x98\x80")));
+}
+
+TEST(TreeRoot, ClearEmptiesAndTheTreeRefillsAfterwards) {
+  TreeRoot tree;
+  tree.add(std::string_view("ELMA"));
+  tree.Clear();
+  EXPECT_TRUE(tree.empty());
+  EXPECT_FALSE(tree.check(std::string_view("ELMA")));
+  EXPECT_EQ(tree.allocatedBytes(), 0u);
+  tree.add(std::string_view("ARMUT"));
+  EXPECT_TRUE(tree.check(std::string_view("ARMUT")));
+  EXPECT_FALSE(tree.check(std::string_view("ELMA")));
+}
+
+TEST(TreeRoot, ChildrenAreSortedByLetter) {
+  TreeRoot tree;
+  for (const char* w : {"ZE", "AB", "ÇA", "CA", "ÜS", "İP", "IS"}) tree.add(std::string_view(w));
+  auto first = tree.children();
+  ASSERT_EQ(first.size(), 7u);
+  for (size_t i = 1; i < first.size(); ++i) EXPECT_LT(first[i - 1].L, first[i].L);
+  EXPECT_EQ(tree.children(first[0]).size(), 1u);
+  EXPECT_EQ(tree.children(first[0])[0].L, u'B');
+  EXPECT_TRUE(tree.children(first[0])[0].isWord);
+}
+
+// Random words over a small alphabet, added in random order with lookups interleaved (as during
+// a load), then compacted and extended: the tree must agree with a plain set at every step.
+// Small alphabets give nodes many children and many block moves.
+TEST(TreeRoot, AgreesWithASetThroughGrowthCompactionAndFurtherGrowth) {
+  std::mt19937 rng(12345);
+  const std::u16string alphabet = u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ";
+  auto randomWord = [&](size_t maxLen) {
+    std::u16string w;
+    size_t len = 1 + rng() % maxLen;
+    for (size_t i = 0; i < len; ++i) w.push_back(alphabet[rng() % alphabet.size()]);
+    return w;
+  };
+  TreeRoot tree;
+  std::set<std::u16string> words;
+  auto verify = [&](int probes) {
+    for (int i = 0; i < probes; ++i) {
+      std::u16string w = randomWord(4);
+      ASSERT_EQ(tree.check(std::u16string_view(w)), words.count(w) == 1) << Utf16ToUtf8(w);
+    }
+    for (const auto& w : words) ASSERT_TRUE(tree.check(std::u16string_view(w))) << Utf16ToUtf8(w);
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 4000; ++i) {
+      std::u16string w = randomWord(i % 3 == 0 ? 3 : 7);
+      tree.add(std::u16string_view(w));
+      words.insert(w);
+      if (i % 500 == 0) verify(50);
+    }
+    verify(3000);
+    size_t nodes = tree.nodeCount();
+    tree.Compact();
+    EXPECT_EQ(tree.nodeCount(), nodes);
+    EXPECT_EQ(tree.allocatedBytes(), nodes * sizeof(TreeNode));
+    verify(3000);
+  }
+}
+
+}  // namespace
+}  // namespace lv

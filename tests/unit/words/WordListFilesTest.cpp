@@ -1,0 +1,69 @@
+// The shipped word lists: one upper-case word of the language's alphabet per line, 2 to 12
+// letters, "\n" line ends, strictly increasing (so sorted and without duplicates).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "words/TreeRoot.h"
+#include "words/Utf8.h"
+
+namespace lv {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct ListCase {
+  const char* file;
+  const char16_t* alphabet;
+  size_t minWords;
+  const char* samples[4];
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.file; }
+
+class WordListFiles : public testing::TestWithParam<ListCase> {};
+
+TEST_P(WordListFiles, EveryLineFollowsTheFormat) {
+  const ListCase& c = GetParam();
+  const std::string text = ReadFile(std::string(LETTROVEX_SOURCE_DIR) + "/resources/" + c.file);
+  ASSERT_FALSE(text.empty());
+  ASSERT_EQ(text.back(), '\n');
+  const std::u16string alphabet(c.alphabet);
+  std::u16string previous;
+  size_t lines = 0, start = 0;
+  TreeRoot tree;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    ++lines;
+    std::u16string word;
+    ASSERT_TRUE(Utf8ToUtf16(line, word)) << "line " << lines;
+    ASSERT_GE(word.size(), 2u) << line;
+    ASSERT_LE(word.size(), 12u) << line;
+    for (char16_t ch : word) ASSERT_NE(alphabet.find(ch), std::u16string::npos) << line;
+    ASSERT_LT(previous, word) << "not strictly increasing at line " << lines << ": " << line;
+    previous = word;
+    tree.add(std::u16string_view(word));
+  }
+  EXPECT_GE(lines, c.minWords);
+  for (const char* sample : c.samples) EXPECT_TRUE(tree.check(std::string_view(sample))) << sample;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, WordListFiles,
+    testing::Values(ListCase{"words_en_lte12", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 100000,
+                             {"WORD", "QUIZ", "AX", "HELLO"}},
+                    ListCase{"words_tr_lte12", u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ", 40000,
+                             {"KELİME", "IŞIK", "GELMEK", "ALMAK"}}),
+    [](const auto& info) { return std::string(info.param.file); });
+
+}  // namespace
+}  // namespace lv

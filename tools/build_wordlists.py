@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""Rebuilds the word lists the client ships: resources/words_en_lte12 and resources/words_tr_lte12.
+
+Sources (pinned; the script refuses any other version so the output is byte for byte the same):
+  English: Debian package wamerican-large 2020.12.07-2 (SCOWL), /usr/share/dict/american-english-large.
+           Install it with:  apt-get install wamerican-large=2020.12.07-2
+  Turkish: npm package nlptoolkit-dictionary 1.0.16 (ISC), file turkish_dictionary.txt.
+           Fetched by this script with `npm pack` into a temporary folder (nothing is installed).
+
+Rules for both lists: upper-case letters of the language's alphabet only (A-Z for English, the 29
+Turkish letters for Turkish), 2 to 12 letters, no duplicates, sorted by code point (which is also
+byte order of the UTF-8 text and order of the UTF-16 code units), every line ended by "\\n".
+
+English: only entries made of the lower-case letters a-z (this drops proper nouns, possessives
+with apostrophes and accented loan words), upper-cased.
+
+Turkish: every entry carries its word classes. An entry is kept when it has at least one of the
+classes noun, adjective, adverb, pronoun, conjunction, interjection or verb; entries that are only
+proper nouns, abbreviations, headers and the like are dropped. Verbs are listed as stems in the
+source; they are written in their dictionary form, stem + "mak"/"mek" chosen by the last vowel
+(back vowel -> mak, front vowel -> mek). A stem that is also a noun, adjective, ... stays as
+well. Entries with digits, spaces, punctuation, q/w/x or the circumflex letters (â, î, û) are
+dropped (the source lists those words also without the circumflex). Upper-casing uses the
+explicit table below (i -> İ, ı -> I), never the locale.
+
+Usage:
+  tools/build_wordlists.py              write both lists into resources/
+  tools/build_wordlists.py --check      rebuild into memory and compare with resources/ (exit 1 on difference)
+  tools/build_wordlists.py --english-source FILE --turkish-source FILE   use already fetched sources
+                                        (they are still checked against the pinned digests)
+"""
+
+import argparse
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tarfile
+import tempfile
+
+ENGLISH_PACKAGE = "wamerican-large"
+ENGLISH_VERSION = "2020.12.07-2"
+ENGLISH_FILE = "/usr/share/dict/american-english-large"
+ENGLISH_SHA256 = "7722e490a1575058326569c778fcb8e93b3cf866452c0f54bfd1c22817ad5a90"
+
+TURKISH_PACKAGE = "nlptoolkit-dictionary"
+TURKISH_VERSION = "1.0.16"
+TURKISH_MEMBER = "package/turkish_dictionary.txt"
+TURKISH_SHA256 = "0b10fe3056d4be5909d83b1b54abc488a7af72931d4ad9598133f422d3accb38"
+
+MIN_LETTERS = 2
+MAX_LETTERS = 12
+
+# Turkish lower case -> upper case, the whole alphabet. Python's str.upper() would turn "i" into
+# "I", which is a different letter in Turkish.
+TURKISH_UPPER = {
+    "a": "A", "b": "B", "c": "C", "ç": "Ç", "d": "D", "e": "E", "f": "F", "g": "G",
+    "ğ": "Ğ", "h": "H", "ı": "I", "i": "İ", "j": "J", "k": "K", "l": "L", "m": "M",
+    "n": "N", "o": "O", "ö": "Ö", "p": "P", "r": "R", "s": "S", "ş": "Ş", "t": "T",
+    "u": "U", "ü": "Ü", "v": "V", "y": "Y", "z": "Z",
+}
+assert len(TURKISH_UPPER) == 29
+
+TURKISH_BACK_VOWELS = set("aıou")
+TURKISH_FRONT_VOWELS = set("eiöü")
+
+# Word classes of the source that make an entry a common word.
+TURKISH_NOUN = "CL_ISIM"
+TURKISH_VERB = "CL_FIIL"
+TURKISH_OTHER_CLASSES = {
+    "IS_ADJ",  # adjective
+    "IS_PUREADJ",  # adjective that is only an adjective
+    "IS_ADVERB",
+    "IS_ZM",  # pronoun
+    "IS_CONJ",
+    "IS_INTERJ",
+}
+
+ENGLISH_LOWER = set("abcdefghijklmnopqrstuvwxyz")
+
+
+def sha256(data: bytes) -> str:
+    return hashlib.sha256(data).hexdigest()
+
+
+def fail(message: str) -> None:
+    print(f"build_wordlists: {message}", file=sys.stderr)
+    sys.exit(2)
+
+
+def read_english_source(path):
+    if path is None:
+        try:
+            version = subprocess.run(
+                ["dpkg-query", "-W", "-f=${Version}", ENGLISH_PACKAGE],
+                capture_output=True, text=True, check=True).stdout.strip()
+        except (OSError, subprocess.CalledProcessError):
+            fail(f"{ENGLISH_PACKAGE} is not installed; run: apt-get install {ENGLISH_PACKAGE}={ENGLISH_VERSION}")
+        if version != ENGLISH_VERSION:
+            fail(f"{ENGLISH_PACKAGE} {version} is installed, this script expects {ENGLISH_VERSION}")
+        path = ENGLISH_FILE
+    with open(path, "rb") as f:
+        data = f.read()
+    if sha256(data) != ENGLISH_SHA256:
+        fail(f"{path} is not the file of {ENGLISH_PACKAGE} {ENGLISH_VERSION} (digest differs)")
+    return data
+
+
+def read_turkish_source(path):
+    if path is not None:
+        with open(path, "rb") as f:
+            data = f.read()
+    else:
+        npm = shutil.which("npm")
+        if npm is None:
+            fail("npm is needed to fetch the Turkish source")
+        with tempfile.TemporaryDirectory(prefix="lv-wordlists-") as tmp:
+            spec = f"{TURKISH_PACKAGE}@{TURKISH_VERSION}"
+            subprocess.run([npm, "pack", spec, "--silent", "--pack-destination", tmp],
+                           check=True, stdout=subprocess.DEVNULL)
+            tgz = os.path.join(tmp, f"{TURKISH_PACKAGE}-{TURKISH_VERSION}.tgz")
+            with tarfile.open(tgz, "r:gz") as tar:
+                member = tar.extractfile(TURKISH_MEMBER)
+                if member is None:
+                    fail(f"{TURKISH_MEMBER} missing from {spec}")
+                data = member.read()
+    if sha256(data) != TURKISH_SHA256:
+        fail(f"turkish_dictionary.txt is not the file of {TURKISH_PACKAGE} {TURKISH_VERSION} (digest differs)")
+    return data
+
+
+def english_words(data: bytes):
+    words = set()
+    for line in data.decode("utf-8").split("\n"):
+        if MIN_LETTERS <= len(line) <= MAX_LETTERS and all(ch in ENGLISH_LOWER for ch in line):
+            words.add(line.upper())
+    return words
+
+
+def turkish_upper(word: str):
+    """Upper-cases a Turkish word by the table; None when a character is not a Turkish letter."""
+    out = []
+    for ch in word:
+        up = TURKISH_UPPER.get(ch)
+        if up is None:
+            return None
+        out.append(up)
+    return "".join(out)
+
+
+def turkish_infinitive(stem: str):
+    for ch in reversed(stem):
+        if ch in TURKISH_BACK_VOWELS:
+            return stem + "mak"
+        if ch in TURKISH_FRONT_VOWELS:
+            return stem + "mek"
+    return None  # no vowel to harmonise with
+
+
+def turkish_words(data: bytes):
+    words = set()
+    for line in data.decode("utf-8").split("\n"):
+        fields = line.split(" ")
+        entry, classes = fields[0], set(fields[1:])
+        forms = []
+        if TURKISH_NOUN in classes or classes & TURKISH_OTHER_CLASSES:
+            forms.append(entry)
+        if TURKISH_VERB in classes:
+            infinitive = turkish_infinitive(entry)
+            if infinitive is not None:
+                forms.append(infinitive)
+        for form in forms:
+            upper = turkish_upper(form)
+            if upper is not None and MIN_LETTERS <= len(upper) <= MAX_LETTERS:
+                words.add(upper)
+    return words
+
+
+def render(words) -> bytes:
+    # Sorting str by code point; every letter here is in the Basic Multilingual Plane, so this is
+    # also the order of the UTF-16 code units the client compares.
+    return "".join(w + "\n" for w in sorted(words)).encode("utf-8")
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description="Rebuild the shipped word lists.")
+    parser.add_argument("--check", action="store_true", help="compare with resources/ instead of writing")
+    parser.add_argument("--english-source", help="path of american-english-large")
+    parser.add_argument("--turkish-source", help="path of turkish_dictionary.txt")
+    parser.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources"))
+    args = parser.parse_args()
+
+    outputs = {
+        "words_en_lte12": render(english_words(read_english_source(args.english_source))),
+        "words_tr_lte12": render(turkish_words(read_turkish_source(args.turkish_source))),
+    }
+    status = 0
+    for name, content in outputs.items():
+        path = os.path.join(args.out, name)
+        lines = content.count(b"\n")
+        if args.check:
+            try:
+                with open(path, "rb") as f:
+                    same = f.read() == content
+            except OSError:
+                same = False
+            print(f"{name}: {lines} words, {'identical' if same else 'DIFFERS'}")
+            if not same:
+                status = 1
+        else:
+            with open(path, "wb") as f:
+                f.write(content)
+            print(f"{name}: {lines} words, sha256 {sha256(content)}")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
