@@ -1,5 +1,7 @@
 #include "app/art/ArtPalette.h"
 
+#include "core/LVColor.h"
+
 namespace lv::art {
 
 namespace {
@@ -10,9 +12,12 @@ struct ThemeColors {
   Color lightest, backLight, backDark, main, lettersOpponent, lettersPlayer, white;
 };
 
+Color From(LVColor::Color32 c) { return Color::rgb(c.r, c.g, c.b, c.a); }
+
 ThemeColors ReadTheme() {
-  return {Color::rgb(224, 247, 173), Color::rgb(133, 224, 200), Color::rgb(38, 83, 128), Color::rgb(242, 0, 97),
-          Color::rgb(255, 220, 180), Color::rgb(255, 255, 180), Color::rgb(255, 255, 255)};
+  const LVColor::Theme& t = LVColor::defaultTheme;
+  return {From(t.Lightest()),        From(t.BackLight()),     From(t.BackDark()), From(t.Main()),
+          From(t.LettersOpponent()), From(t.LettersPlayer()), From(LVColor::White)};
 }
 
 ArtPalette Build() {
