@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/art/SpriteFactory.h"
+#include "app/sound/SoundSetup.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Fonts.h"
@@ -23,9 +24,11 @@ void StartPresentation(Engine& engine, bool headless) {
   if (engine.backend().draws())
     art::BuildArt(std::clamp(std::ceil(engine.canvas().scale * 4) / 4, 1.f, 4.f));
   Audio::Open(headless);
+  CreateAudioController(engine);
 }
 
 void StopPresentation() {
+  JoinSoundWorker();
   Audio::Close();
   TextRenderer::ClearCache();
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollRect.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Element.h"
@@ -173,9 +174,13 @@ void ScrollRect::LateUpdate() {
         p = SmoothDamp(p, p + o, v, elasticity, dt);
         if (std::fabs(v) < 1) v = 0;
       } else if (inertia) {
-        v *= std::pow(decelerationRate, dt);
+        // The exact distance of a velocity decaying by decelerationRate per second over dt,
+        // so the glide is the same at any frame rate.
+        const float decay = std::pow(decelerationRate, dt);
+        const float k = std::log(std::clamp(decelerationRate, 1e-6f, 0.999999f));
+        p += v * (decay - 1) / k;
+        v *= decay;
         if (std::fabs(v) < 1) v = 0;
-        p += v * dt;
       } else {
         v = 0;
       }
