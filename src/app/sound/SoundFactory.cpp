@@ -210,7 +210,7 @@ AudioClipPtr MakeEffect(const std::string& name) {
 
 int MusicTrackCount() { return 2; }
 
-AudioClipPtr MakeMusic(int index) {
+AudioClipPtr MakeMusic(int index, const std::atomic<bool>* cancel) {
   struct Track {
     double bpm;
     int root;                 // MIDI note of the key
@@ -226,6 +226,7 @@ AudioClipPtr MakeMusic(int index) {
   const int bars = 8;
   Mix m(bars * bar, true);
   for (int b = 0; b < bars; ++b) {
+    if (cancel && cancel->load()) return nullptr;
     const auto& ch = tr.chords[b % 4];
     const double t0 = b * bar;
     for (int k = 0; k < 3; ++k) m.voice(t0, bar + 0.4, -0.5f + 0.5f * k, Pad(Midi(tr.root + ch[k]), 0.05f, bar + 0.4));

@@ -2,6 +2,7 @@
 // and looping music tracks, as 16-bit stereo PCM.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ inline const std::vector<std::string> kEffectNames = {
 AudioClipPtr MakeEffect(const std::string& name);
 // Background music: `index` picks one of MusicTrackCount() tracks; each loops without a seam.
 int MusicTrackCount();
-AudioClipPtr MakeMusic(int index);
+// A set *cancel stops the synthesis early (null is returned).
+AudioClipPtr MakeMusic(int index, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace lv::sound

@@ -1,5 +1,6 @@
 #include "app/sound/SoundSetup.h"
 
+#include <atomic>
 #include <thread>
 
 #include "app/automation/Automation.h"
@@ -13,14 +14,25 @@
 namespace lv::app {
 
 namespace {
+std::atomic<bool> gCancel{false};
+// Joined at exit too, whatever path main() takes out.
+struct Worker {
+  std::thread thread;
+  ~Worker() {
+    gCancel = true;
+    if (thread.joinable()) thread.join();
+  }
+};
 std::thread& SoundWorker() {
-  static std::thread t;
-  return t;
+  static Worker w;
+  return w.thread;
 }
 }  // namespace
 
 void JoinSoundWorker() {
+  gCancel = true;
   if (SoundWorker().joinable()) SoundWorker().join();
+  gCancel = false;
 }
 
 AudioController* CreateAudioController(Engine& engine) {
@@ -41,7 +53,11 @@ AudioController* CreateAudioController(Engine& engine) {
   JoinSoundWorker();
   SoundWorker() = std::thread([target = Weak<AudioController>(c)] {
     auto tracks = std::make_shared<std::vector<AudioClipPtr>>();
-    for (int i = 0; i < sound::MusicTrackCount(); ++i) tracks->push_back(sound::MakeMusic(i));
+    for (int i = 0; i < sound::MusicTrackCount(); ++i) {
+      AudioClipPtr t = sound::MakeMusic(i, &gCancel);
+      if (!t) return;  // shutting down
+      tracks->push_back(std::move(t));
+    }
     RunOnMainThread([target, tracks] {
       AudioController* controller = target.get();
       if (!controller) return;

@@ -10,6 +10,13 @@ std::mutex Fonts::mutex_;
 std::map<std::pair<int, int>, _TTF_Font*> Fonts::open_;
 std::string Fonts::dir_;
 
+namespace {
+// Faces still open when the process ends are closed, so that nothing of them is left behind.
+struct CloseAtExit {
+  ~CloseAtExit() { Fonts::CloseAll(); }
+} gCloseAtExit;
+}  // namespace
+
 void Fonts::SetDirectory(const std::string& dir) {
   CloseAll();
   std::lock_guard lock(mutex_);

@@ -29,12 +29,13 @@ SDL_FRect ScreenQuad::rect() const {
 
 SdlRenderContext::SdlRenderContext(SDL_Renderer* renderer, const CanvasMapping& c)
     : RenderContext(c), renderer_(renderer) {
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 SdlRenderContext::~SdlRenderContext() {
   SDL_RenderSetClipRect(renderer_, nullptr);
-  if (white_) SDL_DestroyTexture(white_);
 }
 
 ScreenQuad SdlRenderContext::quadOf(const Element& e) const {
@@ -75,13 +76,21 @@ void SdlRenderContext::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const 
 }
 
 void SdlRenderContext::drawSprite(Sprite& sprite, const ScreenQuad& q, Color tint, bool sliced, float borderScale) {
-  SDL_Texture* tex = sprite.texture(renderer_);
-  if (!tex) return;
   const SDL_FRect r = q.rect();
   if (!sliced || sprite.border.empty()) {
-    drawTexture(tex, nullptr, r, tint, q.axisAligned ? 0 : q.angle);
+    if (software_ && q.axisAligned) {
+      // Whole pixels and a texture of exactly that size: the software renderer copies it as is.
+      const float x0 = std::round(r.x), y0 = std::round(r.y);
+      const SDL_FRect d{x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
+      if (!visible(d)) return;
+      drawTexture(sprite.textureAt(renderer_, static_cast<int>(d.w), static_cast<int>(d.h)), nullptr, d, tint);
+      return;
+    }
+    drawTexture(sprite.texture(renderer_), nullptr, r, tint, q.axisAligned ? 0 : q.angle);
     return;
   }
+  SDL_Texture* tex = sprite.texture(renderer_);
+  if (!tex) return;
   // Nine-slice: corners keep their size (in layout units), edges and centre stretch.
   const Sprite::Border& b = sprite.border;
   const int W = sprite.pixelWidth(), H = sprite.pixelHeight();
@@ -100,8 +109,8 @@ void SdlRenderContext::drawSprite(Sprite& sprite, const ScreenQuad& q, Color tin
   }
   const int sx[4] = {0, b.l, W - b.r, W};
   const int sy[4] = {0, b.t, H - b.b, H};
-  const float dx[4] = {r.x, r.x + l, r.x + r.w - rr, r.x + r.w};
-  const float dy[4] = {r.y, r.y + t, r.y + r.h - bb, r.y + r.h};
+  const float dx[4] = {std::round(r.x), std::round(r.x + l), std::round(r.x + r.w - rr), std::round(r.x + r.w)};
+  const float dy[4] = {std::round(r.y), std::round(r.y + t), std::round(r.y + r.h - bb), std::round(r.y + r.h)};
   const SDL_Color c = ToSdl(tint);
   if (c.a == 0) return;
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);

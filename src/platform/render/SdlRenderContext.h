@@ -57,7 +57,7 @@ class SdlRenderContext : public RenderContext {
   void applyClip();
   SDL_Renderer* renderer_;
   std::vector<SDL_Rect> clips_;
-  SDL_Texture* white_ = nullptr;
+  bool software_ = false;
 };
 
 }  // namespace lv

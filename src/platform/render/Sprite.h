@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace lv {
 
@@ -36,6 +37,9 @@ class Sprite {
 
   // The texture for this renderer (created on first use; recreated for a new renderer).
   SDL_Texture* texture(SDL_Renderer* renderer);
+  // The texture already scaled to w x h pixels, for renderers that scale slowly (software):
+  // scaled once, then every frame is a plain copy. Falls back to texture() for large sizes.
+  SDL_Texture* textureAt(SDL_Renderer* renderer, int w, int h);
 
   // A renderer that goes away destroys its textures; call this so that no sprite keeps a stale one.
   static void RendererDestroyed();
@@ -47,6 +51,14 @@ class Sprite {
   SDL_Texture* texture_ = nullptr;
   SDL_Renderer* textureRenderer_ = nullptr;
   unsigned generation_ = 0;
+  struct Scaled {
+    int w, h;
+    SDL_Texture* texture;
+  };
+  std::vector<Scaled> scaled_;
+  SDL_Renderer* scaledRenderer_ = nullptr;
+  unsigned scaledGeneration_ = 0;
+  void dropScaled();
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;
