@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/StartScene.h"
 #include "app/art/Presentation.h"
 #include "app/automation/Automation.h"
 #include "platform/Version.h"
@@ -93,8 +94,8 @@ int main(int argc, char** argv) {
     }
     lv::automation::Start(engine, channel);
   }
-  lv::SceneManager::Register("Start", [automated](lv::Element& root) { root.add<StartSceneProbe>()->automated = automated; });
-  lv::SceneManager::LoadScene("Start");
+  lv::RegisterStartScene([automated](lv::Element& root) { root.add<StartSceneProbe>()->automated = automated; });
+  lv::SceneManager::LoadScene(lv::kStartSceneName);
   const int code = engine.run();
   lv::app::StopPresentation();
   return code;
