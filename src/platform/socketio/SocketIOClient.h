@@ -21,7 +21,8 @@ namespace lv {
 using MainThreadPoster = std::function<void(std::function<void()>)>;
 
 struct SocketIOOptions {
-  // "ws://host[:port][/path][?query]" or "wss://...". Without a path the client uses
+  // "ws://host[:port][/path][?query]" or "wss://..." (or the same with http:// / https://,
+  // as the server setting is written). Without a path the client uses
   // "/socket.io/"; "EIO=4" and "transport=websocket" are added to the query when missing.
   std::string url;
   // A PEM file of extra trusted certificate authorities, on top of the system ones.
