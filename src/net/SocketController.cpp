@@ -3,11 +3,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "core/Utility.h"
-#include "data/DataEnvironment.h"
+#include "data/DataChallenge.h"
 #include "data/DataPlayer.h"
+#include "data/DataSingleMessage.h"
 #include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
 #include "platform/engine/MainThread.h"
@@ -38,6 +40,20 @@ std::string ForLog(const Json& j) {
   return log::Enabled() ? j.dump(-1, ' ', false, Json::error_handler_t::replace) : std::string();
 }
 
+// The object under "data" of a push; an empty object when it is missing.
+const Json& DataOf(const Json& push) {
+  static const Json empty = Json::object();
+  if (!push.is_object()) return empty;
+  auto it = push.find("data");
+  return it != push.end() && it->is_object() ? *it : empty;
+}
+
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
+  for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + with.size()))
+    text.replace(pos, what.size(), with);
+  return text;
+}
+
 SocketController::Hooks DefaultHooks() {
   SocketController::Hooks h;
   // Until the popups are part of the scene, the error is logged and its callback runs at
@@ -51,18 +67,32 @@ SocketController::Hooks DefaultHooks() {
   h.hideLoading = [] {};
   h.isNetworkReachable = [] { return true; };
   h.fetchProbe = [](const std::string& url) { return Utility::GetHtmlFromUri(url); };
-  h.fillPlayer = [](const Json&) {
-    log::Line("[SocketIO] no player record to fill yet");
+  h.fillPlayer = [](const Json& player) {
+    GlobalData* g = GlobalData::Instance();
+    if (g == nullptr || !g->player) return log::Line("[SocketIO] no global state to fill the player into");
+    g->player->Instantiate(player);
   };
-  h.isLoggedIn = [] { return DataEnvironment::SignedInPlayerId().has_value(); };
+  h.isLoggedIn = [] {
+    GlobalData* g = GlobalData::Instance();
+    return g != nullptr && g->isLoggedIn();
+  };
   h.playerFbid = [] {
-    const DataPlayer* p = DataEnvironment::SignedInPlayer();
-    return p && p->fbid ? *p->fbid : std::string();
+    GlobalData* g = GlobalData::Instance();
+    return g && g->player && g->player->fbid ? *g->player->fbid : std::string();
   };
   h.playerAccessToken = [] {
-    const DataPlayer* p = DataEnvironment::SignedInPlayer();
-    return p && p->access_token ? *p->access_token : std::string();
+    GlobalData* g = GlobalData::Instance();
+    return g && g->player && g->player->access_token ? *g->player->access_token : std::string();
   };
+  h.showNotification = [](SocketController::BannerType, const std::string&, const std::string&,
+                          const std::string& title, const std::string& text) {
+    log::Line("[SocketIO] notification: " + title + " " + text);
+  };
+  h.importFacebookLikes = [](std::function<void()> done) {
+    log::Line("[SocketIO] no social import in this client");
+    if (done) done();
+  };
+  h.importFacebookPhotos = h.importFacebookLikes;
   return h;
 }
 
@@ -137,6 +167,7 @@ void SocketController::OnAwake() {
   Register("close", &SocketController::OnClose);
   for (const std::string& code : ServerRequest::commandsForAllReceived()) Register(code, &SocketController::OnReply);
   Register(ServerRequest::SERVER_RESPONSE_SESSION_CLOSED(), &SocketController::SessionCloseReceived);
+  RegisterPushHandlers();
   Register(ServerOnlineAction::RECEIVED_CLIENT_ACTION(), &SocketController::serverReceivedClientAction);
   socket->Connect();
 }
@@ -179,7 +210,7 @@ void SocketController::OnReply(const std::string& event, const Json& reply) {
     return;
   }
   const std::string hash = TextOf(reply, "hash");
-  if (auto st = reply.find("servertime"); st != reply.end() && st->is_number()) GlobalData::servertime = st->get<double>();
+  GlobalData::RecordServerTime(reply);
   if (log::Enabled())
     log::Line("[SocketIO] ALL received: " + event + " " + ForLog(reply) + " > ST: " + fmt::format("{}", GlobalData::servertime));
 
@@ -294,6 +325,114 @@ void SocketController::SessionCloseReceived(const std::string& event, const Json
     SocketController* self = Instance();
     if (self == nullptr || !self->socket || action.empty()) return;
     self->socket->Emit(action, again);
+  });
+}
+
+// ---- server pushes ------------------------------------------------------------------------
+
+void SocketController::RegisterPushHandlers() {
+  Register(ServerOnlineAction::USER_RECEIVED_MESSAGE(), &SocketController::ChatMessageReceived);
+  Register(ServerOnlineAction::USER_RECEIVED_DUEL_REQUEST(), &SocketController::duelRequestReceived);
+  Register(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(), &SocketController::friendshipRequestReceived);
+  Register(ServerOnlineAction::USER_RECEIVED_NOTIFICATION(), &SocketController::notificationReceived);
+  Register(ServerOnlineAction::HOT_PLAYER_ADDED(), &SocketController::hotPlayerAdded);
+  Register(ServerOnlineAction::HOT_PLAYER_REMOVED(), &SocketController::hotPlayerRemoved);
+  Register(ServerOnlineAction::HOT_PLAYER_LIST(), &SocketController::hotPlayerNewList);
+  Register(ServerOnlineAction::NEED_FACEBOOK_UPDATE(), &SocketController::updateFacebookContent);
+}
+
+void SocketController::ChatMessageReceived(const std::string& event, const Json& data) {
+  log::Line("[SocketIO] ChatMessageReceived: " + event + " " + ForLog(data));
+  const Json& body = DataOf(data);
+  auto message = std::make_shared<DataSingleMessage>();
+  if (!body.contains("message") || !message->Fill(body["message"])) {
+    log::Line("[SocketIO] ChatMessageReceived: no usable message, ignored");
+    return;
+  }
+  GlobalData::countUnreadMessages += 1;
+  if (GlobalData* g = GlobalData::Instance()) {
+    if (auto known = g->friendList.Get(message->senderId))
+      known->addSingleMessage(message);
+    else
+      g->friendList.AddItem(std::make_shared<DataChallenge>(message));
+    g->friendList.Sort();  // the friend with the newest message first
+  }
+  hooks().showNotification(BannerType::Message, message->senderFbid, message->senderId, message->senderPn,
+                           message->content);
+  EventManager::TriggerEvent(ServerOnlineAction::USER_RECEIVED_MESSAGE(), message);
+}
+
+namespace {
+
+// The shared steps of a duel or friendship invitation.
+void InvitationReceived(const std::string& name, const std::string& event, const Json& data, bool duel) {
+  log::Line("[SocketIO] " + name + ": " + event + " " + ForLog(data));
+  const Json& body = DataOf(data);
+  const Json& request = body.contains("request") ? body["request"] : Json::object();
+  if (GlobalData* g = GlobalData::Instance()) {
+    if (duel)
+      g->addSingleDuelRequest(request);
+    else
+      g->addSingleFriendRequest(request);
+  }
+  EventManager::TriggerEvent(event);
+  std::string inviter;
+  if (request.is_object() && request.contains("inviter")) inviter = TextOf(request["inviter"], "pn");
+  const std::string& title =
+      duel ? Localization::NOTIFICATION_TITLE_DUEL_REQUEST() : Localization::NOTIFICATION_TITLE_FRIENDSHIP_REQUEST();
+  const std::string& text =
+      duel ? Localization::NOTIFICATION_DESC_DUEL_REQUEST() : Localization::NOTIFICATION_DESC_FRIENDSHIP_REQUEST();
+  SocketController::hooks().showNotification(
+      duel ? SocketController::BannerType::DuelInvite : SocketController::BannerType::FriendshipInvite, "", "", title,
+      ReplaceAll(text, "%V0%", inviter));
+}
+
+}  // namespace
+
+void SocketController::duelRequestReceived(const std::string& event, const Json& data) {
+  InvitationReceived("duelRequestReceived", event, data, true);
+}
+
+void SocketController::friendshipRequestReceived(const std::string& event, const Json& data) {
+  InvitationReceived("friendshipRequestReceived", event, data, false);
+}
+
+void SocketController::notificationReceived(const std::string& event, const Json& data) {
+  log::Line("[SocketIO] notificationReceived: " + event + " " + ForLog(data));
+  EventManager::TriggerEvent(event);
+  const Json& body = DataOf(data);
+  const Json& n = body.contains("notification") ? body["notification"] : Json::object();
+  const std::string type = TextOf(n, "type");
+  BannerType banner = type == "reward" ? BannerType::ServerReward : type == "warning" ? BannerType::Warning : BannerType::Other;
+  hooks().showNotification(banner, "", "", TextOf(n, "title"), TextOf(n, "content"));
+}
+
+void SocketController::hotPlayerAdded(const std::string& event, const Json& data) {
+  log::Line("[SocketIO] hotPlayerAdded: " + event + " " + ForLog(data));
+  const Json& body = DataOf(data);
+  if (GlobalData* g = GlobalData::Instance(); g && body.contains("hot") && body["hot"].is_object())
+    g->addNewHotPlayerData(body["hot"]);
+  EventManager::TriggerEvent(event);
+}
+
+void SocketController::hotPlayerRemoved(const std::string& event, const Json& data) {
+  log::Line("[SocketIO] hotPlayerRemoved: " + event + " " + ForLog(data));
+}
+
+void SocketController::hotPlayerNewList(const std::string& event, const Json& data) {
+  log::Line("[SocketIO] hotPlayerNewList: " + event + " " + ForLog(data));
+  const Json& body = DataOf(data);
+  if (GlobalData* g = GlobalData::Instance()) {
+    if (body.contains("list")) g->LoadHotPlayers(body["list"]);
+    if (body.contains("extra")) g->LoadHotPlayers(body["extra"]);
+  }
+  EventManager::TriggerEvent(event);
+}
+
+void SocketController::updateFacebookContent(const std::string& event, const Json& data) {
+  log::Line("[SocketIO] updateFacebookContent: " + event + " " + ForLog(data));
+  hooks().importFacebookLikes([] {
+    hooks().importFacebookPhotos([] { log::Line("FACEBOOK FORCED UPDATE IS COMPLETED"); });
   });
 }
 

@@ -60,8 +60,12 @@ class SocketController : public Singleton<SocketController> {
   // Safe from any thread.
   void checkServerStatusAfterAWhile();
 
-  // What the layer needs from outside itself, replaceable by tests and wired to the popups
-  // and the global state by the code that owns them.
+  // Kinds of the in-game notification banner.
+  enum class BannerType { Message, DuelInvite, FriendshipInvite, ServerReward, Warning, Other };
+
+  // What the layer needs from outside itself, replaceable by tests and wired to the popups,
+  // the banner and the social import by the code that owns them (until then they log, or
+  // run the popup's button at once so that no caller waits for it).
   struct Hooks {
     // The confirmation popup: title, body, button text, what the button does.
     std::function<void(const std::string&, const std::string&, const std::string&, std::function<void()>)>
@@ -75,6 +79,14 @@ class SocketController : public Singleton<SocketController> {
     // The signed-in player's social-network id and access token ("" when absent).
     std::function<std::string()> playerFbid;
     std::function<std::string()> playerAccessToken;
+    // The banner: a chat message shows the sender's photo (fbid, pid) and name; the other
+    // kinds a title and a text.
+    std::function<void(BannerType type, const std::string& fbid, const std::string& pid, const std::string& title,
+                       const std::string& text)>
+        showNotification;
+    // The social-network import of the player's likes, then photos; each calls `done` at the end.
+    std::function<void(std::function<void()> done)> importFacebookLikes;
+    std::function<void(std::function<void()> done)> importFacebookPhotos;
   };
   static Hooks& hooks();
   static void ResetHooksForTesting();
@@ -96,6 +108,17 @@ class SocketController : public Singleton<SocketController> {
   void OnReply(const std::string& event, const Json& reply);
   void serverReceivedClientAction(const std::string& event, const Json& data);
   void SessionCloseReceived(const std::string& event, const Json& data);
+
+  // Server pushes.
+  void RegisterPushHandlers();
+  void ChatMessageReceived(const std::string& event, const Json& data);
+  void duelRequestReceived(const std::string& event, const Json& data);
+  void friendshipRequestReceived(const std::string& event, const Json& data);
+  void notificationReceived(const std::string& event, const Json& data);
+  void hotPlayerAdded(const std::string& event, const Json& data);
+  void hotPlayerRemoved(const std::string& event, const Json& data);
+  void hotPlayerNewList(const std::string& event, const Json& data);
+  void updateFacebookContent(const std::string& event, const Json& data);
 };
 
 }  // namespace lv

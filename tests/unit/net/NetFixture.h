@@ -107,11 +107,14 @@ struct NetTest : ::testing::Test {
     o.clock = clock;
     engine = std::make_unique<Engine>(std::move(o));
     ASSERT_TRUE(engine->start());
-    SceneManager::Register("Net", [](Element& root) { root.AddChild("SocketController")->add<SocketController>(); });
+    SceneManager::Register("Net", [this](Element& root) { BuildScene(root); });
     SceneManager::LoadScene("Net");
     controller = SocketController::Instance();
     ASSERT_NE(controller, nullptr);
   }
+
+  // The scene under test: the request layer alone unless a fixture adds more.
+  virtual void BuildScene(Element& root) { root.AddChild("SocketController")->add<SocketController>(); }
 
   void TearDown() override {
     engine.reset();

@@ -31,11 +31,13 @@ TEST(ServerRequest, CatalogueHoldsEveryCodeOnceInOrder) {
 TEST_F(NetTest, WakingRegistersInOrderAndConnects) {
   EXPECT_EQ(fake->connects, 1);
   const auto& r = fake->registered;
-  ASSERT_GE(r.size(), 3u + 59u + 2u);
+  ASSERT_EQ(r.size(), 3u + 59u + 1u + 8u + 1u);
   EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + 3), (std::vector<std::string>{"open", "error", "close"}));
   const auto& codes = ServerRequest::commandsForAllReceived();
   EXPECT_EQ(std::vector<std::string>(r.begin() + 3, r.begin() + 3 + 59), codes);
   EXPECT_EQ(r[3 + 59], "SR_SC");
+  EXPECT_EQ(std::vector<std::string>(r.begin() + 63, r.begin() + 71),
+            (std::vector<std::string>{"OA_MSG", "OA_DUL", "OA_FRN", "OA_NOT", "OA_HPA", "OA_HPR", "OA_HPL", "OA_NFU"}));
   EXPECT_EQ(r.back(), "_RCA_");
 }
 
