@@ -5,10 +5,15 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/StartScene.h"
 #include "app/art/Presentation.h"
 #include "app/automation/Automation.h"
+#include "app/scenes/LoginScene.h"
+#include "platform/sdk/FacebookSdk.h"
+#include "platform/services/Services.h"
+#include "platform/services/Settings.h"
 #include "platform/Version.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Element.h"
@@ -42,18 +47,16 @@ class StartSceneProbe : public lv::Behaviour {
 
 int main(int argc, char** argv) {
   CLI::App app{"Lettrovex word game client"};
-  std::string server, configDir, dataDir, cacheDir, backendName, script;
-  bool log = false, headless = false, automation = false;
-  app.add_option("--server", server, "game server URL");
-  app.add_option("--config-dir", configDir, "configuration folder");
-  app.add_option("--data-dir", dataDir, "persistent data folder");
-  app.add_option("--cache-dir", cacheDir, "cache folder");
-  app.add_flag("--log", log, "turn the log on");
-  app.add_flag("--headless", headless, "run without a window");
-  app.add_option("--backend", backendName, "sdl, offscreen or null");
-  auto* autoOpt = app.add_flag("--automation", automation, "read commands on standard input");
-  app.add_option("--script", script, "read commands from a file")->excludes(autoOpt);
+  lv::SettingsCommandLine commandLine;
+  lv::RegisterSettingsOptions(app, commandLine);
   CLI11_PARSE(app, argc, argv);
+  lv::CollectSettingsOptions(app, commandLine);
+  std::vector<std::string> problems;
+  const lv::Settings settings = lv::LoadSettings(commandLine, lv::ProcessEnvironment(), &problems);
+  if (!lv::InitServices(settings, problems)) return 1;
+  std::string backendName = settings.backend, script = settings.script, error;
+  bool headless = settings.headless;
+  const bool automation = settings.automation;
 
   lv::app::RegisterPresentationBackends();
   if (backendName.empty()) backendName = headless ? "offscreen" : "sdl";
@@ -61,6 +64,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lettrovex: no display found, running headless\n");
     headless = true;
     backendName = "offscreen";
+    lv::Settings adjusted = lv::CurrentSettings();
+    adjusted.headless = true;
+    lv::SetCurrentSettings(adjusted);
   }
   auto backend = lv::CreateBackend(backendName);
   if (!backend) {
@@ -74,7 +80,6 @@ int main(int argc, char** argv) {
   lv::EngineOptions options;
   options.backend = std::move(backend);
   lv::Engine engine(std::move(options));
-  std::string error;
   if (!engine.start(&error)) {
     std::fprintf(stderr, "lettrovex: %s\n", error.c_str());
     return 1;
@@ -94,9 +99,15 @@ int main(int argc, char** argv) {
     }
     lv::automation::Start(engine, channel);
   }
-  lv::RegisterStartScene([automated](lv::Element& root) { root.add<StartSceneProbe>()->automated = automated; });
+  lv::app::RegisterClientScenes();
+  lv::RegisterStartScene([automated](lv::Element& root) {
+    root.add<StartSceneProbe>()->automated = automated;
+    lv::app::PopulateStartScene(root);
+  });
   lv::SceneManager::LoadScene(lv::kStartSceneName);
   const int code = engine.run();
+  lv::FacebookSdk::Shutdown();
   lv::app::StopPresentation();
+  lv::ShutdownServices();
   return code;
 }
