@@ -95,9 +95,12 @@ async function createDevServer(options = {}) {
   const sessions = new Map(); // socket id -> pid
   const playerSockets = new Map(); // pid -> Set(socket)
   const replyCache = new Map(); // pid -> Map(code:hash -> reply)
+  const owed = new Map(); // pid -> replies that found their connection closed
 
+  const lastPlayerOf = new Map(); // socket id -> pid, kept after the socket closes
   const bind = (socket, pid) => {
     unbind(socket);
+    lastPlayerOf.set(socket.id, pid);
     sessions.set(socket.id, pid);
     if (!playerSockets.has(pid)) playerSockets.set(pid, new Set());
     playerSockets.get(pid).add(socket);
@@ -148,7 +151,7 @@ async function createDevServer(options = {}) {
         if (code === 'LG_LV') {
           const p = game.signIn(data);
           bind(socket, p.pid);
-          reply = { data: { player: game.playerJSON(p) } };
+          reply = { data: { player: game.playerJSON(p) }, signedIn: p.pid };
         } else {
           reply = { data: entry.handler(game, game.player(pid), data) };
         }
@@ -184,7 +187,25 @@ async function createDevServer(options = {}) {
       return;
     }
     await sleep(delay.reply);
-    socket.emit(code, { hash: envelope.hash, servertime: clock.now(), ...reply });
+    const { signedIn, ...body } = reply;
+    const payload = { hash: envelope.hash, servertime: clock.now(), ...body };
+    const pid = sessions.get(socket.id);
+    if (!socket.connected) {
+      // The client already holds this request as acknowledged and will not resend it:
+      // keep the reply for its next sign-in.
+      const owner = signedIn || pid || lastPlayerOf.get(socket.id);
+      if (owner && code !== 'LG_LV') {
+        if (!owed.has(owner)) owed.set(owner, []);
+        owed.get(owner).push({ code, payload });
+      }
+      return;
+    }
+    socket.emit(code, payload);
+    if (signedIn && owed.has(signedIn)) {
+      const list = owed.get(signedIn);
+      owed.delete(signedIn);
+      for (const r of list) socket.emit(r.code, { ...r.payload, servertime: clock.now() });
+    }
   }
 
   // Lets the admin API stop the server's pings; the connection then looks dead to the client.
@@ -255,6 +276,8 @@ async function createDevServer(options = {}) {
     socket.on('disconnect', (reason) => {
       log(`disconnected ${socket.id} (${reason})`);
       unbind(socket);
+      // Long enough for a delayed reply to find its owner.
+      setTimeout(() => lastPlayerOf.delete(socket.id), 60000).unref();
     });
   });
 

@@ -84,10 +84,17 @@ const CATALOGUE = [
   ['RD_HP', true, (g, p, d) => g.requestDuel(p, g.other(p, d), d.lang)],
   ['RD_RB', true, (g, p, d) => {
     if (d.opponentid) return g.requestDuel(p, g.other(p, d), d.lang);
-    const board = g.boards.get(p.lastPlayedBoard) || g.activeBoard(p);
-    const prev = board && board.lastmove && board.lastmove.pid !== p.pid ? board.lastmove.pid : g.opponentOf(p, board);
-    if (!prev) throw new UserError('This board has no opponent to challenge.');
-    return g.requestDuel(p, g.player(prev), board.lang);
+    // From the board screen: the opponent of the board being played, else of the one just played.
+    const current = g.activeBoard(p);
+    let opponent = g.opponentOf(p, current);
+    let board = current;
+    const last = g.boards.get(p.lastPlayedBoard);
+    if (!opponent && last && last.previousMover && last.previousMover !== p.pid) {
+      opponent = last.previousMover;
+      board = last;
+    }
+    if (!opponent || !g.player(opponent)) throw new UserError('This board has no opponent to challenge.');
+    return g.requestDuel(p, g.player(opponent), board.lang);
   }],
   ['RD_FR', true, (g, p, d) => g.requestDuel(p, g.other(p, d), d.lang)],
   ['UA_DR', true, (g, p, d) => g.acceptDuel(p, str(d.opponentid))],

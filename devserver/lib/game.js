@@ -375,6 +375,7 @@ class Game {
     if (p.recycle > 1) p.recycle -= 1;
 
     if (hadPrevious) this.recordResult(p.pid, prev.pid, points, previousPoints);
+    board.previousMover = prev && prev.pid ? prev.pid : null;
     for (const t of placed) board.letters[t.x][t.y] = t.L;
     board.raund += 1;
     board.lastmove = {

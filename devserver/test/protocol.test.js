@@ -111,3 +111,34 @@ test('server.js refuses a host that is not loopback', async () => {
   assert.notEqual(code, 0);
   assert.match(err, /loopback/);
 });
+
+test('echo round trip with Turkish text and a 1 MiB payload', async (t) => {
+  const s = await startServer();
+  t.after(() => s.close());
+  const c = await s.connect();
+  const big = 'ğüşıöçİ'.repeat(1) + 'x'.repeat(1024 * 1024);
+  const got = c.waitFor('echo');
+  c.socket.emit('echo', { text: big });
+  assert.equal((await got).text, big);
+});
+
+test('a reply that finds its connection closed is delivered after the next sign-in', async (t) => {
+  const s = await startServer();
+  t.after(() => s.close());
+  const c = await s.connect();
+  await c.signIn('device-owed');
+  await s.admin('delay', { reply: 300, count: 1 });
+  const hash = 'Ow3d';
+  c.socket.emit('G_PLL', { action: 'G_PLL', hash, data: {} });
+  await new Promise((r) => setTimeout(r, 50));
+  assert.ok(c.acks.includes(hash), 'acknowledged before the connection drops');
+  await s.admin('close-socket', { socket: c.id });
+  await new Promise((r) => setTimeout(r, 400));
+
+  const d = await s.connect();
+  const owedReply = d.waitFor('G_PLL');
+  await d.signIn('device-owed');
+  const reply = await owedReply;
+  assert.equal(reply.hash, hash);
+  assert.equal(reply.data.letters.length, 7);
+});

@@ -1,0 +1,105 @@
+#include "platform/services/Folders.h"
+
+#include <mutex>
+
+#include "platform/services/Files.h"
+
+namespace lv {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const EnvironmentLookup& env, const char* name) {
+  auto v = env ? env(name) : std::nullopt;
+  return v ? *v : std::string();
+}
+
+fs::path Home(const EnvironmentLookup& env) {
+  std::string home = Env(env, "HOME");
+  if (home.empty()) home = "/tmp";  // no home at all (some service accounts): keep running
+  return fs::path(home);
+}
+
+std::mutex& FoldersMutex() {
+  static std::mutex m;
+  return m;
+}
+Folders& CurrentFolders() {
+  static Folders folders = ResolveFolders(Settings{});
+  return folders;
+}
+
+}  // namespace
+
+fs::path DefaultFolder(FolderKind kind, const EnvironmentLookup& env) {
+  const char* var = "XDG_CONFIG_HOME";
+  fs::path fallback = ".config";
+  switch (kind) {
+    case FolderKind::Config:
+      break;
+    case FolderKind::Data:
+      var = "XDG_DATA_HOME";
+      fallback = fs::path(".local") / "share";
+      break;
+    case FolderKind::Cache:
+      var = "XDG_CACHE_HOME";
+      fallback = ".cache";
+      break;
+  }
+  const std::string base = Env(env, var);
+  // The XDG rules ignore relative values.
+  if (!base.empty() && fs::path(base).is_absolute()) return fs::path(base) / "lettrovex";
+  return Home(env) / fallback / "lettrovex";
+}
+
+Folders ResolveFolders(const Settings& s, const EnvironmentLookup& env) {
+  Folders f;
+  f.config = s.configDir.empty() ? DefaultFolder(FolderKind::Config, env) : fs::path(s.configDir);
+  f.data = s.dataDir.empty() ? DefaultFolder(FolderKind::Data, env) : fs::path(s.dataDir);
+  f.cache = s.cacheDir.empty() ? DefaultFolder(FolderKind::Cache, env) : fs::path(s.cacheDir);
+  f.resources = s.resourceDir.empty() ? fs::path(LETTROVEX_DEFAULT_RESOURCE_DIR) : fs::path(s.resourceDir);
+  return f;
+}
+
+bool CreateFolders(const Folders& folders, std::string* error) {
+  return files::EnsureDirectory(folders.config, 0700, false, error) &&
+         files::EnsureDirectory(folders.data, 0700, false, error) &&
+         files::EnsureDirectory(folders.cache, 0700, false, error);
+}
+
+const Folders& AppFolders() {
+  std::lock_guard<std::mutex> lock(FoldersMutex());
+  return CurrentFolders();
+}
+
+void SetAppFolders(const Folders& folders) {
+  std::lock_guard<std::mutex> lock(FoldersMutex());
+  CurrentFolders() = folders;
+}
+
+fs::path ResourcePath(const fs::path& resourceDir, std::string_view name) {
+  if (name.empty()) return {};
+  const fs::path rel(name);
+  if (rel.is_absolute()) return {};
+  for (const auto& part : rel) {
+    if (part == "..") return {};
+  }
+  std::error_code ec;
+  fs::path p = resourceDir / rel;
+  if (fs::is_regular_file(p, ec)) return p;
+  p += ".txt";
+  if (fs::is_regular_file(p, ec)) return p;
+  return {};
+}
+
+std::optional<std::string> ReadTextResource(const fs::path& resourceDir, std::string_view name) {
+  const fs::path p = ResourcePath(resourceDir, name);
+  if (p.empty()) return std::nullopt;
+  return files::ReadFile(p);
+}
+
+std::optional<std::string> ReadTextResource(std::string_view name) {
+  return ReadTextResource(AppFolders().resources, name);
+}
+
+}  // namespace lv

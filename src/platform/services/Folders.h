@@ -1,0 +1,50 @@
+// The client's folders: config (settings.conf, preferences), persistent data (device id,
+// credentials fallback, picture cache's "/imgcache"), cache, and the shipped resources.
+//
+// Each is taken from the settings (command line / environment / settings file) when given,
+// else from the XDG variables: $XDG_CONFIG_HOME/lettrovex, $XDG_DATA_HOME/lettrovex,
+// $XDG_CACHE_HOME/lettrovex, falling back to ~/.config, ~/.local/share and ~/.cache. The
+// resources default to the build's copy (LETTROVEX_DEFAULT_RESOURCE_DIR).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/services/Settings.h"
+
+namespace lv {
+
+struct Folders {
+  std::filesystem::path config;
+  std::filesystem::path data;
+  std::filesystem::path cache;
+  std::filesystem::path resources;
+};
+
+enum class FolderKind { Config, Data, Cache };
+
+// The XDG default for one kind (not created).
+std::filesystem::path DefaultFolder(FolderKind kind, const EnvironmentLookup& env = ProcessEnvironment());
+
+// The folders the settings name, or the defaults. Nothing is created.
+Folders ResolveFolders(const Settings& settings, const EnvironmentLookup& env = ProcessEnvironment());
+
+// Creates config, data and cache (0700). False (and a reason) when one cannot be created.
+bool CreateFolders(const Folders& folders, std::string* error = nullptr);
+
+// The process-wide folders (set by InitServices; until then the defaults).
+const Folders& AppFolders();
+void SetAppFolders(const Folders& folders);
+
+// A text resource shipped with the client, by name relative to the resources folder
+// ("words_tr_lte12", "texts/localization.json"); when `name` has no file of that exact name, the
+// same name with ".txt" is tried. Names that leave the folder ("..", absolute paths) are refused.
+std::optional<std::string> ReadTextResource(std::string_view name);
+std::optional<std::string> ReadTextResource(const std::filesystem::path& resourceDir, std::string_view name);
+
+// Where a resource would be read from (empty when the name is refused or nothing exists).
+std::filesystem::path ResourcePath(const std::filesystem::path& resourceDir, std::string_view name);
+
+}  // namespace lv

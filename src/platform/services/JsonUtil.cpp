@@ -1,0 +1,290 @@
+#include "platform/services/JsonUtil.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace lv::json {
+namespace {
+
+void Set(JsonStatus* status, JsonStatus value) {
+  if (status) *status = value;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal number written as text. Exactly one of *integer / *real is filled on success.
+bool ParseNumberText(std::string_view text, std::optional<int64_t>* integer, double* real) {
+  std::string_view s = Trim(text);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return false;
+  const std::string_view body = s.front() == '-' ? s.substr(1) : s;
+  if (body.empty() || !(IsDigit(body.front()) || body.front() == '.')) return false;  // no inf/nan/hex
+
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  int64_t i = 0;
+  auto ri = std::from_chars(first, last, i);
+  if (ri.ec == std::errc() && ri.ptr == last) {
+    *integer = i;
+    return true;
+  }
+  double d = 0;
+  auto rd = std::from_chars(first, last, d, std::chars_format::general);
+  if (rd.ec != std::errc() || rd.ptr != last || !std::isfinite(d)) return false;
+  *real = d;
+  return true;
+}
+
+template <typename Int>
+Int SaturateInt(int64_t v, bool* clamped) {
+  if (v > static_cast<int64_t>(std::numeric_limits<Int>::max())) {
+    *clamped = true;
+    return std::numeric_limits<Int>::max();
+  }
+  if (v < static_cast<int64_t>(std::numeric_limits<Int>::min())) {
+    *clamped = true;
+    return std::numeric_limits<Int>::min();
+  }
+  return static_cast<Int>(v);
+}
+
+template <typename Int>
+Int TruncateTo(double v, bool* clamped) {
+  // 2^31 and 2^63 are exact doubles; anything at or beyond them does not fit.
+  constexpr double hi = -static_cast<double>(std::numeric_limits<Int>::min());
+  if (v >= hi) {
+    *clamped = true;
+    return std::numeric_limits<Int>::max();
+  }
+  if (v < -hi) {
+    *clamped = true;
+    return std::numeric_limits<Int>::min();
+  }
+  return static_cast<Int>(v);  // the cast truncates toward zero
+}
+
+template <typename Int>
+Int ReadInteger(const Json* value, Int def, JsonStatus* status) {
+  if (value == nullptr || value->is_null()) {
+    Set(status, JsonStatus::Missing);
+    return def;
+  }
+  bool clamped = false;
+  Int out = def;
+  bool converted = false;
+  switch (value->type()) {
+    case Json::value_t::number_integer:
+      out = SaturateInt<Int>(value->get<int64_t>(), &clamped);
+      break;
+    case Json::value_t::number_unsigned: {
+      const uint64_t u = value->get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<Int>::max())) {
+        clamped = true;
+        out = std::numeric_limits<Int>::max();
+      } else {
+        out = static_cast<Int>(u);
+      }
+      break;
+    }
+    case Json::value_t::number_float: {
+      const double d = value->get<double>();
+      if (std::isnan(d)) {
+        Set(status, JsonStatus::WrongType);
+        return def;
+      }
+      out = TruncateTo<Int>(d, &clamped);
+      break;
+    }
+    case Json::value_t::string: {
+      std::optional<int64_t> i;
+      double d = 0;
+      if (!ParseNumberText(value->get_ref<const std::string&>(), &i, &d)) {
+        Set(status, JsonStatus::WrongType);
+        return def;
+      }
+      out = i ? SaturateInt<Int>(*i, &clamped) : TruncateTo<Int>(d, &clamped);
+      converted = true;
+      break;
+    }
+    default:
+      Set(status, JsonStatus::WrongType);
+      return def;
+  }
+  Set(status, (clamped || converted) ? JsonStatus::Converted : JsonStatus::Ok);
+  return out;
+}
+
+}  // namespace
+
+bool Parse(std::string_view text, Json& out, std::string* error) {
+  try {
+    out = Json::parse(text.begin(), text.end());
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    out = nullptr;
+    return false;
+  }
+}
+
+std::string Dump(const Json& value, int indent) {
+  try {
+    return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+  } catch (const std::exception&) {
+    return "null";
+  }
+}
+
+const Json* Find(const Json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+const Json* FindPath(const Json& root, std::initializer_list<std::string_view> path) {
+  const Json* at = &root;
+  for (std::string_view key : path) {
+    at = Find(*at, key);
+    if (at == nullptr) return nullptr;
+  }
+  return at;
+}
+
+int32_t TruncateToInt32(double value) {
+  if (std::isnan(value)) return 0;
+  bool clamped = false;
+  return TruncateTo<int32_t>(value, &clamped);
+}
+
+int64_t TruncateToInt64(double value) {
+  if (std::isnan(value)) return 0;
+  bool clamped = false;
+  return TruncateTo<int64_t>(value, &clamped);
+}
+
+int32_t ToInt(const Json* value, int32_t def, JsonStatus* status) { return ReadInteger<int32_t>(value, def, status); }
+
+int64_t ToInt64(const Json* value, int64_t def, JsonStatus* status) {
+  return ReadInteger<int64_t>(value, def, status);
+}
+
+double ToDouble(const Json* value, double def, JsonStatus* status) {
+  if (value == nullptr || value->is_null()) {
+    Set(status, JsonStatus::Missing);
+    return def;
+  }
+  if (value->is_number()) {
+    const double d = value->get<double>();
+    if (std::isnan(d)) {
+      Set(status, JsonStatus::WrongType);
+      return def;
+    }
+    Set(status, JsonStatus::Ok);
+    return d;
+  }
+  if (value->is_string()) {
+    std::optional<int64_t> i;
+    double d = 0;
+    if (ParseNumberText(value->get_ref<const std::string&>(), &i, &d)) {
+      Set(status, JsonStatus::Converted);
+      return i ? static_cast<double>(*i) : d;
+    }
+  }
+  Set(status, JsonStatus::WrongType);
+  return def;
+}
+
+float ToFloat(const Json* value, float def, JsonStatus* status) {
+  JsonStatus st = JsonStatus::Ok;
+  const double d = ToDouble(value, def, &st);
+  Set(status, st);
+  return static_cast<float>(d);
+}
+
+bool ToBool(const Json* value, bool def, JsonStatus* status) {
+  if (value == nullptr || value->is_null()) {
+    Set(status, JsonStatus::Missing);
+    return def;
+  }
+  if (value->is_boolean()) {
+    Set(status, JsonStatus::Ok);
+    return value->get<bool>();
+  }
+  if (value->is_number()) {
+    const double d = value->get<double>();
+    if (!std::isnan(d)) {
+      Set(status, JsonStatus::Converted);
+      return d != 0.0;
+    }
+  }
+  if (value->is_string()) {
+    std::string s(Trim(value->get_ref<const std::string&>()));
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (s == "true" || s == "1") {
+      Set(status, JsonStatus::Converted);
+      return true;
+    }
+    if (s == "false" || s == "0") {
+      Set(status, JsonStatus::Converted);
+      return false;
+    }
+  }
+  Set(status, JsonStatus::WrongType);
+  return def;
+}
+
+std::string ToString(const Json* value, std::string_view def, JsonStatus* status) {
+  if (value == nullptr || value->is_null()) {
+    Set(status, JsonStatus::Missing);
+    return std::string(def);
+  }
+  if (value->is_string()) {
+    Set(status, JsonStatus::Ok);
+    return value->get<std::string>();
+  }
+  if (value->is_number() || value->is_boolean()) {
+    if (value->is_number_float() && !std::isfinite(value->get<double>())) {
+      Set(status, JsonStatus::WrongType);
+      return std::string(def);
+    }
+    Set(status, JsonStatus::Converted);
+    return Dump(*value);
+  }
+  Set(status, JsonStatus::WrongType);
+  return std::string(def);
+}
+
+int32_t GetInt(const Json& object, std::string_view key, int32_t def, JsonStatus* status) {
+  return ToInt(Find(object, key), def, status);
+}
+int64_t GetInt64(const Json& object, std::string_view key, int64_t def, JsonStatus* status) {
+  return ToInt64(Find(object, key), def, status);
+}
+double GetDouble(const Json& object, std::string_view key, double def, JsonStatus* status) {
+  return ToDouble(Find(object, key), def, status);
+}
+float GetFloat(const Json& object, std::string_view key, float def, JsonStatus* status) {
+  return ToFloat(Find(object, key), def, status);
+}
+bool GetBool(const Json& object, std::string_view key, bool def, JsonStatus* status) {
+  return ToBool(Find(object, key), def, status);
+}
+std::string GetString(const Json& object, std::string_view key, std::string_view def, JsonStatus* status) {
+  return ToString(Find(object, key), def, status);
+}
+
+bool Has(const Json& object, std::string_view key) {
+  const Json* v = Find(object, key);
+  return v != nullptr && !v->is_null();
+}
+
+}  // namespace lv::json

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/services/Crypto.h"
+#include "platform/services/HtmlEntities.h"
+
+namespace lv {
+namespace {
+
+TEST(Crypto, Md5KnownVectors) {
+  // RFC 1321, appendix A.5, plus a UTF-8 text.
+  const std::pair<std::string, std::string> rows[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+      {"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6"},
+  };
+  for (const auto& [in, out] : rows) EXPECT_EQ(crypto::Md5Hex(in), out) << in;
+}
+
+TEST(Crypto, Base64KnownVectorsAndRoundTrip) {
+  // RFC 4648, section 10.
+  const std::pair<std::string, std::string> rows[] = {
+      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"http://127.0.0.1:5170/graph/1/picture?type=normal&width=128",
+       "aHR0cDovLzEyNy4wLjAuMTo1MTcwL2dyYXBoLzEvcGljdHVyZT90eXBlPW5vcm1hbCZ3aWR0aD0xMjg="},
+  };
+  for (const auto& [plain, encoded] : rows) {
+    EXPECT_EQ(crypto::Base64Encode(plain), encoded);
+    EXPECT_EQ(crypto::Base64Decode(encoded), plain);
+  }
+  std::string all;
+  for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
+  EXPECT_EQ(crypto::Base64Decode(crypto::Base64Encode(all)), all);
+}
+
+TEST(Crypto, Base64DecodeLeniencyAndRejection) {
+  EXPECT_EQ(crypto::Base64Decode("Zm9vYg"), "foob");         // padding left off
+  EXPECT_EQ(crypto::Base64Decode("Zm9v\nYmFy\r\n"), "foobar");  // line breaks
+  for (const char* bad : {"Zm9v!", "Z", "Zm9=v", "Zg=", "Zm9vY", "====", "Zg==="})
+    EXPECT_FALSE(crypto::Base64Decode(bad).has_value()) << bad;
+}
+
+TEST(Crypto, RandomBytesAreFreshEachCall) {
+  std::set<std::string> seen;
+  for (int i = 0; i < 100; ++i) {
+    const std::string hex = crypto::RandomHex(16);
+    ASSERT_EQ(hex.size(), 32u);
+    seen.insert(hex);
+  }
+  EXPECT_EQ(seen.size(), 100u);
+  EXPECT_EQ(crypto::RandomBytes(0).size(), 0u);
+  EXPECT_EQ(crypto::RandomBytes(1000).size(), 1000u);
+}
+
+TEST(HtmlDecode, EntityTable) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"&ccedil;&ouml;&uuml;&Ccedil;&Ouml;&Uuml;", "çöüÇÖÜ"},
+      {"&acirc;&icirc;&ucirc;&Acirc;", "âîûÂ"},
+      {"&gbreve;&Gbreve;&scedil;&Scedil;&Idot;&inodot;&imath;", "ğĞşŞİıı"},
+      {"a&nbsp;b", "a\u00A0b"},
+      {"&amp;&lt;b&gt;&quot;&apos;", "&<b>\"'"},
+      {"&lsquo;x&rsquo; &ldquo;y&rdquo;&hellip;", "\u2018x\u2019 \u201Cy\u201D\u2026"},
+      {"1&ndash;2&mdash;3", "1\u20132\u20143"},
+      {"&eacute;&egrave;&agrave;&szlig;&ntilde;&euro;&deg;", "éèàßñ€°"},
+      {"&#231;&#xE7;&#XE7;&#x11F;", "ççç\u011F"},
+      {"&#128512;", "\U0001F600"},
+      {"&#146;s", "\u2019s"},          // read as Windows-1252, as browsers do
+      {"&#0;&#xD800;&#x110000;&#99999999999;", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"&#65 &#66", "A B"},            // numeric without ';'
+      {"&amp;amp;", "&amp;"},          // decoded once only
+      {"AT&T &unknown; &amp &; & &#; &#x;", "AT&T &unknown; &amp &; & &#; &#x;"},
+      {"trailing &", "trailing &"},
+      {"<b>kelime</b> &ndash; a&ccedil;&#305;klama", "<b>kelime</b> \u2013 açıklama"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : rows) EXPECT_EQ(HtmlDecode(in), out) << in;
+}
+
+}  // namespace
+}  // namespace lv
