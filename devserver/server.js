@@ -3,7 +3,10 @@
 // node server.js --port 0 [--seed N] [--admin-token T] [--host 127.0.0.1] ...
 const { createDevServer } = require('./lib/app');
 
-const USAGE = `usage: node server.js [--port N] [--host 127.0.0.1] [--seed N] [--admin-token T]
+// The port the client's default settings point at; tests pass --port 0.
+const DEFAULT_PORT = 5170;
+
+const USAGE = `usage: node server.js [--port N (5170; 0 picks a free port)] [--host 127.0.0.1] [--seed N] [--admin-token T]
   [--probe-path /probe] [--probe-marker TEXT] [--ping-interval MS] [--ping-timeout MS]
   [--max-payload BYTES] [--words-dir DIR] [--fb-app-id ID] [--fb-user-id ID] [--fb-user-name NAME]
   [--verbose]
@@ -41,6 +44,7 @@ function parseArgs(argv) {
       default: throw new Error(`unknown option ${a}`);
     }
   }
+  if (out.port === undefined) out.port = DEFAULT_PORT;
   if (out.probePath !== undefined && !out.probePath.startsWith('/')) throw new Error('--probe-path must start with /');
   if (out.adminToken === undefined && process.env.LETTROVEX_ADMIN_TOKEN) out.adminToken = process.env.LETTROVEX_ADMIN_TOKEN;
   return out;

@@ -28,7 +28,7 @@ function createSocial({ clock, appId, userId, userName } = {}) {
     appId: appId || '',
     deny: false,
     user: {
-      id: userId || '100000000000001',
+      id: userId || '100000000000101',
       name: userName || 'Test User',
       first_name: (userName || 'Test User').split(' ')[0],
       email: 'test.user@example.invalid',
@@ -230,6 +230,12 @@ function createSocial({ clock, appId, userId, userName } = {}) {
       const w = side(m[2]), h = side(m[3]);
       if (!w || !h) sendJSON(res, 400, { error: 'bad size' });
       else sendImage(res, w, h, m[4] === 'png' ? 'png' : 'jpeg', `img:${m[1]}`);
+      return true;
+    }
+    if (req.method === 'GET' && (m = /^\/page\/([\w-]{1,64})$/.exec(p))) {
+      // The game's page on the social network, opened from the lobby.
+      res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+      res.end(`<!DOCTYPE html><html><head><title>${m[1]}</title></head><body><h1>${m[1]}</h1><p>The game's page.</p></body></html>\n`);
       return true;
     }
     if (req.method === 'GET' && (m = /^\/graph\/(?:v\d+(?:\.\d+)?\/)?(.+)$/.exec(p))) {

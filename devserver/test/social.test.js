@@ -6,7 +6,7 @@ const zlib = require('node:zlib');
 const { startServer } = require('./helpers');
 const { picture } = require('../lib/images');
 
-const USER = '100000000000001';
+const USER = '100000000000101';
 
 function authorizeUrl(base, params) {
   const q = new URLSearchParams({ client_id: 'lettrovex-dev', ...params });

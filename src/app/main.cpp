@@ -1,11 +1,80 @@
-// Entry point of the Lettrovex client.
+// Entry point of the Lettrovex client: reads the command line, picks a backend, opens the
+// start scene and runs the frame loop.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "platform/Version.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Element.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
 
-int main(int, char**) {
-  const bool headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
-  std::fprintf(stderr, "lettrovex %s%s\n", lv::ApplicationVersion(), headless ? " (no display: running headless)" : "");
-  return 0;
+namespace {
+
+bool haveDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+// Until the game's scenes exist, the start scene closes the client after a few frames.
+class StartSceneProbe : public lv::Behaviour {
+ public:
+  void Update() override {
+    if (++frames_ >= 3 && !lv::SceneManager::HasScene("Login")) {
+      std::fprintf(stderr, "lettrovex: start scene opened; no further scenes yet, exiting\n");
+      lv::Application::Quit(0);
+    }
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Lettrovex word game client"};
+  std::string server, configDir, dataDir, cacheDir, backendName, script;
+  bool log = false, headless = false, automation = false;
+  app.add_option("--server", server, "game server URL");
+  app.add_option("--config-dir", configDir, "configuration folder");
+  app.add_option("--data-dir", dataDir, "persistent data folder");
+  app.add_option("--cache-dir", cacheDir, "cache folder");
+  app.add_flag("--log", log, "turn the log on");
+  app.add_flag("--headless", headless, "run without a window");
+  app.add_option("--backend", backendName, "sdl, offscreen or null");
+  auto* autoOpt = app.add_flag("--automation", automation, "read commands on standard input");
+  app.add_option("--script", script, "read commands from a file")->excludes(autoOpt);
+  CLI11_PARSE(app, argc, argv);
+
+  if (backendName.empty()) backendName = headless ? "offscreen" : "sdl";
+  if (!headless && backendName == "sdl" && !haveDisplay()) {
+    std::fprintf(stderr, "lettrovex: no display found, running headless\n");
+    headless = true;
+    backendName = "offscreen";
+  }
+  auto backend = lv::CreateBackend(backendName);
+  if (!backend) {
+    std::fprintf(stderr, "lettrovex: backend \"%s\" is not available in this build, using \"null\"\n",
+                 backendName.c_str());
+    backend = lv::CreateBackend("null");
+  }
+  std::fprintf(stderr, "lettrovex %s (%s backend%s)\n", lv::ApplicationVersion(), backend->name().c_str(),
+               headless ? ", headless" : "");
+
+  lv::EngineOptions options;
+  options.backend = std::move(backend);
+  lv::Engine engine(std::move(options));
+  std::string error;
+  if (!engine.start(&error)) {
+    std::fprintf(stderr, "lettrovex: %s\n", error.c_str());
+    return 1;
+  }
+  lv::SceneManager::Register("Start", [](lv::Element& root) { root.add<StartSceneProbe>(); });
+  lv::SceneManager::LoadScene("Start");
+  return engine.run();
 }

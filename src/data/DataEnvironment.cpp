@@ -1,8 +1,7 @@
 #include "data/DataEnvironment.h"
 
-#include <spdlog/spdlog.h>
-
 #include "data/DataPlayer.h"
+#include "platform/services/Log.h"
 
 namespace lv {
 
@@ -21,16 +20,14 @@ std::optional<std::string> DataEnvironment::SignedInPlayerId() {
   return player->pid;
 }
 
-bool DataEnvironment::LogEnabled() {
-  return static_cast<bool>(hooks().log) || spdlog::should_log(spdlog::level::debug);
-}
+bool DataEnvironment::LogEnabled() { return static_cast<bool>(hooks().log) || log::Enabled(); }
 
 void DataEnvironment::Log(std::string_view line) {
   if (hooks().log) {
     hooks().log(line);
     return;
   }
-  spdlog::debug("{}", line);
+  log::Debug("{}", line);
 }
 
 }  // namespace lv

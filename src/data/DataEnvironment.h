@@ -1,5 +1,5 @@
-// What the records read from the global state that is not reachable from here yet: the
-// signed-in player, and the log. Kept in one place so that wiring it later touches one file.
+// What the records read from the global state that is not reachable from here yet (the
+// signed-in player), and their log. Kept in one place so that wiring it later touches one file.
 #pragma once
 
 #include <functional>
@@ -19,7 +19,7 @@ struct DataEnvironment {
   static bool LogEnabled();
   static void Log(std::string_view line);
 
-  // Stand-ins used until the global state and the log are reachable from here; tests set them.
+  // Stand-ins: the signed-in player until the global state holds it; the log for tests.
   struct Hooks {
     std::function<const DataPlayer*()> signedInPlayer;
     std::function<void(std::string_view)> log;

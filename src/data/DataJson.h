@@ -1,7 +1,8 @@
-// Reading record fields from server JSON. A field that is missing or of the wrong kind throws
+// Reading record fields from server JSON, on top of the client's shared number rules
+// (platform/services/JsonUtil.h: integers truncated toward zero and saturated, numeric texts
+// read as numbers). What those rules cannot read, and a key that is missing, throws
 // DataJsonError naming the key; every fill catches it, logs it and keeps what it read before,
-// so nothing of it leaves the record. Numbers follow one rule: integers are truncated toward
-// zero and must fit the field (32 or 64 bits), floats are taken as they are.
+// so nothing of it leaves the record.
 #pragma once
 
 #include <cstdint>
@@ -55,14 +56,8 @@ class DataJsonReader {
 };
 
 namespace datajson {
-// Conversions of one value; `key` only names it in the error.
+// One value as a text (null gives the empty text); `key` only names it in the error.
 std::string ToText(const nlohmann::ordered_json& value, const std::string& key);
-int32_t ToInt(const nlohmann::ordered_json& value, const std::string& key);
-int64_t ToInt64(const nlohmann::ordered_json& value, const std::string& key);
-double ToDouble(const nlohmann::ordered_json& value, const std::string& key);
-float ToFloat(const nlohmann::ordered_json& value, const std::string& key);
-bool ToBool(const nlohmann::ordered_json& value, const std::string& key);
-
 // A compact dump that never throws (bad UTF-8 is replaced), for log lines.
 std::string Dump(const nlohmann::ordered_json& value);
 // Logs "<record>: <reason>" for a failed fill.

@@ -11,6 +11,7 @@
 #include "core/GlobalData.h"
 #include "core/Utility.h"
 #include "data/DataJson.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 
@@ -23,13 +24,6 @@ double DecimalValue(const std::string& text) {
   auto [end, error] = std::from_chars(first, last, value);
   if (error != std::errc() || end != last || !std::isfinite(value)) return 0;
   return value;
-}
-
-int32_t SaturatedInt(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
 }
 
 }  // namespace
@@ -149,7 +143,7 @@ void DataPlayer::UpdateEnergyState() {
   if (energy >= energyMax) return;
   const double now = Utility::GetCurrentTime();
   const int32_t chargeTime = Constants::ENERGY_CHARGE_TIME;
-  const int64_t remaining = static_cast<int64_t>(chargeTime) - SaturatedInt(now - energyupdatetime);
+  const int64_t remaining = static_cast<int64_t>(chargeTime) - json::TruncateToInt32(now - energyupdatetime);
   energyTime = static_cast<int32_t>(std::clamp<int64_t>(remaining, std::numeric_limits<int32_t>::min(),
                                                         std::numeric_limits<int32_t>::max()));
   if (energyTime <= 0) {

@@ -99,7 +99,7 @@ TEST_F(Challenge, ABadSideChangesNeitherSide) {
   DataChallenge c(ValidChallenge(true));
   Json bad = ValidChallenge(false);
   bad["week"] = 60;
-  bad["p2"]["stats"]["weekly"]["score"] = 1e12;  // the second side read fails
+  bad["p2"]["stats"]["weekly"]["score"] = "many";  // the second side read fails
   bad["p1"]["level"] = 1;
   EXPECT_FALSE(c.updateChallenge(bad));
   EXPECT_EQ(c.week, 60);  // read before the sides

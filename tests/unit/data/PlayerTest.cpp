@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <nlohmann/json.hpp>
 
 #include "DataTestWorld.h"
@@ -84,8 +85,12 @@ TEST_F(PlayerFill, ABadKeyStopsTheFillThereWithoutTheEvent) {
   };
   const std::vector<Case> cases = {
       {"missing gem", [](Json& j) { j.erase("gem"); }, "\"gem\" is missing"},
-      {"gem beyond 32 bits", [](Json& j) { j["gem"] = 4294967296LL; }, "\"gem\" is out of range"},
-      {"gem as text", [](Json& j) { j["gem"] = "12"; }, "\"gem\" is not a number"},
+      {"gem as a word", [](Json& j) { j["gem"] = "many"; }, "\"gem\" is not a number"},
+      {"gem an object",
+       [](Json& j) {
+         j["gem"] = Json{{"v", 1}};
+       },
+       "\"gem\" is not a number"},
       {"gem null", [](Json& j) { j["gem"] = nullptr; }, "\"gem\" is null"},
       {"stats an array",
        [](Json& j) {
@@ -111,6 +116,22 @@ TEST_F(PlayerFill, ABadKeyStopsTheFillThereWithoutTheEvent) {
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(Logged(c.loggedKey)) << c.loggedKey;
   }
+}
+
+TEST_F(PlayerFill, NumbersFollowTheSharedRules) {
+  DataPlayer p;
+  Json j = ValidPlayer();
+  j["gold"] = 4294967296LL;  // saturates at the 32-bit range
+  j["gem"] = -1e12;
+  j["level"] = "12";  // a number sent as a text still reads
+  j["energyupdatetime"] = 1e10;
+  j["hot"]["end"] = 1e300;
+  ASSERT_TRUE(p.Instantiate(j));
+  EXPECT_EQ(p.gold, 2147483647);
+  EXPECT_EQ(p.gem, -2147483647 - 1);
+  EXPECT_EQ(p.level, 12);
+  EXPECT_EQ(p.energyupdatetime, 2147483647.0);
+  EXPECT_EQ(p.hotEnd, FLT_MAX);
 }
 
 TEST_F(PlayerFill, NotAnObjectChangesNothing) {
