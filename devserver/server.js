@@ -9,7 +9,7 @@ const DEFAULT_PORT = 5170;
 const USAGE = `usage: node server.js [--port N (5170; 0 picks a free port)] [--host 127.0.0.1] [--seed N] [--admin-token T]
   [--probe-path /probe] [--probe-marker TEXT] [--ping-interval MS] [--ping-timeout MS]
   [--max-payload BYTES] [--words-dir DIR] [--fb-app-id ID] [--fb-user-id ID] [--fb-user-name NAME]
-  [--verbose]
+  [--bots] [--bot-delay MS] [--verbose]
 The admin token may also come from the environment variable LETTROVEX_ADMIN_TOKEN.`;
 
 function parseArgs(argv) {
@@ -40,6 +40,8 @@ function parseArgs(argv) {
       case '--fb-user-id': out.social.userId = value(); break;
       case '--fb-user-name': out.social.userName = value(); break;
       case '--verbose': out.verbose = true; break;
+      case '--bots': out.bots = true; break;
+      case '--bot-delay': out.botDelay = numeric(a, value()); break;
       case '-h': case '--help': process.stdout.write(`${USAGE}\n`); process.exit(0); break;
       default: throw new Error(`unknown option ${a}`);
     }

@@ -25,6 +25,8 @@ const DEFAULTS = {
   wordDirs: [path.join(__dirname, '..', '..', 'resources')],
   verbose: false,
   social: undefined,
+  bots: false,
+  botDelay: 1500,
 };
 
 const REPLY_CACHE_SIZE = 256;
@@ -91,6 +93,7 @@ async function createDevServer(options = {}) {
     if (e.code !== 'MODULE_NOT_FOUND') throw e;
   }
   const game = new Game({ rng, clock, words, social });
+  const bots = opts.bots ? require('./bots').startBots(game, { delay: opts.botDelay }) : null;
 
   const sessions = new Map(); // socket id -> pid
   const playerSockets = new Map(); // pid -> Set(socket)
@@ -290,6 +293,7 @@ async function createDevServer(options = {}) {
     port: httpServer.address().port,
     game, faults, clock, io, httpServer, sessions, social, words,
     close: () => new Promise((resolve) => {
+      if (bots) bots.stop();
       io.close(() => resolve());
       httpServer.closeAllConnections?.();
     }),

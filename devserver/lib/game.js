@@ -247,6 +247,11 @@ class Game {
   holdsBoard(p, board) {
     if (!board || board.finished) return false;
     if (board.type === 2) return board.duel.turn === p.pid;
+    // A random board of another language is let go once the player changes language.
+    if (board.lang !== p.lang) {
+      if (board.holder === p.pid) board.holder = null;
+      return false;
+    }
     return board.holder === p.pid;
   }
 
@@ -394,7 +399,8 @@ class Game {
     p.lastPlayedBoard = board.id;
     p.skipBoard = board.id;
     p.activeBoard.current = '';
-    this.activeBoard(p);
+    if (!p.bot) this.activeBoard(p);
+    if (this.onTurn) this.onTurn(p, board);
 
     return {
       point: points,

@@ -277,3 +277,22 @@ test('players meet: duel and friendship requests, pushes, chat', async (t) => {
   await b.data('SO_MR', { opponentid: pa.pid });
   assert.equal((await b.data('G_UMC')).messagecount, 0);
 });
+
+test('with bots on, a bot answers on the random board a player left', async (t) => {
+  const s = await startServer({ bots: true, botDelay: 20 });
+  t.after(() => s.close());
+  const c = await s.connect();
+  const player = await c.signIn('device-solo');
+  const { board } = await c.data('G_ACB');
+  await c.data('PS_RD');
+  await new Promise((r) => setTimeout(r, 200));
+  const after = (await s.admin(`board?id=${board._id}`)).body.board;
+  assert.equal(after.raund, board.raund + 2, 'the pass and the bot\'s move');
+  const mover = s.server.game.player(after.lastmove.pid);
+  assert.ok(mover.bot);
+  assert.ok(after.lastmove.letterlist.length > 0 && after.lastmove.point > 0, 'the bot laid a scored word');
+  for (const l of after.lastmove.letterlist) assert.equal(after.letters[l.x][l.y], l.L);
+  const waiting = (await c.data('G_WBD', { timestamp: '0', count: '20' })).list.map((w) => w._id);
+  assert.ok(waiting.includes(board._id), 'the board waits for the player again');
+  assert.notEqual(after.lastmove.pid, player.pid);
+});

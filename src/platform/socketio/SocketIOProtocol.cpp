@@ -1,0 +1,144 @@
+#include "platform/socketio/SocketIOProtocol.h"
+
+#include <cctype>
+
+namespace lv::socketio {
+
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+bool HasQueryKey(std::string_view query, std::string_view key) {
+  size_t pos = 0;
+  while (pos <= query.size()) {
+    size_t amp = query.find('&', pos);
+    std::string_view part = query.substr(pos, amp == std::string_view::npos ? std::string_view::npos : amp - pos);
+    if (StartsWith(part, key) && part.size() > key.size() && part[key.size()] == '=') return true;
+    if (amp == std::string_view::npos) break;
+    pos = amp + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<Endpoint> ParseUrl(const std::string& url, std::string* error) {
+  auto fail = [&](const char* why) -> std::optional<Endpoint> {
+    if (error) *error = std::string(why) + ": \"" + url + "\"";
+    return std::nullopt;
+  };
+  Endpoint ep;
+  std::string_view rest(url);
+  if (StartsWith(rest, "wss://")) {
+    ep.tls = true;
+    rest.remove_prefix(6);
+  } else if (StartsWith(rest, "ws://")) {
+    rest.remove_prefix(5);
+  } else {
+    return fail("the server address must start with ws:// or wss://");
+  }
+  size_t slash = rest.find_first_of("/?");
+  std::string_view authority = rest.substr(0, slash);
+  std::string_view pathQuery = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+  if (authority.find('@') != std::string_view::npos) return fail("user information is not supported in");
+
+  std::string_view portText;
+  if (StartsWith(authority, "[")) {
+    size_t close = authority.find(']');
+    if (close == std::string_view::npos) return fail("unbalanced brackets in");
+    ep.host = std::string(authority.substr(1, close - 1));
+    std::string_view after = authority.substr(close + 1);
+    if (!after.empty()) {
+      if (after[0] != ':') return fail("bad port in");
+      portText = after.substr(1);
+    }
+  } else {
+    size_t colon = authority.rfind(':');
+    ep.host = std::string(authority.substr(0, colon));
+    if (colon != std::string_view::npos) portText = authority.substr(colon + 1);
+  }
+  if (ep.host.empty()) return fail("no host in");
+  if (!portText.empty()) {
+    if (portText.size() > 5) return fail("bad port in");
+    for (char c : portText)
+      if (!std::isdigit(static_cast<unsigned char>(c))) return fail("bad port in");
+    if (std::stoi(std::string(portText)) > 65535 || std::stoi(std::string(portText)) == 0) return fail("bad port in");
+    ep.port = std::string(portText);
+  } else {
+    ep.port = ep.tls ? "443" : "80";
+  }
+  bool ipv6 = ep.host.find(':') != std::string::npos;
+  ep.hostHeader = (ipv6 ? "[" + ep.host + "]" : ep.host);
+  if (!portText.empty()) ep.hostHeader += ":" + ep.port;
+
+  std::string_view path = pathQuery.substr(0, pathQuery.find('?'));
+  std::string_view query;
+  if (size_t q = pathQuery.find('?'); q != std::string_view::npos) query = pathQuery.substr(q + 1);
+  std::string target = (path.empty() || path == "/") ? std::string("/socket.io/") : std::string(path);
+  std::string fullQuery(query);
+  auto add = [&](const char* kv) {
+    if (!fullQuery.empty()) fullQuery += '&';
+    fullQuery += kv;
+  };
+  if (!HasQueryKey(query, "EIO")) add("EIO=4");
+  if (!HasQueryKey(query, "transport")) add("transport=websocket");
+  ep.target = target + "?" + fullQuery;
+  return ep;
+}
+
+std::optional<Handshake> ParseHandshake(std::string_view text) {
+  auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (!j.is_object()) return std::nullopt;
+  Handshake h;
+  if (auto it = j.find("sid"); it != j.end() && it->is_string()) h.sid = it->get<std::string>();
+  auto number = [&](const char* key, int64_t& out) {
+    if (auto it = j.find(key); it != j.end() && it->is_number() && it->get<double>() > 0)
+      out = static_cast<int64_t>(it->get<double>());
+  };
+  number("pingInterval", h.pingInterval);
+  number("pingTimeout", h.pingTimeout);
+  number("maxPayload", h.maxPayload);
+  return h;
+}
+
+std::optional<Packet> ParsePacket(std::string_view text) {
+  if (text.empty() || text[0] < '0' || text[0] > '6') return std::nullopt;
+  Packet p;
+  p.type = static_cast<SocketPacket>(text[0]);
+  text.remove_prefix(1);
+  if (p.type == SocketPacket::BinaryEvent || p.type == SocketPacket::BinaryAck) {
+    // "<attachments>-" precedes the namespace; we do not take binary attachments.
+    size_t dash = text.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    text.remove_prefix(dash + 1);
+  }
+  if (!text.empty() && text[0] == '/') {
+    size_t comma = text.find(',');
+    p.nsp = std::string(text.substr(0, comma));
+    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+  }
+  size_t digits = 0;
+  while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+  if (digits > 0) {
+    if (digits > 19) return std::nullopt;
+    p.ackId = std::stoull(std::string(text.substr(0, digits)));
+    text.remove_prefix(digits);
+  }
+  if (!text.empty()) {
+    p.payload = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (p.payload.is_discarded()) return std::nullopt;
+  }
+  return p;
+}
+
+std::string EncodeEvent(const std::string& event, const nlohmann::ordered_json& arg) {
+  // The name is dumped as a JSON string on its own so that no array has to be built.
+  std::string out = "42[";
+  out += nlohmann::ordered_json(event).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  out += ',';
+  out += arg.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  out += ']';
+  return out;
+}
+
+}  // namespace lv::socketio

@@ -1,0 +1,62 @@
+#pragma once
+
+// The wire format of Engine.IO 4 and Socket.IO 5 text packets, kept apart from the I/O so
+// that it can be checked on its own.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lv::socketio {
+
+struct Endpoint {
+  bool tls = false;
+  std::string host;        // without brackets for IPv6
+  std::string port;        // "80" / "443" when the URL names none
+  std::string hostHeader;  // what goes into the HTTP Host header
+  std::string target;      // path and query of the WebSocket upgrade request
+};
+
+// Parses "ws://host[:port][/path][?query]" / "wss://...". Returns nullopt and fills `error`
+// for anything else.
+std::optional<Endpoint> ParseUrl(const std::string& url, std::string* error);
+
+// Engine.IO packet types (first character of every text frame).
+enum class EnginePacket : char { Open = '0', Close = '1', Ping = '2', Pong = '3', Message = '4', Upgrade = '5', Noop = '6' };
+
+// Socket.IO packet types (first character after the Engine.IO "4").
+enum class SocketPacket : char {
+  Connect = '0',
+  Disconnect = '1',
+  Event = '2',
+  Ack = '3',
+  ConnectError = '4',
+  BinaryEvent = '5',
+  BinaryAck = '6'
+};
+
+// The values of the Engine.IO open packet.
+struct Handshake {
+  std::string sid;
+  int64_t pingInterval = 25000;  // milliseconds
+  int64_t pingTimeout = 20000;   // milliseconds
+  int64_t maxPayload = 1000000;  // bytes
+};
+std::optional<Handshake> ParseHandshake(std::string_view json);
+
+// A decoded Socket.IO packet (the text after the Engine.IO "4").
+struct Packet {
+  SocketPacket type = SocketPacket::Event;
+  std::string nsp = "/";
+  std::optional<uint64_t> ackId;
+  nlohmann::ordered_json payload;  // null when the packet carries none
+};
+// Returns nullopt for text that is not a well-formed packet (unknown type, bad JSON).
+std::optional<Packet> ParsePacket(std::string_view text);
+
+// The whole WebSocket frame of an event with one argument: 42["name",arg].
+std::string EncodeEvent(const std::string& event, const nlohmann::ordered_json& arg);
+
+}  // namespace lv::socketio
