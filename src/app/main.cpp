@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/StartScene.h"
 #include "platform/Version.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Element.h"
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lettrovex: %s\n", error.c_str());
     return 1;
   }
-  lv::SceneManager::Register("Start", [](lv::Element& root) { root.add<StartSceneProbe>(); });
-  lv::SceneManager::LoadScene("Start");
+  lv::RegisterStartScene([](lv::Element& root) { root.add<StartSceneProbe>(); });
+  lv::SceneManager::LoadScene(lv::kStartSceneName);
   return engine.run();
 }

@@ -1,101 +1,68 @@
 #include "core/Constants.h"
 
-#include <cmath>
-#include <limits>
-
-#include <spdlog/spdlog.h>
+#include "platform/services/JsonUtil.h"
+#include "platform/services/Log.h"
 
 namespace lv {
 namespace {
 
-// JSON numbers become 32-bit integers by truncation toward zero (20.9 -> 20), clamped to
-// the 32-bit range so that an absurd value cannot overflow.
-template <typename Json>
-std::optional<int32_t> ToInt32(const Json& value) {
-  if (value.is_number_integer()) {
-    if (value.is_number_unsigned()) {
-      const auto u = value.template get<uint64_t>();
-      return u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                 ? std::numeric_limits<int32_t>::max()
-                 : static_cast<int32_t>(u);
-    }
-    const auto i = value.template get<int64_t>();
-    if (i > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (i < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(i);
-  }
-  if (value.is_number_float()) {
-    const double d = std::trunc(value.template get<double>());
-    if (std::isnan(d)) return std::nullopt;
-    if (d >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (d <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(d);
-  }
-  return std::nullopt;
-}
+bool Usable(JsonStatus s) { return s == JsonStatus::Ok || s == JsonStatus::Converted; }
 
-template <typename Json>
-const Json* Member(const Json* obj, const char* key) {
-  if (obj == nullptr || !obj->is_object()) return nullptr;
-  auto it = obj->find(key);
-  return it == obj->end() ? nullptr : &*it;
-}
-
-template <typename Json>
+// Reads obj[key] with the client's number rules (20.9 -> 20, saturating); false when it is
+// missing or not a number, leaving `out` untouched.
 bool ReadInt(const Json* obj, const char* key, int32_t& out) {
-  const Json* v = Member(obj, key);
-  if (v == nullptr) return false;
-  auto n = ToInt32(*v);
-  if (!n) return false;
-  out = *n;
+  if (obj == nullptr) return false;
+  JsonStatus status;
+  const int32_t v = json::GetInt(*obj, key, 0, &status);
+  if (!Usable(status)) return false;
+  out = v;
   return true;
 }
 
-template <typename Json>
-void Apply(const Json& reply) {
+const Json* Member(const Json* obj, const char* key) { return obj == nullptr ? nullptr : json::Find(*obj, key); }
+
+}  // namespace
+
+void Constants::Initialize(const Json& reply) {
   const Json* data = Member(&reply, "data");
   const Json* action = Member(Member(data, "store"), "action");
-  bool ok = ReadInt(Member(action, "FR_REQ"), "price", Constants::FR_REQ) &&
-            ReadInt(Member(action, "DUEL_REQ"), "price", Constants::DUEL_REQ) &&
-            ReadInt(Member(action, "BE_HOT"), "price", Constants::BE_HOT) &&
-            ReadInt(Member(action, "CH_LTR"), "price", Constants::CH_LTR) &&
-            ReadInt(Member(action, "CH_LTR"), "bid", Constants::CH_LTR_INC);
+  bool ok = ReadInt(Member(action, "FR_REQ"), "price", FR_REQ) &&
+            ReadInt(Member(action, "DUEL_REQ"), "price", DUEL_REQ) &&
+            ReadInt(Member(action, "BE_HOT"), "price", BE_HOT) &&
+            ReadInt(Member(action, "CH_LTR"), "price", CH_LTR) && ReadInt(Member(action, "CH_LTR"), "bid", CH_LTR_INC);
   if (!ok) {
-    spdlog::warn("[Constants] game parameters incomplete (store); later values kept");
+    log::Warn("[Constants] game parameters incomplete (store); later values kept");
     return;
   }
 
   if (const Json* letters = Member(data, "letters"); letters != nullptr && letters->is_object()) {
     for (auto lang = letters->begin(); lang != letters->end(); ++lang) {
       if (!lang.value().is_object()) continue;
-      Constants::LetterTable table;
+      LetterTable table;
       for (auto letter = lang.value().begin(); letter != lang.value().end(); ++letter) {
-        if (auto n = ToInt32(letter.value())) table[letter.key()] = *n;
+        JsonStatus status;
+        const int32_t points = json::ToInt(&letter.value(), 0, &status);
+        if (Usable(status)) table[letter.key()] = points;
       }
-      Constants::letterPoints[lang.key()] = std::move(table);
+      letterPoints[lang.key()] = std::move(table);
     }
   }
 
-  if (!ReadInt(data, "biolength", Constants::biolenght)) {
-    spdlog::warn("[Constants] game parameters incomplete (biolength)");
+  if (!ReadInt(data, "biolength", biolenght)) {
+    log::Warn("[Constants] game parameters incomplete (biolength)");
     return;
   }
-  const Json* fill = Member(data, "fillratio");
-  if (fill == nullptr || !fill->is_number()) {
-    spdlog::warn("[Constants] game parameters incomplete (fillratio)");
+  JsonStatus status = JsonStatus::Missing;
+  const float fill = data == nullptr ? 0.0f : json::GetFloat(*data, "fillratio", 0.0f, &status);
+  if (!Usable(status)) {
+    log::Warn("[Constants] game parameters incomplete (fillratio)");
     return;
   }
-  Constants::fillratio = fill->template get<float>();
-  ok = ReadInt(data, "energymax", Constants::ENERGY_MAX) &&
-       ReadInt(data, "energycharge", Constants::ENERGY_CHARGE_TIME) &&
-       ReadInt(data, "gemtofillenergy", Constants::ENERGY_FILL_GEM_AMOUNT);
-  if (!ok) spdlog::warn("[Constants] game parameters incomplete (energy)");
+  fillratio = fill;
+  ok = ReadInt(data, "energymax", ENERGY_MAX) && ReadInt(data, "energycharge", ENERGY_CHARGE_TIME) &&
+       ReadInt(data, "gemtofillenergy", ENERGY_FILL_GEM_AMOUNT);
+  if (!ok) log::Warn("[Constants] game parameters incomplete (energy)");
 }
-
-}  // namespace
-
-void Constants::Initialize(const nlohmann::ordered_json& data) { Apply(data); }
-void Constants::Initialize(const nlohmann::json& data) { Apply(data); }
 
 std::optional<int32_t> Constants::LetterPoint(const std::string& language, const std::string& letter) {
   auto lang = letterPoints.find(language);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 
@@ -30,10 +30,9 @@ class Constants {
   static inline int32_t ENERGY_FILL_GEM_AMOUNT = 0;
 
   // Applies a whole "GG_PR" reply (the reply object with "data"). The values arrive in a
-  // fixed order; a missing or non-numeric one stops the update there, keeping what was
+  // fixed order; a missing or non-numeric one (numeric text counts as a number) stops the update there, keeping what was
   // applied before it. Never throws.
-  static void Initialize(const nlohmann::ordered_json& data);
-  static void Initialize(const nlohmann::json& data);
+  static void Initialize(const Json& data);
 
   // The value of `letter` in the table of `language`, or none when it has no value there.
   static std::optional<int32_t> LetterPoint(const std::string& language, const std::string& letter);

@@ -4,19 +4,20 @@
 
 namespace lv {
 
-EventManager* EventManager::Instance() {
-  static EventManager manager;
-  return &manager;
+EventManager* EventManager::Active() {
+  if (Engine::current() != nullptr) return Instance();
+  static EventManager engineless;
+  return &engineless;
 }
 
 void EventManager::StartListening(const std::string& eventName, EventListener listener) {
-  EventManager* m = Instance();
+  EventManager* m = Active();
   if (m == nullptr) return;
   m->eventDictionary[eventName].push_back(std::move(listener));
 }
 
 void EventManager::StopListening(const std::string& eventName, const EventListener& listener) {
-  EventManager* m = Instance();
+  EventManager* m = Active();
   if (m == nullptr) return;
   auto it = m->eventDictionary.find(eventName);
   if (it == m->eventDictionary.end()) return;
@@ -41,30 +42,30 @@ void EventManager::Deliver(const std::string& eventName) {
 }
 
 void EventManager::TriggerEvent(const std::string& eventName) {
-  if (EventManager* m = Instance()) m->Deliver(eventName);
+  if (EventManager* m = Active()) m->Deliver(eventName);
 }
 
 void EventManager::TriggerEvent(const std::string& eventName, std::any item) {
-  EventManager* m = Instance();
+  EventManager* m = Active();
   if (m == nullptr || !m->eventDictionary.count(eventName)) return;
   m->eventObjects[eventName] = std::move(item);
   m->Deliver(eventName);
 }
 
 std::any EventManager::itemForEvent(const std::string& eventName) {
-  EventManager* m = Instance();
+  EventManager* m = Active();
   if (m == nullptr) return {};
   auto it = m->eventObjects.find(eventName);
   return it == m->eventObjects.end() ? std::any{} : it->second;
 }
 
 bool EventManager::HasEvent(const std::string& eventName) {
-  EventManager* m = Instance();
+  EventManager* m = Active();
   return m != nullptr && m->eventDictionary.count(eventName) > 0;
 }
 
 size_t EventManager::ListenerCount(const std::string& eventName) {
-  EventManager* m = Instance();
+  EventManager* m = Active();
   if (m == nullptr) return 0;
   auto it = m->eventDictionary.find(eventName);
   return it == m->eventDictionary.end() ? 0 : it->second.size();

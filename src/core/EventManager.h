@@ -1,5 +1,9 @@
 // Named-event bus. Events carry no arguments; an optional payload is kept by name and can
 // be fetched by a listener with itemForEvent. Main thread only.
+//
+// The bus is a single-instance service (created on first use and kept across scene loads).
+// Once the application quits the static operations do nothing. Code that runs without an
+// engine (record tests, tools) gets a process-wide bus of its own.
 #pragma once
 
 #include <any>
@@ -8,6 +12,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "core/Singleton.h"
 
 namespace lv {
 
@@ -38,10 +44,11 @@ class EventListener {
   std::function<void()> fn_;
 };
 
-class EventManager {
+class EventManager : public Singleton<EventManager> {
  public:
-  // The one event manager, or none once the application is shutting down.
-  static EventManager* Instance();
+  // The bus the static operations use: the engine's single instance (none once the
+  // application is shutting down), or the engine-less bus when no engine runs.
+  static EventManager* Active();
 
   // Creates the event's entry when needed, then appends the listener.
   static void StartListening(const std::string& eventName, EventListener listener);
@@ -56,7 +63,7 @@ class EventManager {
   // The payload as T, or nullptr when there is none or it is of another type.
   template <typename T>
   static const T* itemForEvent(const std::string& eventName) {
-    EventManager* m = Instance();
+    EventManager* m = Active();
     if (m == nullptr) return nullptr;
     auto it = m->eventObjects.find(eventName);
     return it == m->eventObjects.end() ? nullptr : std::any_cast<T>(&it->second);

@@ -1,11 +1,10 @@
 #include "core/Localization.h"
 
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-#include <spdlog/spdlog.h>
-
 #include "core/GlobalData.h"
+#include "platform/services/Files.h"
+#include "platform/services/Folders.h"
+#include "platform/services/JsonUtil.h"
+#include "platform/services/Log.h"
 
 namespace lv {
 
@@ -20,25 +19,23 @@ const std::vector<std::string>& Localization::Keys() {
   return keys;
 }
 
-bool Localization::Init() {
-  return InitFromFile(std::string(LETTROVEX_DEFAULT_RESOURCE_DIR) + "/texts.json");
-}
+namespace {
 
-bool Localization::InitFromFile(const std::string& path) {
-  spdlog::info("--- LOCALIZATION INIT");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    spdlog::error("[Localization] cannot read {}", path);
+bool Load(const std::optional<std::string>& text, const std::string& source) {
+  log::Line("--- LOCALIZATION INIT");
+  if (!text) {
+    log::Error("[Localization] cannot read {}", source);
     return false;
   }
-  nlohmann::ordered_json table = nlohmann::ordered_json::parse(in, nullptr, false);
-  if (!table.is_object()) {
-    spdlog::error("[Localization] {} is not a JSON object", path);
+  Json table;
+  std::string error;
+  if (!json::Parse(*text, table, &error) || !table.is_object()) {
+    log::Error("[Localization] {} is not a JSON object {}", source, error);
     return false;
   }
   for (auto entry = table.begin(); entry != table.end(); ++entry) {
     if (!entry.value().is_object()) continue;
-    auto& texts = textList[entry.key()];
+    auto& texts = Localization::textList[entry.key()];
     texts.clear();
     for (auto lang = entry.value().begin(); lang != entry.value().end(); ++lang) {
       if (lang.value().is_string()) texts[lang.key()] = lang.value().get<std::string>();
@@ -46,6 +43,12 @@ bool Localization::InitFromFile(const std::string& path) {
   }
   return true;
 }
+
+}  // namespace
+
+bool Localization::Init() { return Load(ReadTextResource("texts.json"), "texts.json"); }
+
+bool Localization::InitFromFile(const std::string& path) { return Load(files::ReadFile(path), path); }
 
 const std::string& Localization::Text(const std::string& key) {
   auto entry = textList.find(key);
