@@ -9,7 +9,7 @@ const DEFAULT_PORT = 5170;
 const USAGE = `usage: node server.js [--port N (5170; 0 picks a free port)] [--host 127.0.0.1] [--seed N] [--admin-token T]
   [--probe-path /probe] [--probe-marker TEXT] [--ping-interval MS] [--ping-timeout MS]
   [--max-payload BYTES] [--words-dir DIR] [--fb-app-id ID] [--fb-user-id ID] [--fb-user-name NAME]
-  [--bots] [--bot-delay MS] [--verbose]
+  [--bots] [--bot-delay MS] [--tls-cert PEM --tls-key PEM] [--verbose]
 The admin token may also come from the environment variable LETTROVEX_ADMIN_TOKEN.`;
 
 function parseArgs(argv) {
@@ -41,11 +41,14 @@ function parseArgs(argv) {
       case '--fb-user-name': out.social.userName = value(); break;
       case '--verbose': out.verbose = true; break;
       case '--bots': out.bots = true; break;
+      case '--tls-cert': out.tlsCert = value(); break;
+      case '--tls-key': out.tlsKey = value(); break;
       case '--bot-delay': out.botDelay = numeric(a, value()); break;
       case '-h': case '--help': process.stdout.write(`${USAGE}\n`); process.exit(0); break;
       default: throw new Error(`unknown option ${a}`);
     }
   }
+  if (!out.tlsCert !== !out.tlsKey) throw new Error('--tls-cert and --tls-key go together');
   if (out.port === undefined) out.port = DEFAULT_PORT;
   if (out.probePath !== undefined && !out.probePath.startsWith('/')) throw new Error('--probe-path must start with /');
   if (out.adminToken === undefined && process.env.LETTROVEX_ADMIN_TOKEN) out.adminToken = process.env.LETTROVEX_ADMIN_TOKEN;

@@ -1,7 +1,9 @@
 'use strict';
 // The dev server: Socket.IO game protocol, admin API, probe page and (optionally) the
 // social-network endpoints, all on one loopback port.
+const fs = require('fs');
 const http = require('http');
+const https = require('https');
 const path = require('path');
 const { Server } = require('socket.io');
 const { Rng } = require('./rng');
@@ -72,7 +74,7 @@ class Faults {
   }
 }
 
-const sleep = (ms) => new Promise((r) => (ms > 0 ? setTimeout(r, ms) : setImmediate(r)));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function createDevServer(options = {}) {
   const opts = { ...DEFAULTS, ...Object.fromEntries(Object.entries(options).filter(([, v]) => v !== undefined)) };
@@ -183,23 +185,25 @@ async function createDevServer(options = {}) {
     const sendAck = !faults.take(faults.dropAcks, code);
     const reply = answer(socket, code, envelope);
     log(`${code} ${envelope.hash} ${reply ? (reply.error ? `error ${reply.error}` : 'ok') : 'no session'}`);
-    await sleep(delay.ack);
+    if (delay.ack > 0) await sleep(delay.ack);
+    const ackDelivered = sendAck && socket.connected;
     if (sendAck) socket.emit('_RCA_', { hash: envelope.hash });
     if (!reply) {
       socket.emit('SR_SC', { action: code, data: envelope });
       return;
     }
-    await sleep(delay.reply);
+    if (delay.reply > 0) await sleep(delay.reply);
     const { signedIn, ...body } = reply;
     const payload = { hash: envelope.hash, servertime: clock.now(), ...body };
     const pid = sessions.get(socket.id);
     if (!socket.connected) {
-      // The client already holds this request as acknowledged and will not resend it:
-      // keep the reply for its next sign-in.
+      // A client that got the acknowledgement will not resend this request: keep the reply
+      // for its next sign-in. (Unacknowledged requests come again and meet the reply cache.)
       const owner = signedIn || pid || lastPlayerOf.get(socket.id);
-      if (owner && code !== 'LG_LV') {
+      if (ackDelivered && owner && code !== 'LG_LV') {
         if (!owed.has(owner)) owed.set(owner, []);
         owed.get(owner).push({ code, payload });
+        if (owed.get(owner).length > REPLY_CACHE_SIZE) owed.get(owner).shift();
       }
       return;
     }
@@ -253,14 +257,17 @@ async function createDevServer(options = {}) {
     res.end(`<!DOCTYPE html>${marker}\n<html><head><title>Connectivity probe</title></head><body>ok</body></html>\n`);
   }
 
-  const httpServer = http.createServer((req, res) => {
+  // With a certificate and key the same endpoints are served over TLS (wss:// and https://).
+  const tls = opts.tlsCert && opts.tlsKey ? { cert: fs.readFileSync(opts.tlsCert), key: fs.readFileSync(opts.tlsKey) } : null;
+  const handler = (req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     if (url.pathname.startsWith('/admin/')) return admin.handle(req, res, url);
     if (req.method === 'GET' && url.pathname === opts.probePath) return probePage(res);
     if (social && social.handle(req, res, url)) return undefined;
     sendJSON(res, 404, { error: 'not found' });
     return undefined;
-  });
+  };
+  const httpServer = tls ? https.createServer(tls, handler) : http.createServer(handler);
 
   const io = new Server(httpServer, {
     pingInterval: opts.pingInterval,
@@ -291,6 +298,7 @@ async function createDevServer(options = {}) {
 
   return {
     port: httpServer.address().port,
+    tls: !!tls,
     game, faults, clock, io, httpServer, sessions, social, words,
     close: () => new Promise((resolve) => {
       if (bots) bots.stop();

@@ -45,14 +45,22 @@ test('admin faults', async (t) => {
     assert.ok((await c.request('G_PLD')).reply.data);
   });
 
-  await t.test('delay replies: a delayed reply is overtaken by a later request', async () => {
-    await s.admin('delay', { reply: 300, count: 1 });
-    const order = [];
-    await Promise.all([
-      c.request('CH_SK').then(() => order.push('first')),
-      c.request('CH_SR').then(() => order.push('second')),
-    ]);
-    assert.deepEqual(order, ['second', 'first']);
+  await t.test('delay acknowledgements or replies: the delayed request is overtaken', async () => {
+    for (const delay of [{ ack: 300, count: 1 }, { reply: 300, count: 1 }]) {
+      await s.admin('delay', delay);
+      const order = [];
+      const firstAck = new Promise((resolve) => {
+        const onAck = () => { order.push('an acknowledgement'); c.socket.off('_RCA_', onAck); resolve(); };
+        c.socket.on('_RCA_', onAck);
+      });
+      await Promise.all([
+        c.request('CH_SK').then(() => order.push('first')),
+        c.request('CH_SR').then(() => order.push('second')),
+        firstAck,
+      ]);
+      assert.deepEqual(order.filter((x) => x !== 'an acknowledgement'), ['second', 'first'], JSON.stringify(delay));
+      if (delay.ack) assert.equal(order[0], 'an acknowledgement', 'the undelayed request is acknowledged at once');
+    }
   });
 
   await t.test('answer the next request of a code with an error', async () => {

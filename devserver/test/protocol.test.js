@@ -142,3 +142,31 @@ test('a reply that finds its connection closed is delivered after the next sign-
   assert.equal(reply.hash, hash);
   assert.equal(reply.data.letters.length, 7);
 });
+
+test('TLS: wss with the test CA works, without it the certificate is refused', async (t) => {
+  const { execFileSync } = require('node:child_process');
+  const fs = require('node:fs');
+  const os = require('node:os');
+  const { io } = require('socket.io-client');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-tls-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const cert = path.join(dir, 'cert.pem');
+  const key = path.join(dir, 'key.pem');
+  try {
+    execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-keyout', key, '-out', cert, '-days', '1',
+      '-subj', '/CN=localhost', '-addext', 'subjectAltName=DNS:localhost,IP:127.0.0.1'], { stdio: 'ignore' });
+  } catch {
+    t.skip('openssl is not available');
+    return;
+  }
+  const s = await startServer({ tlsCert: cert, tlsKey: key });
+  t.after(() => s.close());
+  const url = `https://localhost:${s.server.port}`;
+  const connect = (ca) => new Promise((resolve) => {
+    const socket = io(url, { transports: ['websocket'], reconnection: false, forceNew: true, ...(ca ? { ca } : {}) });
+    socket.on('connect', () => { socket.close(); resolve('connected'); });
+    socket.on('connect_error', (e) => { socket.close(); resolve(e.message); });
+  });
+  assert.equal(await connect(fs.readFileSync(cert)), 'connected');
+  assert.notEqual(await connect(null), 'connected');
+});

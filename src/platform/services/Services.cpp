@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/engine/Log.h"
 #include "platform/services/CredentialStore.h"
 #include "platform/services/Device.h"
 #include "platform/services/Folders.h"
@@ -14,6 +15,7 @@ bool InitServices(const Settings& settings, const std::vector<std::string>& prob
   SetCurrentSettings(settings);
   log::Init(log::LogOptions{settings.log, settings.logFile, settings.logLevel});
   for (const auto& p : problems) log::Warn("[Settings] {}", p);
+  SetEngineLogSink([](const std::string& message) { log::Warn("[Engine] {}", message); });
 
   const Folders folders = ResolveFolders(settings);
   std::string error;
@@ -29,7 +31,13 @@ bool InitServices(const Settings& settings, const std::vector<std::string>& prob
   SetCredentials(OpenCredentialStore(folders.data, options.trySecretService));
   Prefs().Open(folders.config / "preferences.json", &Credentials());
   SetDevice(ReadDeviceInfo(folders.data));
+  if (options.poster) SetHttpPoster(options.poster);
   return true;
+}
+
+void ShutdownServices() {
+  ShutdownSharedHttp();
+  log::Flush();
 }
 
 }  // namespace lv

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <map>
 
+#include "platform/engine/Log.h"
 #include "platform/services/CredentialStore.h"
+#include "platform/services/Files.h"
 #include "platform/services/Device.h"
 #include "platform/services/Folders.h"
 #include "platform/services/Log.h"
@@ -96,7 +98,10 @@ TEST(Services, InitWiresFoldersPreferencesCredentialsAndDevice) {
   s.configDir = (dir / "c").string();
   s.dataDir = (dir / "d").string();
   s.cacheDir = (dir / "k").string();
-  ASSERT_TRUE(InitServices(s, {}, ServicesOptions{false}));
+  s.log = true;
+  s.logFile = (dir / "client.log").string();
+  ASSERT_TRUE(InitServices(s, {"settings.conf: example problem"}, ServicesOptions{false}));
+  EngineLog("refused operation");
   EXPECT_TRUE(fs::is_directory(dir / "k"));
   EXPECT_EQ(AppFolders().config, dir / "c");
   EXPECT_EQ(Credentials().Kind(), "file");
@@ -107,11 +112,19 @@ TEST(Services, InitWiresFoldersPreferencesCredentialsAndDevice) {
   EXPECT_TRUE(fs::exists(dir / "d" / "credentials" / kAccessTokenKey));
   EXPECT_EQ(Device().deviceIdentifier, LoadOrCreateDeviceIdentifier(dir / "d"));
   EXPECT_EQ(Device().appVersion, LETTROVEX_VERSION);
+  log::Info("token {}", "init-wired-token");
+  ShutdownServices();
+  const std::string logged = files::ReadFile(dir / "client.log").value_or("");
+  EXPECT_NE(logged.find("[Engine] refused operation"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("[Settings] settings.conf: example problem"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("init-wired-token"), std::string::npos) << logged;
 
   // Leave the process-wide services in memory for the tests that follow.
   SetCredentials(nullptr);
   Prefs() = Preferences();
   log::ForgetAllSecrets();
+  log::Init(log::LogOptions{});
+  SetEngineLogSink(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,252 @@
+#include "platform/services/Http.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Version.h"
+#include "platform/engine/MainThread.h"
+#include "platform/services/Log.h"
+#include "platform/services/Settings.h"
+
+namespace lv {
+namespace {
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+  HttpResponse* response;
+  size_t max;
+  bool truncate;
+  bool overflow = false;
+  const std::atomic<bool>* cancel;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  std::string& body = t->response->body;
+  if (body.size() + n > t->max) {
+    const size_t room = t->max - body.size();
+    if (t->truncate) {
+      body.append(data, room);
+      t->response->truncated = true;
+    } else {
+      t->overflow = true;
+    }
+    return 0;  // stops the transfer
+  }
+  body.append(data, n);
+  return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  return (t->cancel && t->cancel->load()) ? 1 : 0;
+}
+
+// Adds the extra CA file to the trust store curl already filled with the system's CAs.
+CURLcode OnSslContext(CURL*, void* sslctx, void* user) {
+  const auto* file = static_cast<const std::string*>(user);
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslctx));
+  if (store == nullptr || X509_STORE_load_file(store, file->c_str()) != 1) return CURLE_SSL_CACERT_BADFILE;
+  return CURLE_OK;
+}
+
+long Millis(double seconds) {
+  if (!(seconds > 0)) return 0;
+  return static_cast<long>(std::min(seconds, 86400.0) * 1000.0 + 0.5);
+}
+
+}  // namespace
+
+HttpResponse HttpGet(const std::string& url, const HttpOptions& options, const std::atomic<bool>* cancel) {
+  GlobalInit();
+  HttpResponse response;
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) {
+    response.error = "cannot start a transfer";
+    return response;
+  }
+  Transfer transfer{&response, options.maxBodyBytes, options.truncateAtLimit, false, cancel};
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  const std::string agent = std::string("Lettrovex/") + ApplicationVersion();
+  const std::string caFile = options.caFile.empty() ? CurrentSettings().caFile : options.caFile;
+
+  curl_slist* headers = nullptr;
+  for (const auto& h : options.headers) headers = curl_slist_append(headers, h.c_str());
+
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Millis(options.timeoutSeconds));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   Millis(options.connectTimeoutSeconds > 0 ? options.connectTimeoutSeconds : options.timeoutSeconds));
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  if (!caFile.empty()) {
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &caFile);
+  }
+
+  const CURLcode rc = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  response.status = static_cast<int>(status);
+  char* type = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) response.contentType = type;
+
+  if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && response.truncated)) {
+    if (transfer.overflow) {
+      response.error = "body larger than " + std::to_string(options.maxBodyBytes) + " bytes";
+    } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
+      response.error = "cancelled";
+    } else {
+      response.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+      response.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
+    }
+  }
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  // The address may carry a token in its query; the log's redaction masks it.
+  if (!response.error.empty()) log::Debug("[HTTP] GET {} failed: {}", url, response.error);
+  return response;
+}
+
+HttpClient::HttpClient(MainThreadPoster poster, size_t workers) : poster_(std::move(poster)) {
+  GlobalInit();
+  workers = std::max<size_t>(1, workers);
+  for (size_t i = 0; i < workers; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+}
+
+HttpClient::~HttpClient() { Shutdown(); }
+
+HttpClient::RequestId HttpClient::Get(std::string url, Callback done, HttpOptions options) {
+  std::lock_guard<std::mutex> lock(queueMutex_);
+  if (stopping_) return 0;
+  const RequestId id = nextId_++;
+  {
+    std::lock_guard<std::mutex> live(shared_->mutex);
+    shared_->live.emplace(id, std::make_shared<std::atomic<bool>>(false));
+  }
+  queue_.push_back(Job{id, std::move(url), std::move(options), std::move(done)});
+  queueCv_.notify_one();
+  return id;
+}
+
+bool HttpClient::Cancel(RequestId id) {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  auto it = shared_->live.find(id);
+  if (it == shared_->live.end()) return false;
+  it->second->store(true);
+  shared_->live.erase(it);
+  return true;
+}
+
+void HttpClient::CancelAll() {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  for (auto& [id, flag] : shared_->live) flag->store(true);
+  shared_->live.clear();
+}
+
+void HttpClient::Shutdown() {
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  CancelAll();
+  queueCv_.notify_all();
+  for (auto& t : workers_)
+    if (t.joinable()) t.join();
+  workers_.clear();
+}
+
+size_t HttpClient::Outstanding() const {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  return shared_->live.size();
+}
+
+void HttpClient::WorkerLoop() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> lock(queueMutex_);
+      queueCv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      job = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    std::shared_ptr<std::atomic<bool>> cancel;
+    {
+      std::lock_guard<std::mutex> lock(shared_->mutex);
+      auto it = shared_->live.find(job.id);
+      if (it == shared_->live.end()) continue;  // cancelled while queued
+      cancel = it->second;
+    }
+    HttpResponse response = HttpGet(job.url, job.options, cancel.get());
+    if (cancel->load()) continue;
+    // The closure holds the shared state, not this client: it may run after the client is gone.
+    poster_([shared = shared_, id = job.id, done = std::move(job.done), response = std::move(response)]() {
+      {
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        if (shared->live.erase(id) == 0) return;  // cancelled meanwhile
+      }
+      if (done) done(response);
+    });
+  }
+}
+
+namespace {
+struct SharedClient {
+  std::mutex mutex;
+  MainThreadPoster poster;
+  std::unique_ptr<HttpClient> client;
+};
+SharedClient& Shared() {
+  static SharedClient* shared = new SharedClient;  // outlives other statics' destructors
+  return *shared;
+}
+}  // namespace
+
+void SetHttpPoster(MainThreadPoster poster) {
+  std::lock_guard<std::mutex> lock(Shared().mutex);
+  Shared().poster = std::move(poster);
+}
+
+HttpClient& SharedHttp() {
+  SharedClient& s = Shared();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (!s.client) {
+    MainThreadPoster poster = s.poster ? s.poster : MainThreadPoster(&RunOnMainThread);
+    s.client = std::make_unique<HttpClient>(std::move(poster));
+  }
+  return *s.client;
+}
+
+void ShutdownSharedHttp() {
+  std::unique_ptr<HttpClient> client;
+  {
+    std::lock_guard<std::mutex> lock(Shared().mutex);
+    client = std::move(Shared().client);
+  }
+  if (client) client->Shutdown();
+}
+
+}  // namespace lv
