@@ -5,6 +5,7 @@
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/Graphic.h"
+#include "platform/engine/TestDriver.h"
 
 namespace lv::test {
 namespace {
@@ -210,6 +211,26 @@ TEST_F(InputTest, PointerMapsThroughALetterboxedCanvas) {
   up({285, 25});
   frame();
   EXPECT_EQ(take(), (Log{"corner:click"}));
+}
+
+TEST_F(InputTest, DriverTapsAndDragsElements) {
+  struct Drop : Behaviour, IDropHandler {
+    int drops = 0;
+    void OnDrop(PointerEventData&) override { ++drops; }
+  };
+  Element& root = scene("S", [](Element&) {});
+  Element* tile = box(root, "Tile", {100, 100}, {60, 60});
+  tile->add<Handler>(&log, "tile");
+  Element* cell = box(root, "Cell", {300, 500}, {60, 60});
+  auto* drop = cell->add<Drop>();
+  Element* covered = box(root, "Covered", {100, 300}, {40, 40});
+  box(root, "Cover", {100, 300}, {80, 80});
+  ASSERT_TRUE(Tap(*engine, *tile));
+  EXPECT_EQ(take(), (Log{"tile:down", "tile:up", "tile:click"}));
+  EXPECT_FALSE(Tap(*engine, *covered)) << "something in front takes the tap";
+  DragPath(*engine, ScreenCenter(*tile), ScreenCenter(*cell));
+  EXPECT_EQ(take(), (Log{"tile:down", "tile:begin", "tile:drag", "tile:up", "tile:end"}));
+  EXPECT_EQ(drop->drops, 1);
 }
 
 TEST_F(InputTest, BackKeyIsEscapeForOneFrame) {
