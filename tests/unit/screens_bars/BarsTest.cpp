@@ -185,9 +185,7 @@ TEST_F(BarsTest, SetValuesShowsMaxExperienceFromLevelFifty) {
 }
 
 TEST_F(BarsTest, WithoutAGlobalStateTheEnergyTextsAreEmpty) {
-  SceneManager::LoadScene("Other");
-  Element* root = SceneManager::Find("");
-  ASSERT_EQ(root, nullptr);  // "Other" holds nothing: build a lone bar in it
+  // A fresh engine without the global state the fixture started.
   ResetAllSingletonsForTesting();
   engine.reset();
   EngineOptions o;
