@@ -1,14 +1,35 @@
-// Process-wide client state that outlives scenes: language, device identity, server clock,
-// badge counts. The per-object members (player, board, lobby lists) join as their records land.
+// The one global client state: the signed-in player, the open board, the lobby's lists, the
+// language, the device identity and the server clock as last reported. It lives on an element
+// of the first scene, keeps itself alive across scene loads, and is reached as
+// GlobalData::Instance(). Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "data/DataChallenge.h"
+#include "data/DataHotPlayer.h"
+#include "data/DataPlayer.h"
+#include "data/DataRequest.h"
+#include "data/DataShopItem.h"
+#include "data/DataWaitingBoard.h"
+#include "data/LVDataContainer.h"
+#include "match/DataBoard.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 
-class GlobalData {
+class GlobalData : public Behaviour {
  public:
+  GlobalData();
+
+  // --- process-wide values (kept when scenes are reloaded)
+  static GlobalData* Instance();
   static inline std::string currentLanguage = "en";  // "tr" or "en"
   static inline std::string deviceIdentifier{};
   static inline std::string appVersion{};
@@ -19,6 +40,53 @@ class GlobalData {
   static inline int32_t countFriendshipInviteRequests = 0;
   static inline int32_t countUnreadMessages = 0;
   static inline std::string lastPlayedBoardId{};
+
+  // Push notifications are set up through this when the first global state wakes (the push
+  // starter installs it); empty means there is nothing to set up.
+  static inline std::function<void()> setUpPushNotifications{};
+
+  // --- members (re-created by ClearGlobalData)
+  std::shared_ptr<DataPlayer> player;  // never null
+  std::shared_ptr<DataBoard> board;
+  std::shared_ptr<DataChallenge> activeChallenge;  // set by the screens; none at first
+  std::vector<DataShopItem> shopItemsListGoldPacks;
+  std::vector<DataWaitingBoard> waitingBoardList;
+  LVDataContainer<std::shared_ptr<DataHotPlayer>> hotPlayerList{true, true};
+  LVDataContainer<std::shared_ptr<DataRequest>> activeDuelRequests{false, false};
+  LVDataContainer<std::shared_ptr<DataRequest>> activeFriendRequests{false, false};
+  LVDataContainer<std::shared_ptr<DataChallenge>> friendList{true, true};
+  std::map<std::string, std::string> unsentMessages;
+
+  // Signed in exactly when the player record has a pid (an empty one counts).
+  bool isLoggedIn() const { return player && player->pid.has_value(); }
+
+  // With no stored "lang": the system language ("tr" for Turkish, else "en") is used, stored
+  // and saved at once. With one: that value, when it names a language of the client.
+  static void DetermineLanguage();
+  // The language start-up uses: the stored "lang", else the system language; nothing stored.
+  static std::string StartUpLanguage();
+
+  // `servertime` := the reply's "servertime" when it is a number (diagnostics only).
+  static void RecordServerTime(const Json& reply);
+
+  void LoadHotPlayers(const Json& listOfHotPlayers);
+  void addNewHotPlayerData(const Json& hotPlayerData);
+  void loadActiveDuelRequests(const Json& duelRequestsData);
+  void addSingleDuelRequest(const Json& obj);
+  void loadActiveFriendRequests(const Json& friendRequestsData);
+  void addSingleFriendRequest(const Json& obj);
+  // The friend's record, or a fresh one for a stranger (not added to friendList).
+  std::shared_ptr<DataChallenge> getChallengeDataByPlayerId(const std::string& pid);
+
+  // Sign-out: forgets the stored sign-in values and empties the player and the lists.
+  void ClearGlobalData();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  bool registered_ = false;
 };
 
 }  // namespace lv

@@ -1,6 +1,5 @@
 #include "core/Utility.h"
 
-#include <curl/curl.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -8,6 +7,9 @@
 #include <cmath>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/services/Http.h"
+#include "platform/services/Settings.h"
 
 namespace lv {
 namespace {
@@ -51,46 +53,19 @@ void SecureRandomBytes(uint8_t* out, size_t count) {
 
 constexpr size_t kProbeChars = 80;
 
-struct ProbeBuffer {
-  std::string data;
-  bool full = false;
-};
-
-// Keeps the first 80 bytes and then stops the transfer: the caller never looks further.
-size_t KeepFirstBytes(char* ptr, size_t size, size_t nmemb, void* user) {
-  auto* buf = static_cast<ProbeBuffer*>(user);
-  const size_t bytes = size * nmemb;
-  const size_t room = kProbeChars - buf->data.size();
-  buf->data.append(ptr, std::min(room, bytes));
-  if (buf->data.size() >= kProbeChars) {
-    buf->full = true;
-    return 0;
-  }
-  return bytes;
-}
-
 }  // namespace
 
 std::string Utility::GetHtmlFromUri(const std::string& resource) {
-  CURL* curl = curl_easy_init();
-  if (curl == nullptr) return {};
-  ProbeBuffer buf;
-  curl_easy_setopt(curl, CURLOPT_URL, resource.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepFirstBytes);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &buf);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 15L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  const CURLcode rc = curl_easy_perform(curl);
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_cleanup(curl);
-  const bool transferred = rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && buf.full);
-  if (!transferred || status < 200 || status >= 299) return {};
-  buf.data.resize(kProbeChars, '\0');
-  return buf.data;
+  // One read of at most 80 characters: the body beyond them is not fetched.
+  HttpOptions options;
+  options.timeoutSeconds = CurrentSettings().probeTimeout;
+  options.maxBodyBytes = kProbeChars;
+  options.truncateAtLimit = true;
+  const HttpResponse response = HttpGet(resource, options);
+  if (!response.error.empty() || response.status < 200 || response.status >= 299) return {};
+  std::string page = response.body.substr(0, kProbeChars);
+  page.resize(kProbeChars, '\0');
+  return page;
 }
 
 double Utility::GetCurrentTime() {

@@ -12,6 +12,7 @@
 #include "platform/engine/MainThread.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Scheduler.h"
+#include "platform/engine/Tween.h"
 
 namespace lv {
 
@@ -174,6 +175,7 @@ Engine::Engine(EngineOptions options)
   canvas_.setScreenSize(backend_->screenSize());
   events_ = std::make_unique<EventSystem>(*this);
   scheduler_ = std::make_unique<Scheduler>();
+  tweens_ = std::make_unique<TweenManager>();
   persistentRoot_ = std::make_unique<Element>("DontDestroyOnLoad");
   makeRoot(*persistentRoot_);
   sceneRoot_ = std::make_unique<Element>("");
@@ -184,6 +186,7 @@ Engine::~Engine() {
   current_ = this;
   shutdown();
   scheduler_->clear();
+  tweens_->clear();
   MainThreadQueue::instance().clear();
   current_ = nullptr;
 }
@@ -334,6 +337,7 @@ void Engine::step() {
   forLive([](Behaviour& b) { b.Update(); });
   scheduler_->resumeFrameWaits();
   scheduler_->runTimers(time_.time);
+  tweens_->update(static_cast<float>(time_.delta), static_cast<float>(time_.unscaledDelta));
   for (auto& hook : updateHooks_) hook();
   runStarts();
   forLive([](Behaviour& b) { b.LateUpdate(); });

@@ -34,6 +34,7 @@ class Component;
 class Element;
 class EventSystem;
 class Scheduler;
+class TweenManager;
 
 struct EngineOptions {
   std::unique_ptr<Backend> backend;  // NullBackend when empty
@@ -77,6 +78,7 @@ class Engine {
   InputState& input() { return input_; }
   EventSystem& events() { return *events_; }
   Scheduler& scheduler() { return *scheduler_; }
+  TweenManager& tweens() { return *tweens_; }
   int targetFrameRate = 60;
 
   // Runs fn every frame after the timers (modules such as the tweens hook in here).
@@ -130,6 +132,7 @@ class Engine {
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<EventSystem> events_;
   std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<TweenManager> tweens_;
   std::vector<InputEvent> injected_;
   std::vector<std::function<void()>> updateHooks_;
 

@@ -80,6 +80,9 @@ struct Color {
   constexpr Color() = default;
   constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
   constexpr bool operator==(const Color&) const = default;
+  constexpr Color operator+(Color o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
+  constexpr Color operator-(Color o) const { return {r - o.r, g - o.g, b - o.b, a - o.a}; }
+  constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
   static Color Lerp(Color x, Color y, float t) {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
   }

@@ -5,6 +5,7 @@
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/Graphic.h"
+#include "platform/engine/TestDriver.h"
 
 namespace lv::test {
 namespace {
@@ -210,6 +211,58 @@ TEST_F(InputTest, PointerMapsThroughALetterboxedCanvas) {
   up({285, 25});
   frame();
   EXPECT_EQ(take(), (Log{"corner:click"}));
+}
+
+TEST_F(InputTest, DriverTapsAndDragsElements) {
+  struct Drop : Behaviour, IDropHandler {
+    int drops = 0;
+    void OnDrop(PointerEventData&) override { ++drops; }
+  };
+  Element& root = scene("S", [](Element&) {});
+  Element* tile = box(root, "Tile", {100, 100}, {60, 60});
+  tile->add<Handler>(&log, "tile");
+  Element* cell = box(root, "Cell", {300, 500}, {60, 60});
+  auto* drop = cell->add<Drop>();
+  Element* covered = box(root, "Covered", {100, 300}, {40, 40});
+  box(root, "Cover", {100, 300}, {80, 80});
+  ASSERT_TRUE(Tap(*engine, *tile));
+  EXPECT_EQ(take(), (Log{"tile:down", "tile:up", "tile:click"}));
+  EXPECT_FALSE(Tap(*engine, *covered)) << "something in front takes the tap";
+  DragPath(*engine, ScreenCenter(*tile), ScreenCenter(*cell));
+  EXPECT_EQ(take(), (Log{"tile:down", "tile:begin", "tile:drag", "tile:up", "tile:end"}));
+  EXPECT_EQ(drop->drops, 1);
+}
+
+TEST_F(InputTest, HoverEnterExitAndWheelBubble) {
+  struct Hover : Behaviour, IPointerEnterHandler, IPointerExitHandler, IScrollHandler {
+    Hover(Log* l, std::string n) : log(l), name(std::move(n)) {}
+    void OnPointerEnter(PointerEventData&) override { log->push_back(name + ":enter"); }
+    void OnPointerExit(PointerEventData&) override { log->push_back(name + ":exit"); }
+    void OnScroll(PointerEventData& d) override {
+      log->push_back(name + ":scroll" + std::to_string(int(d.scrollDelta.y)));
+    }
+    Log* log;
+    std::string name;
+  };
+  Element& root = scene("S", [](Element&) {});
+  Element* list = box(root, "List", {240, 400}, {400, 400});
+  list->add<Hover>(&log, "list");
+  Element* row = box(*list, "Row", {200, 200}, {100, 50});
+  row->add<Hover>(&log, "row");
+  move(centre(row));
+  frame();
+  EXPECT_EQ(take(), (Log{"list:enter", "row:enter"}));
+  move(centre(row) + Vec2{0, 100});  // still over the list
+  frame();
+  EXPECT_EQ(take(), (Log{"row:exit"}));
+  InputEvent wheel = InputEvent::Pointer(InputEvent::Type::Wheel, centre(row));
+  wheel.wheel = {0, -3};
+  engine->inject(wheel);
+  frame();
+  EXPECT_EQ(take(), (Log{"row:scroll-3"})) << "the nearest scroll handler only";
+  move({2, 2});
+  frame();
+  EXPECT_EQ(take(), (Log{"list:exit"}));
 }
 
 TEST_F(InputTest, BackKeyIsEscapeForOneFrame) {
