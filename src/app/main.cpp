@@ -80,15 +80,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   lv::app::StartPresentation(engine, headless);
-  const bool automated = automation || !script.empty();
+  const bool automated = settings.automation || !settings.script.empty();
   if (automated) {
     std::shared_ptr<lv::automation::Channel> channel;
-    if (automation) {
+    if (settings.automation) {
       channel = lv::automation::StdioChannel();
     } else {
-      channel = lv::automation::ScriptChannel(script, &error);
+      channel = lv::automation::ScriptChannel(settings.script, &error);
       if (!channel) {
         std::fprintf(stderr, "lettrovex: %s\n", error.c_str());
+        lv::app::StopPresentation();
+        lv::ShutdownServices();
         return 1;
       }
     }
