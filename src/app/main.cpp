@@ -12,13 +12,13 @@
 #include "app/automation/Automation.h"
 #include "app/scenes/LoginScene.h"
 #include "platform/sdk/FacebookSdk.h"
-#include "platform/services/Services.h"
-#include "platform/services/Settings.h"
 #include "platform/Version.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/services/Services.h"
+#include "platform/services/Settings.h"
 
 namespace {
 
@@ -47,16 +47,15 @@ class StartSceneProbe : public lv::Behaviour {
 
 int main(int argc, char** argv) {
   CLI::App app{"Lettrovex word game client"};
-  lv::SettingsCommandLine commandLine;
-  lv::RegisterSettingsOptions(app, commandLine);
+  lv::SettingsCommandLine cl;
+  lv::RegisterSettingsOptions(app, cl);
   CLI11_PARSE(app, argc, argv);
-  lv::CollectSettingsOptions(app, commandLine);
+  lv::CollectSettingsOptions(app, cl);
   std::vector<std::string> problems;
-  const lv::Settings settings = lv::LoadSettings(commandLine, lv::ProcessEnvironment(), &problems);
+  const lv::Settings settings = lv::LoadSettings(cl, lv::ProcessEnvironment(), &problems);
   if (!lv::InitServices(settings, problems)) return 1;
-  std::string backendName = settings.backend, script = settings.script, error;
+  std::string backendName = settings.backend;
   bool headless = settings.headless;
-  const bool automation = settings.automation;
 
   lv::app::RegisterPresentationBackends();
   if (backendName.empty()) backendName = headless ? "offscreen" : "sdl";
@@ -64,6 +63,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lettrovex: no display found, running headless\n");
     headless = true;
     backendName = "offscreen";
+    // The social-network layer reads this: without a window there is no browser to open.
     lv::Settings adjusted = lv::CurrentSettings();
     adjusted.headless = true;
     lv::SetCurrentSettings(adjusted);
@@ -80,20 +80,23 @@ int main(int argc, char** argv) {
   lv::EngineOptions options;
   options.backend = std::move(backend);
   lv::Engine engine(std::move(options));
+  std::string error;
   if (!engine.start(&error)) {
     std::fprintf(stderr, "lettrovex: %s\n", error.c_str());
     return 1;
   }
   lv::app::StartPresentation(engine, headless);
-  const bool automated = automation || !script.empty();
+  const bool automated = settings.automation || !settings.script.empty();
   if (automated) {
     std::shared_ptr<lv::automation::Channel> channel;
-    if (automation) {
+    if (settings.automation) {
       channel = lv::automation::StdioChannel();
     } else {
-      channel = lv::automation::ScriptChannel(script, &error);
+      channel = lv::automation::ScriptChannel(settings.script, &error);
       if (!channel) {
         std::fprintf(stderr, "lettrovex: %s\n", error.c_str());
+        lv::app::StopPresentation();
+        lv::ShutdownServices();
         return 1;
       }
     }
