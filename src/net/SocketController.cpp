@@ -232,11 +232,11 @@ void SocketController::OnReply(const std::string& event, const Json& reply) {
     return;
   }
   Callback callback = it->second.callback;  // the table may change while it runs
-  RemoveRequest(hash);
   if (auto data = reply.find("data"); data != reply.end() && data->is_object()) {
     if (auto player = data->find("player"); player != data->end() && player->is_object()) hooks().fillPlayer(*player);
   }
   if (callback) callback(reply);
+  RemoveRequest(hash);
 }
 
 // ---- watchdog, resend, session restore ----------------------------------------------------
