@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/StartScene.h"
 #include "app/art/Presentation.h"
@@ -14,6 +15,8 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/services/Services.h"
+#include "platform/services/Settings.h"
 
 namespace {
 
@@ -42,18 +45,15 @@ class StartSceneProbe : public lv::Behaviour {
 
 int main(int argc, char** argv) {
   CLI::App app{"Lettrovex word game client"};
-  std::string server, configDir, dataDir, cacheDir, backendName, script;
-  bool log = false, headless = false, automation = false;
-  app.add_option("--server", server, "game server URL");
-  app.add_option("--config-dir", configDir, "configuration folder");
-  app.add_option("--data-dir", dataDir, "persistent data folder");
-  app.add_option("--cache-dir", cacheDir, "cache folder");
-  app.add_flag("--log", log, "turn the log on");
-  app.add_flag("--headless", headless, "run without a window");
-  app.add_option("--backend", backendName, "sdl, offscreen or null");
-  auto* autoOpt = app.add_flag("--automation", automation, "read commands on standard input");
-  app.add_option("--script", script, "read commands from a file")->excludes(autoOpt);
+  lv::SettingsCommandLine cl;
+  lv::RegisterSettingsOptions(app, cl);
   CLI11_PARSE(app, argc, argv);
+  lv::CollectSettingsOptions(app, cl);
+  std::vector<std::string> problems;
+  const lv::Settings settings = lv::LoadSettings(cl, lv::ProcessEnvironment(), &problems);
+  if (!lv::InitServices(settings, problems)) return 1;
+  std::string backendName = settings.backend;
+  bool headless = settings.headless;
 
   lv::app::RegisterPresentationBackends();
   if (backendName.empty()) backendName = headless ? "offscreen" : "sdl";
@@ -80,15 +80,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   lv::app::StartPresentation(engine, headless);
-  const bool automated = automation || !script.empty();
+  const bool automated = settings.automation || !settings.script.empty();
   if (automated) {
     std::shared_ptr<lv::automation::Channel> channel;
-    if (automation) {
+    if (settings.automation) {
       channel = lv::automation::StdioChannel();
     } else {
-      channel = lv::automation::ScriptChannel(script, &error);
+      channel = lv::automation::ScriptChannel(settings.script, &error);
       if (!channel) {
         std::fprintf(stderr, "lettrovex: %s\n", error.c_str());
+        lv::app::StopPresentation();
+        lv::ShutdownServices();
         return 1;
       }
     }
@@ -98,5 +100,6 @@ int main(int argc, char** argv) {
   lv::SceneManager::LoadScene(lv::kStartSceneName);
   const int code = engine.run();
   lv::app::StopPresentation();
+  lv::ShutdownServices();
   return code;
 }

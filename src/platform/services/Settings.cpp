@@ -1,7 +1,6 @@
 #include "platform/services/Settings.h"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -39,6 +38,7 @@ const std::vector<SettingSpec>& Specs() {
       {"push-app-id", &Settings::pushAppId, "push-notification application id"},
       {"store-package-id", &Settings::storePackageId, "store package id for the app-details link"},
       {"ca-file", &Settings::caFile, "extra CA certificates (PEM) trusted for TLS"},
+      {"reachability", &Settings::reachability, "network reachability: auto, none or lan"},
       {"config-dir", &Settings::configDir, "config folder (settings.conf, preferences)"},
       {"data-dir", &Settings::dataDir, "persistent data folder"},
       {"cache-dir", &Settings::cacheDir, "cache folder"},
@@ -56,7 +56,8 @@ const std::vector<SettingSpec>& Specs() {
 
 std::string EnvName(const std::string& key) {
   std::string name = "LETTROVEX_";
-  for (char c : key) name.push_back(c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  for (char c : key)
+    name.push_back(c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
   return name;
 }
 
@@ -68,7 +69,8 @@ std::string Trim(std::string s) {
 }
 
 std::optional<bool> ParseBool(std::string v) {
-  std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(v.begin(), v.end(), v.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (v == "1" || v == "true" || v == "yes" || v == "on") return true;
   if (v == "0" || v == "false" || v == "no" || v == "off") return false;
   return std::nullopt;
@@ -94,6 +96,8 @@ bool Apply(Settings& s, const SettingSpec& spec, const std::string& raw, const s
     if (std::string_view(spec.key) == "backend" && !value.empty() && value != "sdl" && value != "offscreen" &&
         value != "null")
       return complain("expected sdl, offscreen or null");
+    if (std::string_view(spec.key) == "reachability" && value != "auto" && value != "none" && value != "lan")
+      return complain("expected auto, none or lan");
     s.*(*str) = value;
     return true;
   }
@@ -177,6 +181,7 @@ void RegisterSettingsOptions(CLI::App& app, SettingsCommandLine& out) {
     }
     auto* opt = app.add_option(name, out.raw[key], spec.help);
     if (key == "backend") opt->check(CLI::IsMember({"sdl", "offscreen", "null"}));
+    if (key == "reachability") opt->check(CLI::IsMember({"auto", "none", "lan"}));
     if (key == "probe-timeout") opt->check(CLI::Range(0.001, 600.0));
   }
   if (auto* a = app.get_option_no_throw("--automation"))

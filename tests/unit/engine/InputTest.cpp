@@ -233,6 +233,38 @@ TEST_F(InputTest, DriverTapsAndDragsElements) {
   EXPECT_EQ(drop->drops, 1);
 }
 
+TEST_F(InputTest, HoverEnterExitAndWheelBubble) {
+  struct Hover : Behaviour, IPointerEnterHandler, IPointerExitHandler, IScrollHandler {
+    Hover(Log* l, std::string n) : log(l), name(std::move(n)) {}
+    void OnPointerEnter(PointerEventData&) override { log->push_back(name + ":enter"); }
+    void OnPointerExit(PointerEventData&) override { log->push_back(name + ":exit"); }
+    void OnScroll(PointerEventData& d) override {
+      log->push_back(name + ":scroll" + std::to_string(int(d.scrollDelta.y)));
+    }
+    Log* log;
+    std::string name;
+  };
+  Element& root = scene("S", [](Element&) {});
+  Element* list = box(root, "List", {240, 400}, {400, 400});
+  list->add<Hover>(&log, "list");
+  Element* row = box(*list, "Row", {200, 200}, {100, 50});
+  row->add<Hover>(&log, "row");
+  move(centre(row));
+  frame();
+  EXPECT_EQ(take(), (Log{"list:enter", "row:enter"}));
+  move(centre(row) + Vec2{0, 100});  // still over the list
+  frame();
+  EXPECT_EQ(take(), (Log{"row:exit"}));
+  InputEvent wheel = InputEvent::Pointer(InputEvent::Type::Wheel, centre(row));
+  wheel.wheel = {0, -3};
+  engine->inject(wheel);
+  frame();
+  EXPECT_EQ(take(), (Log{"row:scroll-3"})) << "the nearest scroll handler only";
+  move({2, 2});
+  frame();
+  EXPECT_EQ(take(), (Log{"list:exit"}));
+}
+
 TEST_F(InputTest, BackKeyIsEscapeForOneFrame) {
   scene("S", [](Element&) {});
   engine->inject(InputEvent::KeyEvent(InputEvent::Type::KeyDown, Key::Escape));

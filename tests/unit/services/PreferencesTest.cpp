@@ -82,9 +82,9 @@ TEST_F(PreferencesTest, EmptyTextIsAPresentValueAndTypesDoNotMix) {
 
 TEST_F(PreferencesTest, CorruptFilesAreSetAsideAndTheClientStartsEmpty) {
   const std::string cases[] = {
-      "{\"lang\": \"tr\"",          // cut off mid-write
-      "[1, 2, 3]",                  // not an object
-      "",                           // empty
+      "{\"lang\": \"tr\"",              // cut off mid-write
+      "[1, 2, 3]",                      // not an object
+      "",                               // empty
       std::string("\x00\xff\xfe{", 4),  // binary junk
       "{\"lang\": \"tr\"} trailing",
   };
@@ -108,6 +108,14 @@ TEST_F(PreferencesTest, CorruptFilesAreSetAsideAndTheClientStartsEmpty) {
     EXPECT_TRUE(p.Save());
     EXPECT_EQ(Preferences(file).GetString("lang"), "en");
   }
+}
+
+TEST_F(PreferencesTest, AFailedSaveReportsAndKeepsTheValues) {
+  files::WriteFileAtomically(dir_ / "blocker", "a file where the folder should be");
+  Preferences p(dir_ / "blocker" / "preferences.json");
+  p.SetString("lang", "tr");
+  EXPECT_FALSE(p.Save());
+  EXPECT_EQ(p.GetString("lang"), "tr");
 }
 
 TEST_F(PreferencesTest, ValuesOfUnknownKindsAreDroppedNotFatal) {
