@@ -39,8 +39,8 @@ void PlayButtonSound() {
 PanelLogin* PanelLogin::Instance() { return SingleInstance<PanelLogin>::Get(); }
 
 const std::vector<std::string>& PanelLogin::ReadPermissions() {
-  static const std::vector<std::string> permissions = {"public_profile", "email",         "user_about_me",
-                                                       "user_birthday",  "user_friends",  "user_likes",
+  static const std::vector<std::string> permissions = {"public_profile", "email",        "user_about_me",
+                                                       "user_birthday",  "user_friends", "user_likes",
                                                        "user_location",  "user_photos"};
   return permissions;
 }
@@ -104,18 +104,17 @@ void PanelLogin::ButtonClickDeviceLogin() {
   ShowLoading();
   log::Line("DEVICE LOGIN TAPPED");
   PlayButtonSound();
-  SocketController::Request(
-      ServerRequest::LOGIN_KELIME_OYUNU(), LoginData(),
-      Bind(this,
-           [](PanelLogin* self, const Json&) {
-             log::Line("[[[ D 1 ]]] =-= DEVICE LOGIN");
-             self->StartMenuLoad();
-             self->HideLoading();
-           }),
-      Bind(this, [](PanelLogin* self, const std::string&) {
-        log::Line("[[[ D 2 ]]] =-= DEVICE LOGIN");
-        self->HideLoading();
-      }));
+  SocketController::Request(ServerRequest::LOGIN_KELIME_OYUNU(), LoginData(),
+                            Bind(this,
+                                 [](PanelLogin* self, const Json&) {
+                                   log::Line("[[[ D 1 ]]] =-= DEVICE LOGIN");
+                                   self->StartMenuLoad();
+                                   self->HideLoading();
+                                 }),
+                            Bind(this, [](PanelLogin* self, const std::string&) {
+                              log::Line("[[[ D 2 ]]] =-= DEVICE LOGIN");
+                              self->HideLoading();
+                            }));
 }
 
 void PanelLogin::ButtonClickFacebookLogin() {
@@ -178,24 +177,25 @@ void PanelLogin::FacebookLogin() {
   Json data = LoginData();
   data["facebook"] = Prefs().GetString(kFacebookUserId, "");
   data["access_token"] = GlobalData::facebookAccessToken;
-  SocketController::Request(
-      ServerRequest::LOGIN_KELIME_OYUNU(), data,
-      Bind(this,
-           [](PanelLogin* self, const Json& reply) {
-             self->CancelInvoke(kRetryTimer);
-             // The request layer fills the record too; filling here makes sure the token
-             // of this sign-in is the one the record keeps.
-             if (const Json* player = json::FindPath(reply, {"data", "player"}); player && player->is_object()) {
-               if (GlobalData* g = GlobalData::Instance()) g->player->Instantiate(*player);
-             }
-             log::Line("[[[ F 1 ]]] =-= FACEBOOK LOGIN");
-             self->StartMenuLoad();
-             self->HideLoading();
-           }),
-      Bind(this, [](PanelLogin* self, const std::string&) {
-        self->HideLoading();
-        log::Line("[[[ F 2 ]]] =-= FACEBOOK LOGIN");
-      }));
+  SocketController::Request(ServerRequest::LOGIN_KELIME_OYUNU(), data,
+                            Bind(this,
+                                 [](PanelLogin* self, const Json& reply) {
+                                   self->CancelInvoke(kRetryTimer);
+                                   // The request layer fills the record too; filling here makes sure the
+                                   // token of this sign-in is the one the record keeps.
+                                   if (const Json* player = json::FindPath(reply, {"data", "player"});
+                                       player && player->is_object()) {
+                                     if (GlobalData* g = GlobalData::Instance())
+                                       g->player->Instantiate(*player);
+                                   }
+                                   log::Line("[[[ F 1 ]]] =-= FACEBOOK LOGIN");
+                                   self->StartMenuLoad();
+                                   self->HideLoading();
+                                 }),
+                            Bind(this, [](PanelLogin* self, const std::string&) {
+                              self->HideLoading();
+                              log::Line("[[[ F 2 ]]] =-= FACEBOOK LOGIN");
+                            }));
 }
 
 void PanelLogin::StartMenuLoad() {
@@ -235,7 +235,8 @@ std::vector<DataShopItem> PanelLogin::BuildGoldPacks(const Json& goldbygem) {
     const int32_t gem = json::GetInt(value, "gem", 0);
     item.price = std::to_string(gem) + " " + Localization::CRYSTAL_SHOP_NAME();
     item.name = std::to_string(item.amount) + " " + Localization::GOLD_SHOP_TITLE();
-    item.description = ReplaceAll(Localization::GOLD_SHOP_DESCRIPTION(), "VALUE", std::to_string(item.amount));
+    item.description =
+        ReplaceAll(Localization::GOLD_SHOP_DESCRIPTION(), "VALUE", std::to_string(item.amount));
     packs.push_back(std::move(item));
   }
   return packs;

@@ -15,9 +15,13 @@ namespace {
 constexpr Color kFacebookBlue{0.094f, 0.467f, 0.949f, 1};
 
 // A wide button centred horizontally, `y` units above the bottom; returns its caption.
-Text* WideButton(Element& parent, const char* name, float y, const char* sprite, Color tint, Button** button) {
+Text* WideButton(Element& parent, const char* name, float y, const char* sprite, Color tint,
+                 Button** button) {
   Element* e = parent.AddChild(name);
-  e->setAnchors({0.5f, 0}, {0.5f, 0}).setPivot({0.5f, 0.5f}).setAnchoredPosition({0, y}).setSizeDelta({372, 78});
+  e->setAnchors({0.5f, 0}, {0.5f, 0})
+      .setPivot({0.5f, 0.5f})
+      .setAnchoredPosition({0, y})
+      .setSizeDelta({372, 78});
   auto* image = e->add<Image>();
   image->setSprite(sprite);
   image->type = Image::Type::Sliced;
@@ -37,7 +41,10 @@ Text* WideButton(Element& parent, const char* name, float y, const char* sprite,
 
 void ButtonIcon(Element& button, const char* sprite) {
   Element* icon = button.AddChild("Icon");
-  icon->setAnchors({0, 0.5f}, {0, 0.5f}).setPivot({0, 0.5f}).setAnchoredPosition({22, 0}).setSizeDelta({38, 38});
+  icon->setAnchors({0, 0.5f}, {0, 0.5f})
+      .setPivot({0, 0.5f})
+      .setAnchoredPosition({22, 0})
+      .setSizeDelta({38, 38});
   auto* image = icon->add<Image>();
   image->setSprite(sprite);
   image->preserveAspect = true;
@@ -48,14 +55,20 @@ void ButtonIcon(Element& button, const char* sprite) {
 
 PanelLogin* BuildPanelLogin(Element& panel) {
   Element* logo = panel.AddChild("Logo");
-  logo->setAnchors({0.5f, 1}, {0.5f, 1}).setPivot({0.5f, 0.5f}).setAnchoredPosition({0, -200}).setSizeDelta({340, 120});
+  logo->setAnchors({0.5f, 1}, {0.5f, 1})
+      .setPivot({0.5f, 0.5f})
+      .setAnchoredPosition({0, -200})
+      .setSizeDelta({340, 120});
   auto* logoImage = logo->add<Image>();
   logoImage->setSprite("logo_title");
   logoImage->preserveAspect = true;
   logoImage->raycastTarget = false;
 
   Element* title = panel.AddChild("Title");
-  title->setAnchors({0, 1}, {1, 1}).setPivot({0.5f, 0.5f}).setAnchoredPosition({0, -360}).setSizeDelta({-40, 72});
+  title->setAnchors({0, 1}, {1, 1})
+      .setPivot({0.5f, 0.5f})
+      .setAnchoredPosition({0, -360})
+      .setSizeDelta({-40, 72});
   auto* titleText = title->add<Text>("", 54);
   titleText->fontStyle = FontStyle::Bold;
   titleText->color = LVColor::White.ToColor();
@@ -65,7 +78,10 @@ PanelLogin* BuildPanelLogin(Element& panel) {
   titleText->maxSize = 54;
 
   Element* tagline = panel.AddChild("Tagline");
-  tagline->setAnchors({0, 1}, {1, 1}).setPivot({0.5f, 0.5f}).setAnchoredPosition({0, -412}).setSizeDelta({-60, 32});
+  tagline->setAnchors({0, 1}, {1, 1})
+      .setPivot({0.5f, 0.5f})
+      .setAnchoredPosition({0, -412})
+      .setSizeDelta({-60, 32});
   auto* taglineText = tagline->add<Text>("TR  ·  EN", 20);
   taglineText->color = LVColor::defaultTheme.Lightest().ToColor();
 
@@ -77,7 +93,10 @@ PanelLogin* BuildPanelLogin(Element& panel) {
   ButtonIcon(*facebook->element(), "icon_friendship");
 
   Element* version = panel.AddChild("Version");
-  version->setAnchors({0, 0}, {1, 0}).setPivot({0.5f, 0}).setAnchoredPosition({0, 18}).setSizeDelta({-40, 24});
+  version->setAnchors({0, 0}, {1, 0})
+      .setPivot({0.5f, 0})
+      .setAnchoredPosition({0, 18})
+      .setSizeDelta({-40, 24});
   auto* versionText = version->add<Text>(std::string("v") + ApplicationVersion(), 15);
   versionText->color = Color(1, 1, 1, 0.55f);
 

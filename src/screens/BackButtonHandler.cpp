@@ -55,8 +55,8 @@ void BackButtonHandler::HandleBack() {
   }
   if (scene == "Game") {
     if (PanelHandlerYesNoPopup* popup = PanelHandlerYesNoPopup::Instance())
-      popup->ShowPanel(Localization::RETURN_MENU_TITLE(), Localization::RETURN_MENU_BODY(), Localization::YES(),
-                       Localization::NO(), [] { SceneManager::LoadScene("MainMenu"); });
+      popup->ShowPanel(Localization::RETURN_MENU_TITLE(), Localization::RETURN_MENU_BODY(),
+                       Localization::YES(), Localization::NO(), [] { SceneManager::LoadScene("MainMenu"); });
   }
 }
 

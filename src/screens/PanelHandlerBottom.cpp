@@ -51,16 +51,16 @@ void PanelHandlerBottom::OnEnable() {
   if (duplicate_) return;
   EventManager::StartListening(kDuelPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
   EventManager::StartListening(kFriendPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
-  EventManager::StartListening(kMessagePush,
-                               EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically));
+  EventManager::StartListening(
+      kMessagePush, EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically));
 }
 
 void PanelHandlerBottom::OnDisable() {
   if (duplicate_) return;
   EventManager::StopListening(kDuelPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
   EventManager::StopListening(kFriendPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
-  EventManager::StopListening(kMessagePush,
-                              EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically));
+  EventManager::StopListening(
+      kMessagePush, EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically));
 }
 
 bool PanelHandlerBottom::IfNotSamePanel(PanelManager::Panel shouldNotEqualToThisPanelName) const {

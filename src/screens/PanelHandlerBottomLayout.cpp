@@ -27,7 +27,10 @@ Button* NavButton(Element& bar, const char* name, int index, const char* icon, c
   tint->pressedColor = Color(0.7f, 0.7f, 0.7f, 1);
 
   Element* iconElement = e->AddChild("Icon");
-  iconElement->setAnchors({0.5f, 1}, {0.5f, 1}).setPivot({0.5f, 1}).setAnchoredPosition({0, -8}).setSizeDelta({46, 46});
+  iconElement->setAnchors({0.5f, 1}, {0.5f, 1})
+      .setPivot({0.5f, 1})
+      .setAnchoredPosition({0, -8})
+      .setSizeDelta({46, 46});
   auto* image = iconElement->add<Image>();
   image->setSprite(icon);
   image->preserveAspect = true;
@@ -44,7 +47,10 @@ Button* NavButton(Element& bar, const char* name, int index, const char* icon, c
 
 Element* Badge(Element& button, const char* name, Text** text) {
   Element* badge = button.AddChild(name);
-  badge->setAnchors({0.5f, 1}, {0.5f, 1}).setPivot({0.5f, 0.5f}).setAnchoredPosition({22, -10}).setSizeDelta({30, 30});
+  badge->setAnchors({0.5f, 1}, {0.5f, 1})
+      .setPivot({0.5f, 0.5f})
+      .setAnchoredPosition({22, -10})
+      .setSizeDelta({30, 30});
   auto* image = badge->add<Image>();
   image->setSprite("badge");
   image->color = LVColor::defaultTheme.Main().ToColor();
@@ -63,7 +69,10 @@ Element* Badge(Element& button, const char* name, Text** text) {
 
 PanelHandlerBottom* BuildPanelHandlerBottom(Element& parent) {
   Element* bar = parent.AddChild("PanelBottom");
-  bar->setAnchors({0, 0}, {1, 0}).setPivot({0.5f, 0}).setAnchoredPosition({0, 0}).setSizeDelta({0, layout::kBottomBarHeight});
+  bar->setAnchors({0, 0}, {1, 0})
+      .setPivot({0.5f, 0})
+      .setAnchoredPosition({0, 0})
+      .setSizeDelta({0, layout::kBottomBarHeight});
   auto* back = bar->add<Image>();
   back->setSprite("bar_bottom");
   back->type = Image::Type::Sliced;

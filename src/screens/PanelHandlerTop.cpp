@@ -45,8 +45,9 @@ void PanelHandlerTop::SetValues() {
   DataPlayer* p = Player();
   if (p == nullptr) return;
   if (experience == nullptr && gold == nullptr && gem == nullptr && level == nullptr) return;
-  Write(experience, p->level >= kMaxLevel ? std::string("MAX")
-                                          : std::to_string(p->expCurrent) + "/" + std::to_string(p->expLimit));
+  Write(experience, p->level >= kMaxLevel
+                        ? std::string("MAX")
+                        : std::to_string(p->expCurrent) + "/" + std::to_string(p->expLimit));
   Write(gold, std::to_string(p->gold));
   Write(gem, std::to_string(p->gem));
   Write(level, std::to_string(p->level));
@@ -61,7 +62,8 @@ void PanelHandlerTop::UpdateEnergyCounter() {
   }
   p->UpdateEnergyState();
   Write(energy, std::to_string(p->energy));
-  Write(energyRemaining, p->energy == Constants::ENERGY_MAX ? std::string("MAX") : FormatRemaining(p->energyTime));
+  Write(energyRemaining,
+        p->energy == Constants::ENERGY_MAX ? std::string("MAX") : FormatRemaining(p->energyTime));
 }
 
 void PanelHandlerTop::Update() {

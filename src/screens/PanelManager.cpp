@@ -27,13 +27,20 @@ void PanelManager::OnDestroy() {
 
 const char* PanelManager::Name(Panel panel) {
   switch (panel) {
-    case Panel::Login: return "Login";
-    case Panel::Menu: return "Menu";
-    case Panel::Invites: return "Invites";
-    case Panel::Letters: return "Letters";
-    case Panel::Friends: return "Friends";
-    case Panel::Chat: return "Chat";
-    case Panel::Shop: return "Shop";
+    case Panel::Login:
+      return "Login";
+    case Panel::Menu:
+      return "Menu";
+    case Panel::Invites:
+      return "Invites";
+    case Panel::Letters:
+      return "Letters";
+    case Panel::Friends:
+      return "Friends";
+    case Panel::Chat:
+      return "Chat";
+    case Panel::Shop:
+      return "Shop";
   }
   return "?";
 }

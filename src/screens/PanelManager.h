@@ -18,7 +18,15 @@ class Element;
 
 class PanelManager : public Behaviour {
  public:
-  enum class Panel : int32_t { Login = 0, Menu = 1, Invites = 2, Letters = 3, Friends = 4, Chat = 5, Shop = 6 };
+  enum class Panel : int32_t {
+    Login = 0,
+    Menu = 1,
+    Invites = 2,
+    Letters = 3,
+    Friends = 4,
+    Chat = 5,
+    Shop = 6
+  };
 
   struct ScreenOperations {
     std::function<void()> show;     // writes currentPanel, shows the root (see StandardShow)

@@ -87,7 +87,8 @@ std::optional<FacebookAccessToken> FromJson(const std::string& text) {
 }
 
 std::string GraphErrorMessage(const Json& j) {
-  if (const Json* e = json::Find(j, "error"); e && e->is_object()) return json::GetString(*e, "message", "graph error");
+  if (const Json* e = json::Find(j, "error"); e && e->is_object())
+    return json::GetString(*e, "message", "graph error");
   return {};
 }
 
@@ -122,12 +123,11 @@ FacebookLoginResult RunLogin(const FacebookSdk::Options& o, const std::vector<st
   }
   std::string scope;
   for (const auto& p : permissions) scope += (scope.empty() ? "" : ",") + p;
-  const std::string authAddress = o.authUrl + (o.authUrl.find('?') == std::string::npos ? "?" : "&") +
-                                  "client_id=" + oauth::UrlEncode(o.appId) +
-                                  "&redirect_uri=" + oauth::UrlEncode(redirectUri) + "&state=" + state +
-                                  "&response_type=code&scope=" + oauth::UrlEncode(scope) +
-                                  "&code_challenge=" + oauth::CodeChallengeS256(verifier) +
-                                  "&code_challenge_method=S256";
+  const std::string authAddress =
+      o.authUrl + (o.authUrl.find('?') == std::string::npos ? "?" : "&") +
+      "client_id=" + oauth::UrlEncode(o.appId) + "&redirect_uri=" + oauth::UrlEncode(redirectUri) +
+      "&state=" + state + "&response_type=code&scope=" + oauth::UrlEncode(scope) +
+      "&code_challenge=" + oauth::CodeChallengeS256(verifier) + "&code_challenge_method=S256";
 
   std::string query;
   if (o.followAuthorisationItself) {
@@ -139,7 +139,8 @@ FacebookLoginResult RunLogin(const FacebookSdk::Options& o, const std::vector<st
     // Only a redirect to our own listener counts.
     if (probe.location.rfind(redirectUri, 0) != 0 ||
         (probe.location.size() > redirectUri.size() && probe.location[redirectUri.size()] != '?')) {
-      r.error = "authorisation address answered " + std::to_string(probe.status) + " without redirecting here";
+      r.error =
+          "authorisation address answered " + std::to_string(probe.status) + " without redirecting here";
       return r;
     }
     query = std::string(oauth::QueryOf(probe.location));

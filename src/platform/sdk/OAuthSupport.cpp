@@ -63,7 +63,8 @@ std::string UrlDecode(std::string_view text) {
     char c = text[i];
     if (c == '+') {
       out += ' ';
-    } else if (c == '%' && i + 2 < text.size() + 0 && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+    } else if (c == '%' && i + 2 < text.size() + 0 && HexValue(text[i + 1]) >= 0 &&
+               HexValue(text[i + 2]) >= 0) {
       out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
       i += 2;
     } else {
@@ -143,7 +144,8 @@ RedirectProbe GetWithoutRedirect(const std::string& url, double timeoutSeconds) 
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     out.status = static_cast<int>(status);
     char* location = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) out.location = location;
+    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+      out.location = location;
   }
   curl_easy_cleanup(curl);
   return out;
@@ -177,15 +179,16 @@ bool LoopbackListener::Open(std::string* error) {
 
 void LoopbackListener::Cancel() { cancelled_ = true; }
 
-bool LoopbackListener::WaitForRedirect(const std::string& path, double timeoutSeconds, const std::string& pageHtml,
-                                       std::string* query) {
+bool LoopbackListener::WaitForRedirect(const std::string& path, double timeoutSeconds,
+                                       const std::string& pageHtml, std::string* query) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(timeoutSeconds * 1000));
   auto respond = [](int c, const char* status, const std::string& body) {
-    std::string r = std::string("HTTP/1.1 ") + status +
-                    "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nConnection: close\r\n"
-                    "Content-Length: " +
-                    std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::string r =
+        std::string("HTTP/1.1 ") + status +
+        "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nConnection: close\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body;
     (void)::send(c, r.data(), r.size(), MSG_NOSIGNAL);
   };
   while (!cancelled_ && Clock::now() < deadline) {
@@ -196,7 +199,8 @@ bool LoopbackListener::WaitForRedirect(const std::string& path, double timeoutSe
     // Read the request line and headers (bounded; a slow or huge request is dropped).
     std::string request;
     const auto readUntil = Clock::now() + std::chrono::seconds(5);
-    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 16 * 1024 && Clock::now() < readUntil) {
+    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 16 * 1024 &&
+           Clock::now() < readUntil) {
       pollfd rp{c, POLLIN, 0};
       if (::poll(&rp, 1, 200) <= 0) continue;
       char buf[2048];

@@ -61,14 +61,22 @@ class Client {
       const std::string args[] = {LETTROVEX_EXE,
                                   "--headless",
                                   "--automation",
-                                  "--server", http,
-                                  "--probe-url", http + "/probe",
-                                  "--graph-url", http + "/graph/",
-                                  "--auth-url", http + "/dialog/oauth",
-                                  "--config-dir", (home / "config").string(),
-                                  "--data-dir", (home / "data").string(),
-                                  "--cache-dir", (home / "cache").string(),
-                                  "--log", (home / "client.log").string()};
+                                  "--server",
+                                  http,
+                                  "--probe-url",
+                                  http + "/probe",
+                                  "--graph-url",
+                                  http + "/graph/",
+                                  "--auth-url",
+                                  http + "/dialog/oauth",
+                                  "--config-dir",
+                                  (home / "config").string(),
+                                  "--data-dir",
+                                  (home / "data").string(),
+                                  "--cache-dir",
+                                  (home / "cache").string(),
+                                  "--log",
+                                  (home / "client.log").string()};
       std::vector<char*> argv;
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);

@@ -27,8 +27,8 @@ class DevServer {
       close(out[0]);
       close(out[1]);
       std::string script = std::string(LETTROVEX_TEST_DIR) + "/../devserver/server.js";
-      std::string cmd = "exec node '" + script + "' --port 0 --admin-token " + kAdminToken + " " + extra +
-                        " 2>/dev/null";
+      std::string cmd =
+          "exec node '" + script + "' --port 0 --admin-token " + kAdminToken + " " + extra + " 2>/dev/null";
       execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }

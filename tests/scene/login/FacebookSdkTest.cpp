@@ -45,10 +45,11 @@ struct FacebookSdkTest : LoginSceneTest {
   FacebookLoginResult LogIn() {
     bool done = false;
     FacebookLoginResult result;
-    FacebookSdk::LogInWithReadPermissions({"public_profile", "user_photos"}, [&](const FacebookLoginResult& r) {
-      result = r;
-      done = true;
-    });
+    FacebookSdk::LogInWithReadPermissions({"public_profile", "user_photos"},
+                                          [&](const FacebookLoginResult& r) {
+                                            result = r;
+                                            done = true;
+                                          });
     EXPECT_TRUE(PumpUntil([&] { return done; }, 20));
     return result;
   }
@@ -87,10 +88,10 @@ TEST_F(FacebookSdkTest, BrowserSignInComesBackOnTheLoopbackRedirect) {
 
 TEST_F(FacebookSdkTest, ARedirectWithAnotherStateIsRefused) {
   // This "browser" swaps the state before it follows the redirect.
-  FacebookSdk::Configure(Options(Browser(
-      "forger.sh",
-      "loc=$(curl -s -o /dev/null -w '%{redirect_url}' \"$1\")\n"
-      "exec curl -s -o /dev/null \"$(printf '%s' \"$loc\" | sed 's/state=[0-9a-f]*/state=0123456789abcdef0123456789abcdef/')\"")));
+  FacebookSdk::Configure(Options(Browser("forger.sh",
+                                         "loc=$(curl -s -o /dev/null -w '%{redirect_url}' \"$1\")\n"
+                                         "exec curl -s -o /dev/null \"$(printf '%s' \"$loc\" | sed "
+                                         "'s/state=[0-9a-f]*/state=0123456789abcdef0123456789abcdef/')\"")));
   FacebookSdk::Init({});
   FacebookLoginResult r = LogIn();
   EXPECT_FALSE(r.accessToken.has_value());

@@ -109,7 +109,8 @@ struct LoginSceneTest : ::testing::Test {
     MainThreadQueue::instance();
     SocketIOOptions so;
     so.url = s.server;
-    auto client = std::make_shared<SocketIOClient>(so, [](std::function<void()> fn) { RunOnMainThread(std::move(fn)); });
+    auto client = std::make_shared<SocketIOClient>(
+        so, [](std::function<void()> fn) { RunOnMainThread(std::move(fn)); });
     connection = std::make_shared<CountingConnection>(client);
     SocketController::SetSharedConnection(connection);
 
@@ -150,7 +151,9 @@ struct LoginSceneTest : ::testing::Test {
     SceneManager::LoadScene(kStartSceneName);
     ASSERT_TRUE(PumpUntil([] { return SceneManager::GetActiveSceneName() == "Login"; }));
   }
-  bool Connected() { return PumpUntil([] { return SocketController::Instance() != nullptr; }, 1); }
+  bool Connected() {
+    return PumpUntil([] { return SocketController::Instance() != nullptr; }, 1);
+  }
 
   static Element* Find(const std::string& path) { return SceneManager::Find(path); }
   static bool Shown(const std::string& path) {

@@ -1,11 +1,10 @@
 // The sign-in screen against a real dev server: guest and Facebook sign-in, the Facebook
 // retry and give-up on the stepped clock, server errors, the back key.
-#include "scene/login/LoginSceneFixture.h"
-
 #include "data/DataShopItem.h"
 #include "net/PanelLogin.h"
 #include "platform/engine/Input.h"
 #include "platform/ui/Text.h"
+#include "scene/login/LoginSceneFixture.h"
 #include "screens/PanelHandlerTop.h"
 
 namespace lv::test {
@@ -64,7 +63,8 @@ TEST_F(LoginSceneTest, GuestSignInReachesTheLobbyWithTheGameParametersAndGoldPac
 
 TEST_F(LoginSceneTest, ServerErrorShowsItsTextAndHidesTheLoadingPopupOnlyAfterOkay) {
   OpenClient();
-  ASSERT_TRUE(server->Admin("fail-next", {{"code", "LG_LV"}, {"error", "Sign-in is closed for maintenance"}})["ok"]);
+  ASSERT_TRUE(
+      server->Admin("fail-next", {{"code", "LG_LV"}, {"error", "Sign-in is closed for maintenance"}})["ok"]);
   ASSERT_TRUE(TapPath("Panel/ButtonGuest"));
   ASSERT_TRUE(PumpUntil([] { return ConfirmShown(); }));
   EXPECT_EQ(TextAt("PopupConfirm/Panel/Window/Body"), "Sign-in is closed for maintenance");

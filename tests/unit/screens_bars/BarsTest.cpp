@@ -121,9 +121,7 @@ TEST_F(BarsTest, EnergyRemainingTexts) {
   } cases[] = {
       {5, 10, 180, 115, "5", "1:05"},   // 65 s left
       {5, 10, 900, 300, "5", "10:00"},  // 600 s left
-      {5, 10, 180, 171, "5", "0:09"},
-      {3, 10, 900, 150, "3", "12:30"},
-      {10, 10, 180, 0, "10", "MAX"},
+      {5, 10, 180, 171, "5", "0:09"},  {3, 10, 900, 150, "3", "12:30"}, {10, 10, 180, 0, "10", "MAX"},
       {9, 10, 180, 181, "10", "MAX"},  // the unit that was due is credited first
   };
   OpenMainMenu();
@@ -273,14 +271,17 @@ TEST_F(BarsTest, BottomBarButtonOfTheActiveScreenDoesNothing) {
   struct Case {
     const char* button;
     Panel target;
-  } cases[] = {{"ButtonInvites", Panel::Invites}, {"ButtonFriends", Panel::Friends},
-               {"ButtonLetters", Panel::Letters}, {"ButtonMenu", Panel::Menu}};
+  } cases[] = {{"ButtonInvites", Panel::Invites},
+               {"ButtonFriends", Panel::Friends},
+               {"ButtonLetters", Panel::Letters},
+               {"ButtonMenu", Panel::Menu}};
   for (const Case& c : cases) {
     calls.clear();
     const std::string from = PanelManager::Name(layout.manager->currentPanel);
     engine->advanceFor(1.2, 0.1);
     ASSERT_TRUE(TapAt(std::string("Panel/PanelBottom/") + c.button)) << c.button;
-    EXPECT_EQ(calls, (std::vector<std::string>{"hide " + from, std::string("show ") + PanelManager::Name(c.target)}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"hide " + from,
+                                               std::string("show ") + PanelManager::Name(c.target)}));
     EXPECT_EQ(layout.manager->currentPanel, c.target);
   }
 }
