@@ -48,7 +48,7 @@ class FacebookSdk {
     std::string appId;
     bool followAuthorisationItself = false;  // headless: no browser
     std::string browserCommand = "xdg-open";
-    double loginTimeoutSeconds = 300;
+    double loginTimeoutSeconds = 120;  // the browser flow; then it counts as cancelled
     double httpTimeoutSeconds = 30;
   };
   // From CurrentSettings() and the environment (LETTROVEX_BROWSER).
