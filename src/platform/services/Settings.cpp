@@ -39,6 +39,7 @@ const std::vector<SettingSpec>& Specs() {
       {"push-app-id", &Settings::pushAppId, "push-notification application id"},
       {"store-package-id", &Settings::storePackageId, "store package id for the app-details link"},
       {"ca-file", &Settings::caFile, "extra CA certificates (PEM) trusted for TLS"},
+      {"reachability", &Settings::reachability, "network reachability: auto, none or lan"},
       {"config-dir", &Settings::configDir, "config folder (settings.conf, preferences)"},
       {"data-dir", &Settings::dataDir, "persistent data folder"},
       {"cache-dir", &Settings::cacheDir, "cache folder"},
@@ -94,6 +95,8 @@ bool Apply(Settings& s, const SettingSpec& spec, const std::string& raw, const s
     if (std::string_view(spec.key) == "backend" && !value.empty() && value != "sdl" && value != "offscreen" &&
         value != "null")
       return complain("expected sdl, offscreen or null");
+    if (std::string_view(spec.key) == "reachability" && value != "auto" && value != "none" && value != "lan")
+      return complain("expected auto, none or lan");
     s.*(*str) = value;
     return true;
   }
@@ -177,6 +180,7 @@ void RegisterSettingsOptions(CLI::App& app, SettingsCommandLine& out) {
     }
     auto* opt = app.add_option(name, out.raw[key], spec.help);
     if (key == "backend") opt->check(CLI::IsMember({"sdl", "offscreen", "null"}));
+    if (key == "reachability") opt->check(CLI::IsMember({"auto", "none", "lan"}));
     if (key == "probe-timeout") opt->check(CLI::Range(0.001, 600.0));
   }
   if (auto* a = app.get_option_no_throw("--automation"))

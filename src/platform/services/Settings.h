@@ -56,6 +56,9 @@ struct Settings {
   // Extra certificate authorities (PEM file) trusted for TLS besides the system's.
   std::string caFile;
 
+  // Network reachability: "auto" (detect), "none" or "lan" (forced, for QA of the offline path).
+  std::string reachability = "auto";
+
   // Folders; empty means the XDG default (see Folders.h).
   std::string configDir;
   std::string dataDir;
@@ -87,7 +90,7 @@ struct SettingsCommandLine {
 // --resource-dir, --log [FILE], --log-level, --headless, --backend, --automation, --script, and
 // one option per outside-service setting (--probe-url, --probe-marker, --probe-timeout,
 // --graph-url, --facebook-app-id, --auth-url, --social-page-app-link, --social-page-url,
-// --ads-game-id, --push-app-id, --store-package-id, --ca-file). `out` must outlive the parse.
+// --ads-game-id, --push-app-id, --store-package-id, --ca-file, --reachability). `out` must outlive the parse.
 void RegisterSettingsOptions(CLI::App& app, SettingsCommandLine& out);
 
 // Moves what the parse filled into out.values (call after app.parse, before LoadSettings).

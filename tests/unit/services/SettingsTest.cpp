@@ -122,6 +122,7 @@ TEST(Settings, CommandLineOptions) {
   EXPECT_EQ(Parse({"--script", "cmds.txt", "--data-dir", "/d", "--facebook-app-id", "42"}),
             (Values{{"script", "cmds.txt"}, {"data-dir", "/d"}, {"facebook-app-id", "42"}}));
   EXPECT_THROW(Parse({"--backend", "vulkan"}), CLI::ValidationError);
+  EXPECT_THROW(Parse({"--reachability", "sometimes"}), CLI::ValidationError);
   EXPECT_THROW(Parse({"--automation", "--script", "f"}), CLI::ExcludesError);
   EXPECT_THROW(Parse({"--no-such-option"}), CLI::ExtrasError);
 }
