@@ -46,7 +46,7 @@ test('admin faults', async (t) => {
   });
 
   await t.test('delay acknowledgements or replies: the delayed request is overtaken', async () => {
-    for (const delay of [{ ack: 300, count: 1 }, { reply: 300, count: 1 }]) {
+    for (const delay of [{ ack: 500, count: 1 }, { reply: 500, count: 1 }]) {
       await s.admin('delay', delay);
       const order = [];
       const firstAck = new Promise((resolve) => {

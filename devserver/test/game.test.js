@@ -285,8 +285,12 @@ test('with bots on, a bot answers on the random board a player left', async (t) 
   const player = await c.signIn('device-solo');
   const { board } = await c.data('G_ACB');
   await c.data('PS_RD');
-  await new Promise((r) => setTimeout(r, 200));
-  const after = (await s.admin(`board?id=${board._id}`)).body.board;
+  let after;
+  for (let i = 0; i < 100; i++) {
+    after = (await s.admin(`board?id=${board._id}`)).body.board;
+    if (after.raund > board.raund + 1) break;
+    await new Promise((r) => setTimeout(r, 30));
+  }
   assert.equal(after.raund, board.raund + 2, 'the pass and the bot\'s move');
   const mover = s.server.game.player(after.lastmove.pid);
   assert.ok(mover.bot);

@@ -127,13 +127,16 @@ test('a reply that finds its connection closed is delivered after the next sign-
   t.after(() => s.close());
   const c = await s.connect();
   await c.signIn('device-owed');
-  await s.admin('delay', { reply: 300, count: 1 });
+  await s.admin('delay', { reply: 1000, count: 1 });
   const hash = 'Ow3d';
+  const sent = Date.now();
+  const acked = c.waitFor('_RCA_');
   c.socket.emit('G_PLL', { action: 'G_PLL', hash, data: {} });
-  await new Promise((r) => setTimeout(r, 50));
-  assert.ok(c.acks.includes(hash), 'acknowledged before the connection drops');
+  assert.equal((await acked).hash, hash, 'acknowledged before the connection drops');
+  const closed = new Promise((r) => c.socket.once('disconnect', r));
   await s.admin('close-socket', { socket: c.id });
-  await new Promise((r) => setTimeout(r, 400));
+  await closed;
+  await new Promise((r) => setTimeout(r, Math.max(0, 1200 - (Date.now() - sent))));
 
   const d = await s.connect();
   const owedReply = d.waitFor('G_PLL');

@@ -5,6 +5,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Tween.h"
 
 namespace lv {
 
@@ -320,6 +321,13 @@ void Destroy(Element* e) {
 void Destroy(Component* c) {
   if (!c || !c->alive()) return;
   if (Engine* eng = Engine::current()) eng->queueDestroy(c);
+}
+
+void Destroy(Element* e, float delay) {
+  if (!e || !e->alive()) return;
+  if (delay <= 0) return Destroy(e);
+  Weak<Element> w(e);
+  DelayedCall(delay, [w] { Destroy(w.get()); })->SetLink(e);
 }
 
 }  // namespace lv

@@ -197,5 +197,7 @@ T* Component::get() const {
 // frame: OnDisable and OnDestroy run then, and the memory is freed.
 void Destroy(Element* e);
 void Destroy(Component* c);
+// After delay seconds of scaled time (then at the end of that frame).
+void Destroy(Element* e, float delay);
 
 }  // namespace lv

@@ -602,6 +602,23 @@ Signal<const std::string&>& SceneManager::sceneLoaded() {
   return e ? e->sceneLoaded : none;
 }
 
+int Screen::width() {
+  Engine* e = Engine::current();
+  return e ? static_cast<int>(e->canvas().screen.x) : 0;
+}
+int Screen::height() {
+  Engine* e = Engine::current();
+  return e ? static_cast<int>(e->canvas().screen.y) : 0;
+}
+float Screen::canvasScale() {
+  Engine* e = Engine::current();
+  return e ? e->canvas().scale : 1;
+}
+Vec2 Screen::canvasSize() {
+  Engine* e = Engine::current();
+  return e ? e->canvas().canvasSize : Vec2{480, 800};
+}
+
 // Time
 namespace {
 TimeState& ts() {

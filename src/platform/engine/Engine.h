@@ -169,6 +169,15 @@ class Application {
   static void setTargetFrameRate(int fps);
 };
 
+// The window (or offscreen surface) in pixels, and the canvas fitted into it.
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static float canvasScale();  // pixels per canvas unit
+  static Vec2 canvasSize();    // canvas units (480 wide in portrait)
+};
+
 // Internal: keeps behaviours in step with the activity of their elements.
 struct Lifecycle {
   static void sync(Element* e);

@@ -103,9 +103,10 @@ class FileStore final : public CredentialStore {
 #ifdef LETTROVEX_HAVE_LIBSECRET
 
 const SecretSchema* Schema() {
-  static const SecretSchema schema = {"org.lettrovex.Credential",
-                                      SECRET_SCHEMA_NONE,
-                                      {{"name", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
+  static const SecretSchema schema = {
+      "org.lettrovex.Credential",
+      SECRET_SCHEMA_NONE,
+      {{"name", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
   return &schema;
 }
 
@@ -166,8 +167,9 @@ class SecretServiceStore final : public CredentialStore {
     const std::string label = "Lettrovex " + name;
     auto r = RunBounded(timeout_, [name, value, label](CallResult& out, GCancellable* c) {
       GError* error = nullptr;
-      const gboolean stored = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                         value.c_str(), c, &error, "name", name.c_str(), nullptr);
+      const gboolean stored =
+          secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), c,
+                                     &error, "name", name.c_str(), nullptr);
       out.ok = stored && error == nullptr;
       if (error) g_error_free(error);
     });

@@ -36,8 +36,9 @@ std::string Base64Encode(std::string_view bytes) {
   for (size_t pos = 0; pos < bytes.size(); pos += kChunk) {
     const size_t n = std::min(kChunk, bytes.size() - pos);
     std::string block(((n + 2) / 3) * 4 + 1, '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(block.data()),
-                                        reinterpret_cast<const unsigned char*>(bytes.data() + pos), static_cast<int>(n));
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(block.data()),
+                        reinterpret_cast<const unsigned char*>(bytes.data() + pos), static_cast<int>(n));
     block.resize(static_cast<size_t>(written));
     out += block;
   }
@@ -58,7 +59,8 @@ std::optional<std::string> Base64Decode(std::string_view text) {
   }
   if (clean.size() % 4 == 1) return std::nullopt;  // no byte count ends like this
   for (char c : clean) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+    const bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
     if (!ok) return std::nullopt;
   }
   if (pad > 0 && (clean.size() + pad) % 4 != 0) return std::nullopt;
@@ -67,8 +69,9 @@ std::optional<std::string> Base64Decode(std::string_view text) {
   if (clean.empty()) return std::string();
   if (clean.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
   std::string out(clean.size() / 4 * 3, '\0');
-  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
+  const int n =
+      EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                      reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
   if (n < 0) return std::nullopt;
   // EVP_DecodeBlock counts the padding as zero bytes.
   out.resize(static_cast<size_t>(n) - missing);

@@ -23,7 +23,8 @@ std::string LoadOrCreateDeviceIdentifier(const std::filesystem::path& dataDir);
 // "C", "POSIX" and unset give "en".
 std::string SystemLanguage(const EnvironmentLookup& env = ProcessEnvironment());
 
-DeviceInfo ReadDeviceInfo(const std::filesystem::path& dataDir, const EnvironmentLookup& env = ProcessEnvironment());
+DeviceInfo ReadDeviceInfo(const std::filesystem::path& dataDir,
+                          const EnvironmentLookup& env = ProcessEnvironment());
 
 // The process-wide values (set by InitServices; until then a random id that is not stored).
 const DeviceInfo& Device();

@@ -1,7 +1,5 @@
 #include "platform/services/Folders.h"
 
-#include <mutex>
-
 #include "platform/services/Files.h"
 
 namespace lv {
@@ -20,10 +18,6 @@ fs::path Home(const EnvironmentLookup& env) {
   return fs::path(home);
 }
 
-std::mutex& FoldersMutex() {
-  static std::mutex m;
-  return m;
-}
 Folders& CurrentFolders() {
   static Folders folders = ResolveFolders(Settings{});
   return folders;
@@ -67,15 +61,10 @@ bool CreateFolders(const Folders& folders, std::string* error) {
          files::EnsureDirectory(folders.cache, 0700, false, error);
 }
 
-const Folders& AppFolders() {
-  std::lock_guard<std::mutex> lock(FoldersMutex());
-  return CurrentFolders();
-}
+// Set once at start-up, read afterwards: no lock, as for the other start-up values.
+const Folders& AppFolders() { return CurrentFolders(); }
 
-void SetAppFolders(const Folders& folders) {
-  std::lock_guard<std::mutex> lock(FoldersMutex());
-  CurrentFolders() = folders;
-}
+void SetAppFolders(const Folders& folders) { CurrentFolders() = folders; }
 
 fs::path ResourcePath(const fs::path& resourceDir, std::string_view name) {
   if (name.empty()) return {};

@@ -10,6 +10,7 @@ using Table = std::unordered_map<std::string_view, char32_t>;
 const Table& Entities() {
   static const Table table = [] {
     Table t;
+    // clang-format off
     // U+00A0 .. U+00FF in code point order.
     static constexpr std::string_view kLatin1[] = {
         "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",
@@ -64,6 +65,7 @@ const Table& Entities() {
         {"rho", 0x3C1},     {"sigmaf", 0x3C2},  {"sigma", 0x3C3},   {"tau", 0x3C4},     {"upsilon", 0x3C5},
         {"phi", 0x3C6},     {"chi", 0x3C7},     {"psi", 0x3C8},     {"omega", 0x3C9},
     };
+    // clang-format on
     for (const auto& [name, cp] : kOthers) t.emplace(name, cp);
     return t;
   }();
@@ -71,10 +73,12 @@ const Table& Entities() {
 }
 
 // Browsers read these numeric references as Windows-1252 (0 = keep the value).
+// clang-format off
 constexpr char32_t kCp1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+// clang-format on
 
 bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 

@@ -89,8 +89,9 @@ HttpResponse HttpGet(const std::string& url, const HttpOptions& options, const s
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Millis(options.timeoutSeconds));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                   Millis(options.connectTimeoutSeconds > 0 ? options.connectTimeoutSeconds : options.timeoutSeconds));
+  curl_easy_setopt(
+      curl, CURLOPT_CONNECTTIMEOUT_MS,
+      Millis(options.connectTimeoutSeconds > 0 ? options.connectTimeoutSeconds : options.timeoutSeconds));
   curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);

@@ -17,21 +17,21 @@
 namespace lv {
 
 struct HttpOptions {
-  double timeoutSeconds = 30.0;         // whole transfer
-  double connectTimeoutSeconds = 0.0;   // 0: the same as timeoutSeconds
-  size_t maxBodyBytes = 16u << 20;      // bodies beyond this fail (or are cut, see below)
-  bool truncateAtLimit = false;         // keep the first maxBodyBytes and count it as received
-  bool followRedirects = true;          // up to 5, http and https only
-  std::string caFile;                   // extra CA file; empty: CurrentSettings().caFile
-  std::vector<std::string> headers;     // "Name: value"
+  double timeoutSeconds = 30.0;        // whole transfer
+  double connectTimeoutSeconds = 0.0;  // 0: the same as timeoutSeconds
+  size_t maxBodyBytes = 16u << 20;     // bodies beyond this fail (or are cut, see below)
+  bool truncateAtLimit = false;        // keep the first maxBodyBytes and count it as received
+  bool followRedirects = true;         // up to 5, http and https only
+  std::string caFile;                  // extra CA file; empty: CurrentSettings().caFile
+  std::vector<std::string> headers;    // "Name: value"
 };
 
 struct HttpResponse {
-  int status = 0;           // HTTP status; 0 when no response arrived
+  int status = 0;  // HTTP status; 0 when no response arrived
   std::string body;
   std::string contentType;
-  std::string error;        // empty when a response arrived in full (or cut as asked)
-  bool truncated = false;   // body cut at maxBodyBytes (truncateAtLimit)
+  std::string error;       // empty when a response arrived in full (or cut as asked)
+  bool truncated = false;  // body cut at maxBodyBytes (truncateAtLimit)
   bool timedOut = false;
 
   // A 2xx response received without a transport error.

@@ -171,7 +171,9 @@ int64_t TruncateToInt64(double value) {
   return TruncateTo<int64_t>(value, &clamped);
 }
 
-int32_t ToInt(const Json* value, int32_t def, JsonStatus* status) { return ReadInteger<int32_t>(value, def, status); }
+int32_t ToInt(const Json* value, int32_t def, JsonStatus* status) {
+  return ReadInteger<int32_t>(value, def, status);
+}
 
 int64_t ToInt64(const Json* value, int64_t def, JsonStatus* status) {
   return ReadInteger<int64_t>(value, def, status);

@@ -13,10 +13,9 @@
 // Every reader takes a default and can report what happened through a JsonStatus.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -161,7 +161,8 @@ std::string Redact(std::string_view text) {
     auto& list = Secrets();
     std::lock_guard<std::mutex> lock(list.mutex);
     for (const auto& secret : list.values) {
-      for (size_t pos = out.find(secret); pos != std::string::npos; pos = out.find(secret, pos + kMask.size()))
+      for (size_t pos = out.find(secret); pos != std::string::npos;
+           pos = out.find(secret, pos + kMask.size()))
         out.replace(pos, secret.size(), kMask);
     }
   }

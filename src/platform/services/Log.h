@@ -16,8 +16,8 @@
 namespace lv::log {
 
 struct LogOptions {
-  bool enabled = false;    // asked for on the command line / environment / config file
-  std::string file;        // empty: standard error
+  bool enabled = false;         // asked for on the command line / environment / config file
+  std::string file;             // empty: standard error
   std::string level = "debug";  // trace, debug, info, warn, error
 };
 

@@ -64,7 +64,9 @@ bool Preferences::Load() {
 
 const Json* Preferences::Find(std::string_view key) const { return json::Find(values_, key); }
 
-bool Preferences::IsSecretKey(std::string_view key) const { return secretKeys_.find(key) != secretKeys_.end(); }
+bool Preferences::IsSecretKey(std::string_view key) const {
+  return secretKeys_.find(key) != secretKeys_.end();
+}
 
 void Preferences::AddSecretKey(std::string key) {
   values_.erase(key);

@@ -11,7 +11,8 @@
 
 namespace lv {
 
-bool InitServices(const Settings& settings, const std::vector<std::string>& problems, const ServicesOptions& options) {
+bool InitServices(const Settings& settings, const std::vector<std::string>& problems,
+                  const ServicesOptions& options) {
   SetCurrentSettings(settings);
   log::Init(log::LogOptions{settings.log, settings.logFile, settings.logLevel});
   for (const auto& p : problems) log::Warn("[Settings] {}", p);
@@ -25,8 +26,8 @@ bool InitServices(const Settings& settings, const std::vector<std::string>& prob
     return false;
   }
   SetAppFolders(folders);
-  log::Info("[Services] config {} data {} cache {} resources {}", folders.config.string(), folders.data.string(),
-            folders.cache.string(), folders.resources.string());
+  log::Info("[Services] config {} data {} cache {} resources {}", folders.config.string(),
+            folders.data.string(), folders.cache.string(), folders.resources.string());
 
   SetCredentials(OpenCredentialStore(folders.data, options.trySecretService));
   Prefs().Open(folders.config / "preferences.json", &Credentials());

@@ -100,7 +100,8 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const std::st
 EnvironmentLookup ProcessEnvironment();
 
 // Resolves all layers. `problems` receives one line per value that was ignored.
-Settings LoadSettings(const SettingsCommandLine& commandLine, const EnvironmentLookup& env = ProcessEnvironment(),
+Settings LoadSettings(const SettingsCommandLine& commandLine,
+                      const EnvironmentLookup& env = ProcessEnvironment(),
                       std::vector<std::string>* problems = nullptr);
 
 // The same with plain key/value layers (used by the loader and by tests).

@@ -105,6 +105,19 @@ TEST_F(EngineTest, DestroyHappensAtTheEndOfTheFrame) {
   EXPECT_EQ(root.find("Panel"), nullptr);
 }
 
+TEST_F(EngineTest, DestroyWithADelay) {
+  Element& root = scene("S", [](Element&) {});
+  Element* popup = root.AddChild("Popup");
+  popup->add<Recorder>(&log, "popup");
+  Weak<Element> w(popup);
+  Destroy(popup, 0.5f);
+  engine->advanceFrames(4, 0.1);
+  EXPECT_TRUE(w);
+  engine->advanceFrames(2, 0.1);
+  EXPECT_FALSE(w);
+  EXPECT_EQ(log.back(), "popup:OnDestroy");
+}
+
 TEST_F(EngineTest, DestroyedComponentLeavesItsElement) {
   Element& root = scene("S", [](Element&) {});
   Element* e = root.AddChild("E");

@@ -26,8 +26,13 @@ TEST(Crypto, Md5KnownVectors) {
 TEST(Crypto, Base64KnownVectorsAndRoundTrip) {
   // RFC 4648, section 10.
   const std::pair<std::string, std::string> rows[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
       {"http://127.0.0.1:5170/graph/1/picture?type=normal&width=128",
        "aHR0cDovLzEyNy4wLjAuMTo1MTcwL2dyYXBoLzEvcGljdHVyZT90eXBlPW5vcm1hbCZ3aWR0aD0xMjg="},
   };
@@ -41,7 +46,7 @@ TEST(Crypto, Base64KnownVectorsAndRoundTrip) {
 }
 
 TEST(Crypto, Base64DecodeLeniencyAndRejection) {
-  EXPECT_EQ(crypto::Base64Decode("Zm9vYg"), "foob");         // padding left off
+  EXPECT_EQ(crypto::Base64Decode("Zm9vYg"), "foob");            // padding left off
   EXPECT_EQ(crypto::Base64Decode("Zm9v\nYmFy\r\n"), "foobar");  // line breaks
   for (const char* bad : {"Zm9v!", "Z", "Zm9=v", "Zg=", "Zm9vY", "====", "Zg==="})
     EXPECT_FALSE(crypto::Base64Decode(bad).has_value()) << bad;
@@ -71,10 +76,10 @@ TEST(HtmlDecode, EntityTable) {
       {"&eacute;&egrave;&agrave;&szlig;&ntilde;&euro;&deg;", "éèàßñ€°"},
       {"&#231;&#xE7;&#XE7;&#x11F;", "ççç\u011F"},
       {"&#128512;", "\U0001F600"},
-      {"&#146;s", "\u2019s"},          // read as Windows-1252, as browsers do
+      {"&#146;s", "\u2019s"},  // read as Windows-1252, as browsers do
       {"&#0;&#xD800;&#x110000;&#99999999999;", "\uFFFD\uFFFD\uFFFD\uFFFD"},
-      {"&#65 &#66", "A B"},            // numeric without ';'
-      {"&amp;amp;", "&amp;"},          // decoded once only
+      {"&#65 &#66", "A B"},    // numeric without ';'
+      {"&amp;amp;", "&amp;"},  // decoded once only
       {"AT&T &unknown; &amp &; & &#; &#x;", "AT&T &unknown; &amp &; & &#; &#x;"},
       {"trailing &", "trailing &"},
       {"<b>kelime</b> &ndash; a&ccedil;&#305;klama", "<b>kelime</b> \u2013 açıklama"},

@@ -5,8 +5,8 @@
 
 #include "platform/engine/Log.h"
 #include "platform/services/CredentialStore.h"
-#include "platform/services/Files.h"
 #include "platform/services/Device.h"
+#include "platform/services/Files.h"
 #include "platform/services/Folders.h"
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"

@@ -32,7 +32,8 @@ class TestServer {
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 16) != 0) std::abort();
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 16) != 0)
+      std::abort();
     socklen_t len = sizeof addr;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);
@@ -45,14 +46,18 @@ class TestServer {
     ::close(fd_);
   }
 
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
   int requests() const { return requests_; }
 
  private:
   static std::string Response(const std::string& path) {
     auto reply = [](int code, const char* reason, const std::string& body, const std::string& extra = "") {
-      std::string head = "HTTP/1.1 " + std::to_string(code) + " " + reason + "\r\nConnection: close\r\n" + extra;
-      if (code != 204) head += "Content-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+      std::string head =
+          "HTTP/1.1 " + std::to_string(code) + " " + reason + "\r\nConnection: close\r\n" + extra;
+      if (code != 204)
+        head += "Content-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
       return head + "\r\n" + body;
     };
     if (path == "/ok") return reply(200, "OK", "hello LETTROVEX-PROBE-OK");
@@ -206,7 +211,8 @@ class FakeMainThread {
   }
   // Runs what has been posted; waits (up to 5 s) until at least `count` items arrived in total.
   void DrainUntil(size_t count) {
-    for (int i = 0; i < 500 && posted() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && posted() < count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::deque<std::function<void()>> work;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -258,7 +264,8 @@ TEST(HttpClient, CancelledRequestsNeverCallBack) {
   HttpClient client(main.Poster(), 1);
   int calls = 0;
   const auto done = client.Get(server.Url("/ok"), [&](const HttpResponse&) { ++calls; });
-  for (int i = 0; i < 500 && main.posted() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && main.posted() < 1; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(main.posted(), 1u);
   EXPECT_TRUE(client.Cancel(done));  // finished and posted, not yet delivered
   main.DrainUntil(1);
@@ -274,8 +281,11 @@ TEST(HttpClient, ShutdownAbortsStalledTransfersWithoutHanging) {
     HttpClient client(main.Poster(), 2);
     HttpOptions longWait;
     longWait.timeoutSeconds = 60;
-    for (int i = 0; i < 4; ++i) client.Get(server.Url("/stall"), [&](const HttpResponse&) { ++calls; }, longWait);
-    for (int i = 0; i < 500 && server.requests() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 4; ++i)
+      client.Get(
+          server.Url("/stall"), [&](const HttpResponse&) { ++calls; }, longWait);
+    for (int i = 0; i < 500 && server.requests() < 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(client.Outstanding(), 4u);
     client.Shutdown();
     EXPECT_EQ(client.Outstanding(), 0u);

@@ -12,10 +12,14 @@ using S = JsonStatus;
 
 const char* Name(S s) {
   switch (s) {
-    case S::Ok: return "Ok";
-    case S::Converted: return "Converted";
-    case S::Missing: return "Missing";
-    case S::WrongType: return "WrongType";
+    case S::Ok:
+      return "Ok";
+    case S::Converted:
+      return "Converted";
+    case S::Missing:
+      return "Missing";
+    case S::WrongType:
+      return "WrongType";
   }
   return "?";
 }

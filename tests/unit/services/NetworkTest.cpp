@@ -19,7 +19,8 @@ TEST(Network, UrlHostAndLoopback) {
 
   for (const char* yes : {"127.0.0.1", "127.8.9.10", "::1", "[::1]", "localhost", "LOCALHOST"})
     EXPECT_TRUE(IsLoopbackHost(yes)) << yes;
-  for (const char* no : {"128.0.0.1", "10.0.0.1", "::2", "example.com", "localhost.example.com", "", "127.0.0.1.nip.io"})
+  for (const char* no :
+       {"128.0.0.1", "10.0.0.1", "::2", "example.com", "localhost.example.com", "", "127.0.0.1.nip.io"})
     EXPECT_FALSE(IsLoopbackHost(no)) << no;
 }
 

@@ -82,9 +82,9 @@ TEST_F(PreferencesTest, EmptyTextIsAPresentValueAndTypesDoNotMix) {
 
 TEST_F(PreferencesTest, CorruptFilesAreSetAsideAndTheClientStartsEmpty) {
   const std::string cases[] = {
-      "{\"lang\": \"tr\"",          // cut off mid-write
-      "[1, 2, 3]",                  // not an object
-      "",                           // empty
+      "{\"lang\": \"tr\"",              // cut off mid-write
+      "[1, 2, 3]",                      // not an object
+      "",                               // empty
       std::string("\x00\xff\xfe{", 4),  // binary junk
       "{\"lang\": \"tr\"} trailing",
   };

@@ -1,6 +1,6 @@
-#include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
 
+#include <CLI/CLI.hpp>
 #include <fstream>
 #include <map>
 
@@ -88,11 +88,11 @@ TEST(Settings, BadValuesAreReportedAndTheLowerLayerKept) {
             "config-dir = /elsewhere\n"
             "log = maybe\n");
   std::vector<std::string> problems;
-  const Settings s = ResolveSettings(
-      {{"backend", "vulkan"}},
-      FakeEnv({{"LETTROVEX_CONFIG_DIR", dir.path().string()}, {"LETTROVEX_PROBE_TIMEOUT", "-1"},
-               {"LETTROVEX_HEADLESS", "yes"}}),
-      &problems);
+  const Settings s = ResolveSettings({{"backend", "vulkan"}},
+                                     FakeEnv({{"LETTROVEX_CONFIG_DIR", dir.path().string()},
+                                              {"LETTROVEX_PROBE_TIMEOUT", "-1"},
+                                              {"LETTROVEX_HEADLESS", "yes"}}),
+                                     &problems);
   EXPECT_DOUBLE_EQ(s.probeTimeout, 3.0);  // env value out of range, the file's kept
   EXPECT_FALSE(s.log);
   EXPECT_TRUE(s.headless);
@@ -117,8 +117,9 @@ TEST(Settings, CommandLineOptions) {
   EXPECT_EQ(Parse({"--log"}), (Values{{"log", "1"}}));
   EXPECT_EQ(Parse({"--log", "/tmp/x.log", "--headless"}),
             (Values{{"log", "1"}, {"log-file", "/tmp/x.log"}, {"headless", "1"}}));
-  EXPECT_EQ(Parse({"--server", "ws://h:1", "--backend", "null", "--probe-timeout", "0.5", "--automation"}),
-            (Values{{"server", "ws://h:1"}, {"backend", "null"}, {"probe-timeout", "0.5"}, {"automation", "1"}}));
+  EXPECT_EQ(
+      Parse({"--server", "ws://h:1", "--backend", "null", "--probe-timeout", "0.5", "--automation"}),
+      (Values{{"server", "ws://h:1"}, {"backend", "null"}, {"probe-timeout", "0.5"}, {"automation", "1"}}));
   EXPECT_EQ(Parse({"--script", "cmds.txt", "--data-dir", "/d", "--facebook-app-id", "42"}),
             (Values{{"script", "cmds.txt"}, {"data-dir", "/d"}, {"facebook-app-id", "42"}}));
   EXPECT_THROW(Parse({"--backend", "vulkan"}), CLI::ValidationError);
