@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/StartScene.h"
 #include "platform/Version.h"
@@ -12,6 +13,8 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/services/Services.h"
+#include "platform/services/Settings.h"
 
 namespace {
 
@@ -39,18 +42,15 @@ class StartSceneProbe : public lv::Behaviour {
 
 int main(int argc, char** argv) {
   CLI::App app{"Lettrovex word game client"};
-  std::string server, configDir, dataDir, cacheDir, backendName, script;
-  bool log = false, headless = false, automation = false;
-  app.add_option("--server", server, "game server URL");
-  app.add_option("--config-dir", configDir, "configuration folder");
-  app.add_option("--data-dir", dataDir, "persistent data folder");
-  app.add_option("--cache-dir", cacheDir, "cache folder");
-  app.add_flag("--log", log, "turn the log on");
-  app.add_flag("--headless", headless, "run without a window");
-  app.add_option("--backend", backendName, "sdl, offscreen or null");
-  auto* autoOpt = app.add_flag("--automation", automation, "read commands on standard input");
-  app.add_option("--script", script, "read commands from a file")->excludes(autoOpt);
+  lv::SettingsCommandLine cl;
+  lv::RegisterSettingsOptions(app, cl);
   CLI11_PARSE(app, argc, argv);
+  lv::CollectSettingsOptions(app, cl);
+  std::vector<std::string> problems;
+  const lv::Settings settings = lv::LoadSettings(cl, lv::ProcessEnvironment(), &problems);
+  if (!lv::InitServices(settings, problems)) return 1;
+  std::string backendName = settings.backend;
+  bool headless = settings.headless;
 
   if (backendName.empty()) backendName = headless ? "offscreen" : "sdl";
   if (!headless && backendName == "sdl" && !haveDisplay()) {
@@ -77,5 +77,7 @@ int main(int argc, char** argv) {
   }
   lv::RegisterStartScene([](lv::Element& root) { root.add<StartSceneProbe>(); });
   lv::SceneManager::LoadScene(lv::kStartSceneName);
-  return engine.run();
+  const int code = engine.run();
+  lv::ShutdownServices();
+  return code;
 }

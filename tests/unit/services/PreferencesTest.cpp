@@ -110,6 +110,14 @@ TEST_F(PreferencesTest, CorruptFilesAreSetAsideAndTheClientStartsEmpty) {
   }
 }
 
+TEST_F(PreferencesTest, AFailedSaveReportsAndKeepsTheValues) {
+  files::WriteFileAtomically(dir_ / "blocker", "a file where the folder should be");
+  Preferences p(dir_ / "blocker" / "preferences.json");
+  p.SetString("lang", "tr");
+  EXPECT_FALSE(p.Save());
+  EXPECT_EQ(p.GetString("lang"), "tr");
+}
+
 TEST_F(PreferencesTest, ValuesOfUnknownKindsAreDroppedNotFatal) {
   fs::create_directories(dir_ / "config");
   { std::ofstream(File()) << R"({"lang":"tr","weird":[1],"obj":{"a":1},"flag":true,"n":5})"; }
