@@ -56,6 +56,13 @@ TEST(UiScene, HeadlessScreenshotHasTheColoursWhereTheyBelong) {
       {"blue clipped below the mask", 300, 470, 51, 102, 153},
       {"mask graphic hidden", 395, 205, 0, 0, 255},
       {"half-transparent white over black", 100, 300, 128, 128, 128},
+      // Pie at screen (250..330, 70..150): only the upper-right quarter is filled.
+      {"pie, upper right", 310, 90, 255, 255, 255},
+      {"pie, lower right", 310, 130, 51, 102, 153},
+      {"pie, upper left", 270, 90, 51, 102, 153},
+      // Bar at (360..440, 70..150): the left half.
+      {"bar, left half", 370, 110, 255, 255, 255},
+      {"bar, right half", 430, 110, 51, 102, 153},
   };
   for (const auto& c : cases) {
     const SDL_Color p = PixelAt(shot, c.x, c.y);
