@@ -93,7 +93,7 @@ struct Connected {
   int replies = 0;
   int pushes = 0;
 
-  explicit Connected(int64_t busyPollUs = 200) {
+  explicit Connected(int64_t busyPollUs = lv::SocketIOOptions{}.busyPollWindow.count()) {
     lv::SocketIOOptions o;
     o.busyPollWindow = std::chrono::microseconds(busyPollUs);
     o.url = "ws://127.0.0.1:" + std::to_string(Server().port());
@@ -144,8 +144,8 @@ void BM_RoundTrip(benchmark::State& state) {
   state.counters["p50_us"] = p50;
   state.counters["p99_us"] = p99;
 }
-// The default busy-poll window, and none for comparison.
-BENCHMARK(BM_RoundTrip)->ArgName("busy_poll_us")->Arg(200)->Arg(0)->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
+// The default (no busy polling), and a 200 us window for comparison.
+BENCHMARK(BM_RoundTrip)->ArgName("busy_poll_us")->Arg(0)->Arg(200)->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
 
 void BM_Throughput(benchmark::State& state) {
   Connected c;
