@@ -3,29 +3,13 @@
 #include <random>
 
 #include "platform/engine/Element.h"
-#include "platform/engine/SceneManager.h"
 #include "platform/services/Preferences.h"
 
 namespace lv {
 
 namespace {
-Weak<AudioController> gInstance;
 constexpr int kMinimumPool = 2;  // music and an effect can sound together
 }  // namespace
-
-AudioController* AudioController::Instance() { return gInstance.get(); }
-
-void AudioController::Awake() {
-  if (AudioController* other = gInstance.get(); other && other != this) {
-    Destroy(this);  // a duplicate: the registered controller stays
-    return;
-  }
-  gInstance = this;
-}
-
-void AudioController::OnDestroy() {
-  if (gInstance.get() == this) gInstance.reset();
-}
 
 void AudioController::FillAudioSources() {
   if (!element()) return;
@@ -36,7 +20,7 @@ void AudioController::FillAudioSources() {
 }
 
 void AudioController::Start() {
-  if (gInstance.get() != this) return;
+  if (isDuplicate()) return;
   FillAudioSources();
   isMute = Prefs().GetInt("soundOn", 1) != 1;
   PlayMusic();

@@ -1,7 +1,7 @@
 // AudioController: the background music and the short effects of the client, played from a
 // small pool of sound players, and the player's choice of sound on or off ("soundOn").
 //
-// One long-lived instance (AudioController::Instance()); a second one removes itself. The pool
+// One long-lived instance (Singleton: AudioController::Instance()); a second one removes itself. The pool
 // is every AudioSource on the controller's element, in the order they were added (two are
 // added when there are fewer). Muting sets every player's volume to 0 and starts nothing new;
 // what plays keeps playing silently, so the music is heard again when sound comes back on.
@@ -10,15 +10,13 @@
 #include <functional>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "platform/audio/Audio.h"
-#include "platform/engine/Behaviour.h"
 
 namespace lv {
 
-class AudioController : public Behaviour {
+class AudioController : public Singleton<AudioController> {
  public:
-  static AudioController* Instance();
-
   std::vector<AudioSource*> audioSources;
   AudioSource* audioSource = nullptr;
   std::vector<AudioClipPtr> music;
@@ -52,9 +50,7 @@ class AudioController : public Behaviour {
   // The track chosen for this run (-1 until music first played).
   int musicTrack() const { return track_; }
 
-  void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void FillAudioSources();

@@ -294,13 +294,20 @@ void DrawAvatar(Pen& p, const AvatarLook& a) {
 using Glyph = std::function<void(Pen&, const Paint&)>;
 
 void GlyphDuel(Pen& p, const Paint& w) {
+  // Two crossed swords: hilts at the lower corners, tips at the upper ones.
   for (int side = 0; side < 2; ++side) {
-    const float k = side ? -1.f : 1.f, cx = 24;
-    auto X = [&](float x) { return cx + k * (x - cx); };
-    p.fill(p.poly({X(9), 9, X(14), 9, X(35), 30, X(30), 35, X(9), 14}), w);  // blade
-    p.fill(p.cap(X(26), 38, X(38), 26, 4.5f), w);                              // guard
-    p.fill(p.cap(X(34), 34, X(40), 40, 4.5f), w);                              // grip
-    p.fill(p.circ(X(41), 41, 3.2f), w);                                          // pommel
+    const float k = side ? -1.f : 1.f;
+    auto X = [&](float x) { return 24 + k * (x - 24); };
+    const float r = 0.7071f;
+    const float hx = 15, hy = 33;   // where blade meets guard
+    const float tx = 40, ty = 8;    // tip
+    const float bw = 2.6f;          // half blade width
+    p.fill(p.poly({X(hx - r * bw), hy - r * bw, X(hx + r * bw), hy + r * bw, X(tx - 4 * r + r * bw), ty + 4 * r + r * bw,
+                   X(tx), ty, X(tx - 4 * r - r * bw), ty + 4 * r - r * bw}),
+           w);
+    p.fill(p.cap(X(hx - 6.5f * r), hy - 6.5f * r, X(hx + 6.5f * r), hy + 6.5f * r, 4.2f), w);  // guard
+    p.fill(p.cap(X(hx), hy, X(hx - 6), hy + 6, 3.8f), w);                                   // grip
+    p.fill(p.circ(X(hx - 7.5f), hy + 7.5f, 3.2f), w);                                        // pommel
   }
 }
 
@@ -310,11 +317,10 @@ void Person(Pen& p, const Paint& w, float cx, float top, float k) {
   p.fill(p.rr(cx - 13 * k, top + 24 * k, 26 * k, 6 * k, 2 * k), w);
 }
 
-void GlyphFriendship(Pen& p, const Paint& w) {
-  Person(p, Paint(White(0.75f)), 31, 8, 0.9f);
-  Person(p, w, 19, 11, 1.0f);
-  p.fill(p.cap(37, 30, 45, 30, 3.6f), w);
-  p.fill(p.cap(41, 26, 41, 34, 3.6f), w);
+void GlyphFriendship(Pen& p, const Paint& w) {  // a person and a plus: add a friend
+  Person(p, w, 19, 9, 1.05f);
+  p.fill(p.cap(34, 17, 44, 17, 4.2f), w);
+  p.fill(p.cap(39, 12, 39, 22, 4.2f), w);
 }
 
 void GlyphReward(Pen& p, const Paint& w) {

@@ -36,7 +36,8 @@ void JoinSoundWorker() {
 }
 
 AudioController* CreateAudioController(Engine& engine) {
-  if (AudioController* existing = AudioController::Instance()) return existing;
+  // Looked up rather than asked for: Instance() would make an empty one.
+  if (auto* existing = engine.persistentRoot()->getInChildren<AudioController>(true)) return existing;
   Element* holder = engine.persistentRoot()->AddChild("AudioController");
   for (int i = 0; i < kAudioPlayers; ++i) holder->add<AudioSource>();
   auto* c = holder->add<AudioController>();
@@ -66,9 +67,9 @@ AudioController* CreateAudioController(Engine& engine) {
       if (first) controller->PlayMusic();
     });
   });
-  automation::RegisterState("audio", [] {
+  automation::RegisterState("audio", [controller = Weak<AudioController>(c)] {
     automation::Json j = automation::Json::object();
-    AudioController* a = AudioController::Instance();
+    AudioController* a = controller.get();
     if (!a) return j;
     j["mute"] = a->isMute;
     j["backend"] = Audio::backendName();

@@ -11,6 +11,7 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/render/SdlBackends.h"
 #include "platform/ui/InputField.h"
 
 namespace lv {
@@ -55,6 +56,13 @@ TEST(UiScene, HeadlessScreenshotHasTheColoursWhereTheyBelong) {
       {"blue clipped below the mask", 300, 470, 51, 102, 153},
       {"mask graphic hidden", 395, 205, 0, 0, 255},
       {"half-transparent white over black", 100, 300, 128, 128, 128},
+      // Pie at screen (250..330, 70..150): only the upper-right quarter is filled.
+      {"pie, upper right", 310, 90, 255, 255, 255},
+      {"pie, lower right", 310, 130, 51, 102, 153},
+      {"pie, upper left", 270, 90, 51, 102, 153},
+      // Bar at (360..440, 70..150): the left half.
+      {"bar, left half", 370, 110, 255, 255, 255},
+      {"bar, right half", 430, 110, 51, 102, 153},
   };
   for (const auto& c : cases) {
     const SDL_Color p = PixelAt(shot, c.x, c.y);
@@ -70,6 +78,31 @@ TEST(UiScene, HeadlessScreenshotHasTheColoursWhereTheyBelong) {
       white += (p.r > 230 && p.g > 230 && p.b > 230) ? 1 : 0;
     }
   EXPECT_GT(white, 30);
+  SDL_FreeSurface(shot);
+}
+
+TEST(UiScene, AWideScreenLetterBoxesTheCanvas) {
+  UiTestScene scene;
+  scene.offscreen->resize(960, 800);  // twice as wide: the 480 x 800 canvas sits in the middle
+  scene.frames(2);
+  const std::string file = TempDir() + "/wide.png";
+  ASSERT_TRUE(scene.engine->screenshot(file, nullptr));
+  SDL_Surface* shot = IMG_Load(file.c_str());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, 960);
+  struct Case {
+    const char* what;
+    int x, y, r, g, b;
+  } cases[] = {{"left bar", 100, 400, 11, 24, 40},
+               {"right bar", 860, 400, 11, 24, 40},
+               {"canvas background", 250, 5, 51, 102, 153},
+               {"green box, moved by the bar's width", 240 + 100, 100, 0, 255, 0}};
+  for (const auto& c : cases) {
+    const SDL_Color p = PixelAt(shot, c.x, c.y);
+    EXPECT_NEAR(p.r, c.r, 3) << c.what;
+    EXPECT_NEAR(p.g, c.g, 3) << c.what;
+    EXPECT_NEAR(p.b, c.b, 3) << c.what;
+  }
   SDL_FreeSurface(shot);
 }
 

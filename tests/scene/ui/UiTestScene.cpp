@@ -62,6 +62,17 @@ UiTestScene::UiTestScene(bool draw) {
     Element* blue = Box(*mask, "Blue", 0, -100, 250, 350);
     blue->add<Image>()->color = Color(0, 0, 1);
 
+    // Filled images: a quarter of a pie (clockwise from 12 o'clock) and the left half of a bar.
+    auto* pie = Box(root, "Pie", 250, 650, 80, 80)->add<Image>();
+    pie->setSprite("white");
+    pie->type = Image::Type::Filled;
+    pie->fillMethod = Image::FillMethod::Radial360;
+    pie->fillAmount = 0.25f;
+    auto* bar = Box(root, "Bar", 360, 650, 80, 80)->add<Image>();
+    bar->setSprite("white");
+    bar->type = Image::Type::Filled;
+    bar->fillAmount = 0.5f;
+
     // A half-transparent white square over black.
     Element* black = Box(root, "Black", 50, 450, 100, 100);
     black->add<Image>()->color = Color(0, 0, 0);

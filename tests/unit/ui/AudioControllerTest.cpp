@@ -24,7 +24,10 @@ struct AudioWorld : ::testing::Test {
   int picks = 0;
   bool defaultPick = false;
 
-  void SetUp() override { Audio::Open(true); }
+  void SetUp() override {
+    Audio::Open(true);
+    ResetAllSingletonsForTesting();  // the previous test's engine ended the last instance
+  }
   void TearDown() override {
     engine.reset();
     Audio::Close();

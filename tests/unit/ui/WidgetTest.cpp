@@ -7,6 +7,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/RichText.h"
+#include "platform/engine/Button.h"
+#include "platform/ui/ButtonTint.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Layout.h"
@@ -354,6 +356,42 @@ TEST(Layout, AspectRatioFitterFitsInsideTheParent) {
   f->aspectMode = AspectRatioFitter::AspectMode::EnvelopeParent;
   w.frames(1);
   EXPECT_NEAR(board->size().x, 400, 0.01);
+}
+
+}  // namespace
+}  // namespace lv
+
+namespace lv {
+namespace {
+
+TEST(ButtonTint, FollowsHoverPressAndDisabledOverTheGraphicsOwnColour) {
+  World w;
+  Element* e = w.root->AddChild("B");
+  e->setAnchors({0, 0}, {0, 0}).setPivot({0, 0}).setAnchoredPosition({0, 0}).setSizeDelta({100, 100});
+  auto* img = e->add<Image>();
+  img->color = Color(1, 0, 0.5f, 1);
+  auto* button = e->add<Button>();
+  auto* tint = e->add<ButtonTint>();
+  tint->fadeDuration = 0;
+  w.frames(1);
+  EXPECT_EQ(tint->state(), ButtonTint::State::Normal);
+  w.pointer(InputEvent::Type::PointerMove, {50, 50});
+  w.frames(1);
+  EXPECT_EQ(tint->state(), ButtonTint::State::Highlighted);
+  w.pointer(InputEvent::Type::PointerDown, {50, 50});
+  w.frames(1);
+  EXPECT_EQ(tint->state(), ButtonTint::State::Pressed);
+  EXPECT_EQ(img->stateTint, tint->pressedColor);
+  w.pointer(InputEvent::Type::PointerUp, {50, 50});
+  button->interactable = false;
+  w.frames(1);
+  EXPECT_EQ(tint->state(), ButtonTint::State::Disabled);
+  EXPECT_EQ(img->stateTint, tint->disabledColor);
+  EXPECT_EQ(img->color, Color(1, 0, 0.5f, 1)) << "the game's colour is kept";
+  w.pointer(InputEvent::Type::PointerMove, {300, 300});
+  button->interactable = true;
+  w.frames(1);
+  EXPECT_EQ(img->stateTint, tint->normalColor);
 }
 
 }  // namespace
