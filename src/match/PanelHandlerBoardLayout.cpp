@@ -207,7 +207,7 @@ PanelHandlerBoard* BuildBoardScreen(Element& parent) {
   // The board.
   Element* frame = base->AddChild("BoardGridBase");
   frame->stretch({6, 190}, {-6, -164});
-  AddImage(frame, "board_frame", Color::White()).sliced();
+  AddImage(frame, "board_frame", Color::White())->sliced();
   frame->add<Mask>();
   h->boardGridBase = frame;
   Element* grid = frame->AddChild("BoardGrid");
@@ -221,7 +221,7 @@ PanelHandlerBoard* BuildBoardScreen(Element& parent) {
 
   // The rack.
   Element* rack = Strip(base, "PanelLetterPlaces", false, 112, 74);
-  AddImage(rack, "panel", Color{1, 1, 1, 0.12f}, true).sliced();
+  AddImage(rack, "panel", Color{1, 1, 1, 0.12f}, true)->sliced();
   MakeButton(rack, [h] { h->ButtonClick_LetterPanel(); });
   h->letterPlaces = rack;
   for (int i = 0; i < 7; ++i) {
@@ -249,7 +249,7 @@ PanelHandlerBoard* BuildBoardScreen(Element& parent) {
 
   Element* bin = Place(bottom, "ButtonRecycle", {0, 0.5f}, {204, 4}, {96, 84});
   bin->tag = "TrashBin";
-  AddImage(bin, "button_dark", Color::White(), true).sliced();
+  AddImage(bin, "button_dark", Color::White(), true)->sliced();
   MakeButton(bin, [h] { h->ButtonClick_Recycle(); });
   Element* icon = Place(bin, "ImageRecycle", {0.5f, 1}, {0, -6}, {34, 34});
   icon->setPivot({0.5f, 0.5f}).setAnchoredPosition({0, -23});
@@ -271,7 +271,7 @@ PanelHandlerBoard* BuildBoardScreen(Element& parent) {
   AddImage(gold, "icon_gold");
 
   Element* play = Place(bottom, "ButtonPlay", {1, 0.5f}, {-10, 4}, {166, 70});
-  AddImage(play, "button_primary", Color::White(), true).sliced();
+  AddImage(play, "button_primary", Color::White(), true)->sliced();
   h->buttonPlayTheRaund = MakeButton(play, [h] { h->ButtonClick_PlayTheRaund(); });
   Element* playText = play->AddChild("TextPlayButton");
   playText->stretch();
