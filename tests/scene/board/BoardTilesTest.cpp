@@ -136,7 +136,9 @@ TEST_F(BoardSceneTest, DropsThatReturnTheTile) {
       EXPECT_EQ(At(5, 4), "");
       EXPECT_EQ(PlayerTile::selectedTile(), nullptr);
       EXPECT_EQ(recycled.size(), c.recycles ? 1u : 0u);
-      if (c.recycles && !recycled.empty()) EXPECT_EQ(recycled[0], Tile(2));
+      if (c.recycles && !recycled.empty()) {
+        EXPECT_EQ(recycled[0], Tile(2));
+      }
       ExpectInvariant();
     }
   }
