@@ -78,7 +78,7 @@ inline Json MakeBoard(const BoardSpec& s) {
   }
   Json b{{"gridsize", s.size}, {"_id", s.id}, {"lang", s.lang}, {"type", s.type}, {"raund", s.raund},
          {"changed", 0},       {"grid", grid},  {"letters", letters}, {"skin", skin}};
-  if (!s.lastmove.is_null()) b["lastmove"] = s.lastmove;
+  b["lastmove"] = s.lastmove.is_null() ? Json{{"letterlist", nullptr}} : s.lastmove;
   if (!s.duel.is_null()) b["duel"] = s.duel;
   return b;
 }

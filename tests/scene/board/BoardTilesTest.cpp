@@ -178,7 +178,7 @@ TEST_F(BoardSceneTest, TouchingAPreviousMoveLetterOpensItsDefinitions) {
   spec.lastmove = Json{{"letterlist", Json::array({{{"x", 3}, {"y", 4}, {"p", 0}, {"L", "A"}},
                                                    {{"x", 4}, {"y", 4}, {"p", 1}, {"L", "T"}}})},
                        {"pn", "Ece"}, {"pid", "them"}, {"point", 9}, {"level", 2}, {"bio", ""},
-                       {"wdefs", Json::array({{{"word", "CAT"}, {"result", Json::array({"a small animal"})}}})}};
+                       {"wdefs", Json::array({{{"word", "CAT"}, {"result", Json::array({{{"type", "noun"}, {"definition", "a small animal"}}})}}})}};
   Open(spec);
   engine->inject(InputEvent::Pointer(InputEvent::Type::PointerDown, Center(Cell(2, 4))));
   engine->advance(1.0 / 60);
