@@ -27,6 +27,7 @@
 #include "platform/ui/Text.h"
 #include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PopupConfirm.h"
+#include "screens/PopupLoading.h"
 #include "words/TreeRoot.h"
 
 namespace lv::test {
