@@ -20,12 +20,6 @@ PanelHandlerYesNoPopup* Question() { return PanelHandlerYesNoPopup::Instance(); 
 TEST_F(BoardSceneTest, SendLocksUntilTheReplyAndAsksForWhatComesNext) {
   Open();
   TapPlace(0, 5, 4);  // S: CATS
-  TapPlace(1, 5, 3);  // A above S: "AS" down, and "CATS" keeps
-  Screen()->ButtonClick_ResetPlayerLettersPositions();
-  TapPlace(3, 5, 4);  // E
-  TapPlace(0, 6, 4);  // S -> CATES? not a word; use EATS instead below
-  Screen()->ButtonClick_ResetPlayerLettersPositions();
-  TapPlace(0, 5, 4);  // S -> CATS
   TapOn(std::string("PanelBoard/PanelBottom/ButtonPlay"));
   ASSERT_EQ(Count("PL_RD"), 1);
   EXPECT_TRUE(Locked());
@@ -33,10 +27,7 @@ TEST_F(BoardSceneTest, SendLocksUntilTheReplyAndAsksForWhatComesNext) {
   EXPECT_EQ(Last("PL_RD")->data, expected);
 
   // A second tap while the move is on its way sends nothing.
-  Screen()->buttonPlayTheRaund->interactable = false;  // as the lock left it
-  EXPECT_FALSE(lv::Tap(*engine, *SceneManager::Find("PanelBoard/PanelBottom/ButtonPlay")) &&
-               Count("PL_RD") != 1);
-  Screen()->ButtonClick_PlayTheRaund();
+  TapOn(std::string("PanelBoard/PanelBottom/ButtonPlay"));
   EXPECT_EQ(Count("PL_RD"), 1);
 
   const Json score{{"point", 6}, {"win", 1}};
@@ -54,16 +45,8 @@ TEST_F(BoardSceneTest, SendLocksUntilTheReplyAndAsksForWhatComesNext) {
 
 TEST_F(BoardSceneTest, TwoLetterMoveIsSentInRackOrder) {
   Open();
-  TapPlace(2, 4, 5);  // T below T? (4,4) is T: "TT" no. Use A and S below C A: column 3: A(3,4) S(3,5)
-  Screen()->ButtonClick_ResetPlayerLettersPositions();
-  TapPlace(0, 6, 4);  // S at (6,4) placed first from slot 0
-  TapPlace(3, 5, 4);  // E at (5,4): CATES? not in list -> use slot 1 A? keep the order check only
-  Screen()->ButtonClick_ResetPlayerLettersPositions();
-  // E A T S to the right of nothing: lay "EATS" on row 6 touching T of a vertical word? Keep it
-  // simple: "ART" across (1..3, 5) under C A: cross words CA? no. Use the word list with "AT":
-  // A(5,3) above nothing... The move below is "CATS" + "SO" down from S.
-  TapPlace(5, 5, 5);  // O in slot 5, laid first
-  TapPlace(0, 5, 4);  // S in slot 0, laid second
+  TapPlace(5, 5, 5);  // O from slot 5, laid first
+  TapPlace(0, 5, 4);  // S from slot 0: CATS across, SO down
   Screen()->ButtonClick_PlayTheRaund();
   ASSERT_EQ(Count("PL_RD"), 1) << (Confirm() && Confirm()->textFieldBody ? Confirm()->textFieldBody->text : "");
   const Json& letters = Last("PL_RD")->data["letters"];
@@ -77,11 +60,8 @@ TEST_F(BoardSceneTest, TwoLetterMoveIsSentInRackOrder) {
 
 TEST_F(BoardSceneTest, WrongWordsAreListedInThePopup) {
   Open();
-  TapPlace(6, 4, 3);  // N above A
-  TapPlace(5, 5, 3);  // O above ... (5,3): row 3 "NO", columns: N over T? (4,4)=T -> "NT"; (5,4) empty
-  Screen()->ButtonClick_ResetPlayerLettersPositions();
-  TapPlace(5, 3, 3);  // O above A (3,4): "OA"
-  TapPlace(6, 4, 3);  // N above T (4,4): "NT"; row 3 reads "ON"
+  TapPlace(5, 3, 3);  // O above A: "OA" down
+  TapPlace(6, 4, 3);  // N above T: "NT" down; "ON" across is a word
   Screen()->ButtonClick_PlayTheRaund();
   EXPECT_EQ(Count("PL_RD"), 0);
   EXPECT_FALSE(Locked());
