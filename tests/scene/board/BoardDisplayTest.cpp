@@ -2,6 +2,7 @@
 // the layout for wide screens.
 #include "scene/board/BoardFixture.h"
 
+#include "core/LVColor.h"
 #include "platform/engine/Backend.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
