@@ -145,8 +145,9 @@ TEST_F(BoardSceneTest, WideScreensGetTheShortTopPanel) {
   };
   for (const Case& c : {Case{{1080, 1920}, false}, Case{{1536, 2048}, true}}) {
     SCOPED_TRACE(c.screen.x);
-    if (auto* null = dynamic_cast<NullBackend*>(&engine->backend())) null->setScreenSize(c.screen);
-    engine->advance(1.0 / 60);
+    TearDown();
+    screenSize = c.screen;
+    SetUp();
     Open();
     EXPECT_EQ(Screen()->panelTop->size().y == 120, c.changes);
     EXPECT_EQ(Screen()->panelRival->size().y == 40, c.changes);

@@ -19,6 +19,7 @@
 #include "match/DataBoard.h"
 #include "match/PanelHandlerBoard.h"
 #include "match/PlayerTile.h"
+#include "platform/engine/Backend.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
@@ -93,6 +94,7 @@ class BoardSceneTest : public ::testing::Test {
   std::vector<PlayerTile*> recycled;
   std::vector<Json> scoreScreens;
   int energyPopups = 0;
+  Vec2 screenSize{480, 800};  // pixels of the null backend
 
   void SetUp() override {
     ResetAllSingletonsForTesting();
@@ -117,6 +119,7 @@ class BoardSceneTest : public ::testing::Test {
 
     EngineOptions o;
     o.clock = clock;
+    o.backend = std::make_unique<NullBackend>(screenSize);
     engine = std::make_unique<Engine>(std::move(o));
     ASSERT_TRUE(engine->start());
     SceneManager::Register("Boot", [](Element& root) { root.AddChild("GlobalData")->add<GlobalData>(); });
