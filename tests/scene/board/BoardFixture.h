@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/art/Presentation.h"
 #include "app/scenes/GameScene.h"
 #include "core/Constants.h"
 #include "core/GlobalData.h"
@@ -95,6 +96,7 @@ class BoardSceneTest : public ::testing::Test {
   std::vector<Json> scoreScreens;
   int energyPopups = 0;
   Vec2 screenSize{480, 800};  // pixels of the null backend
+  bool drawing = false;       // the offscreen backend with the real art instead
 
   void SetUp() override {
     ResetAllSingletonsForTesting();
@@ -119,9 +121,16 @@ class BoardSceneTest : public ::testing::Test {
 
     EngineOptions o;
     o.clock = clock;
-    o.backend = std::make_unique<NullBackend>(screenSize);
+    if (drawing) {
+      app::RegisterPresentationBackends();
+      o.backend = CreateBackend("offscreen");
+      ASSERT_NE(o.backend, nullptr);
+    } else {
+      o.backend = std::make_unique<NullBackend>(screenSize);
+    }
     engine = std::make_unique<Engine>(std::move(o));
     ASSERT_TRUE(engine->start());
+    if (drawing) app::StartPresentation(*engine, true);
     SceneManager::Register("Boot", [](Element& root) { root.AddChild("GlobalData")->add<GlobalData>(); });
     SceneManager::LoadScene("Boot");
     engine->advance(0.02);
@@ -138,6 +147,7 @@ class BoardSceneTest : public ::testing::Test {
 
   void TearDown() override {
     PanelHandlerBoard::hooks() = {};
+    if (drawing) app::StopPresentation();
     engine.reset();
     ResetAllSingletonsForTesting();
     Constants::ResetToDefaults();
