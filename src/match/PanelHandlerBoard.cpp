@@ -227,24 +227,46 @@ void PanelHandlerBoard::CheckBoardIdAndStartTheGameBeforeNewRaund() {
       }));
 }
 
-void PanelHandlerBoard::ReadNextBoard(const Json& reply) {
+bool PanelHandlerBoard::ReadActiveBoard(const Json& reply) {
   GlobalData* g = Global();
-  if (!g) return;
+  if (!g) return false;
   const Json* data = reply.contains("data") && reply["data"].is_object() ? &reply["data"] : nullptr;
   if (!data || !data->contains("board")) {
     log::Warn("[Board] G_ACB reply without a board");
-    return;
+    return false;
   }
   if (!g->board) g->board = std::make_shared<DataBoard>();
   const std::string ownPid = g->player && g->player->pid ? *g->player->pid : "";
-  if (!g->board->Initialize((*data)["board"], ownPid, Constants::fillratio)) return;
+  if (!g->board->Initialize((*data)["board"], ownPid, Constants::fillratio)) return false;
   if (data->contains("challenge") && (*data)["challenge"].is_object()) {
     g->board->challenge = std::make_shared<DataChallenge>((*data)["challenge"]);
   } else {
     g->board->challenge.reset();
   }
   g->activeChallenge = g->board->challenge;
-  SetText(textBoardId, g->board->id);
+  return true;
+}
+
+void PanelHandlerBoard::OpenActiveBoard() {
+  Request(ServerRequest::GET_ACTIVE_BOARD(), Json::object(), [](const Json& reply) {
+    if (!ReadActiveBoard(reply)) return;
+    GlobalData* g = Global();
+    Json data{{"lang", g && g->board ? g->board->lang : GlobalData::currentLanguage}};
+    Request(ServerRequest::GET_PLAYER_LETTERS(), data, [](const Json& letters) {
+      GlobalData* gd = Global();
+      if (gd && letters.contains("data") && letters["data"].is_object()) {
+        const Json& d = letters["data"];
+        if (d.contains("letters")) gd->player->UpdateLetters(d["letters"]);
+        if (d.contains("cards")) gd->player->SetLetterUpgrades(d["cards"]);
+      }
+      SceneManager::LoadSceneAsync("Game");
+    });
+  });
+}
+
+void PanelHandlerBoard::ReadNextBoard(const Json& reply) {
+  if (!ReadActiveBoard(reply)) return;
+  SetText(textBoardId, Board()->id);
 }
 
 void PanelHandlerBoard::SetupNewRaund() {

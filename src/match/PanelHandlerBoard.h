@@ -119,6 +119,12 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
   int32_t placedRow(int32_t slot) const override;
   bool isPlayerLetterAtLocation(int32_t col, int32_t row) const override;
 
+  // Reads a "G_ACB" reply into the global board and challenge; false when it holds no board.
+  static bool ReadActiveBoard(const Json& reply);
+  // The way in until the lobby opens the board itself: asks for the active board and the
+  // rack, then loads the scene "Game". Errors show the request layer's popup.
+  static void OpenActiveBoard();
+
   // Turn cycle.
   void setUpBoardForNewGame();
   void CheckBoardIdAndStartTheGameBeforeNewRaund();
@@ -172,7 +178,7 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
   void OnDestroy() override;
 
  private:
-  void Request(const std::string& code, Json data, Callback cb, ErrorCallback err = {});
+  static void Request(const std::string& code, Json data, Callback cb, ErrorCallback err = {});
   void ReadNextBoard(const Json& reply);
   void ShowErrorThenMainMenu(const std::string& error);
   void OnTurnReply(const Json& reply, bool pass);

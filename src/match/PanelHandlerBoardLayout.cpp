@@ -103,13 +103,13 @@ void PlayerTilePrefab(Element& root) {
   Image* bg = AddImage(&root, "tile", C(LVColor::defaultTheme.LettersPlayer()), true);
   Element* letter = root.AddChild("LetterText");
   letter->stretch({0, 2}, {0, -1});
-  Text* letterText = AddText(letter, "", 30, Color::White(), TextAnchor::MiddleCenter, true);
+  Text* letterText = AddText(letter, "", 30, kInk, TextAnchor::MiddleCenter, true);
   letterText->bestFit = true;
   letterText->minSize = 8;
   letterText->maxSize = 30;
   Element* point = root.AddChild("PointText");
   point->setAnchors({0.55f, 0.03f}, {0.95f, 0.38f}).setSizeDelta({0, 0});
-  Text* pointText = AddText(point, "", 11, Color{1, 1, 1, 0.9f}, TextAnchor::LowerRight);
+  Text* pointText = AddText(point, "", 11, kMuted, TextAnchor::LowerRight);
   pointText->bestFit = true;
   pointText->minSize = 5;
   pointText->maxSize = 12;
@@ -265,9 +265,11 @@ PanelHandlerBoard* BuildBoardScreen(Element& parent) {
   h->recycleTitle->bestFit = true;
   h->recycleTitle->minSize = 6;
   h->recycleTitle->maxSize = 11;
-  Element* cost = Place(bin, "RecycleCost", {0.5f, 0}, {8, 5}, {60, 18});
+  Element* cost = Place(bin, "RecycleCost", {0.5f, 0}, {0, 5}, {40, 18});
+  cost->setPivot({0, 0}).setAnchoredPosition({-8, 5});
   h->recycleCost = AddText(cost, "", 14, C(LVColor::defaultTheme.Lightest()), TextAnchor::MiddleLeft, true);
-  Element* gold = Place(bin, "IconGold", {0.5f, 0}, {-16, 5}, {18, 18});
+  Element* gold = Place(bin, "IconGold", {0.5f, 0}, {0, 5}, {18, 18});
+  gold->setPivot({1, 0}).setAnchoredPosition({-11, 5});
   AddImage(gold, "icon_gold");
 
   Element* play = Place(bottom, "ButtonPlay", {1, 0.5f}, {-10, 4}, {166, 70});

@@ -19,10 +19,10 @@ TEST_F(BoardScreenshotTest, DrawsABoardWithAMoveInProgress) {
   BoardSpec spec;
   spec.size = 11;
   spec.type = 2;
-  spec.words = {{2, 5, "CAT", false}, {4, 2, "ROTATE", true}};
-  spec.lastmove = Json{{"letterlist", Json::array({{{"x", 4}, {"y", 2}, {"p", 0}, {"L", "R"}},
-                                                   {{"x", 4}, {"y", 3}, {"p", 1}, {"L", "O"}},
-                                                   {{"x", 4}, {"y", 4}, {"p", 2}, {"L", "T"}}})},
+  spec.words = {{2, 5, "CAT", false}, {4, 6, "ONE", true}};
+  spec.lastmove = Json{{"letterlist", Json::array({{{"x", 4}, {"y", 6}, {"p", 0}, {"L", "O"}},
+                                                   {{"x", 4}, {"y", 7}, {"p", 1}, {"L", "N"}},
+                                                   {{"x", 4}, {"y", 8}, {"p", 2}, {"L", "E"}}})},
                        {"pn", "Ece"}, {"pid", "them-2"}, {"fbid", ""}, {"point", 14}, {"level", 3}, {"bio", ""},
                        {"wdefs", Json::array()}};
   auto side = [](const std::string& pid, const std::string& name, int point) {
