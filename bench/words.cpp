@@ -22,6 +22,7 @@
 #include "words/TreeRoot.h"
 #include "words/Utf8.h"
 #include "words/ValidateWord.h"
+#include "words/WordListLoad.h"
 
 // --- allocation counting ------------------------------------------------------------------
 namespace {
@@ -135,6 +136,34 @@ void BM_LoadMapPerNodeTree(benchmark::State& state) {
   state.counters["bytes_per_word"] = static_cast<double>(bytes) / static_cast<double>(lines.size());
 }
 BENCHMARK(BM_LoadMapPerNodeTree)->Arg(0)->Arg(1)->ArgName("tr")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The load body the client runs (line splitting, decoding, the tree, the final compaction) from
+// the list's text in memory, its slices run back to back: the CPU time of a load without the
+// fixed-tick waits and without the copy through the data folder.
+void BM_WordListLoad(benchmark::State& state) {
+  std::ifstream file(std::string(LETTROVEX_SOURCE_DIR) + "/resources/" +
+                         (state.range(0) ? "words_tr_lte12" : "words_en_lte12"),
+                     std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string content = text.str();
+  int32_t linesRead = 0;
+  int32_t words = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::istringstream in(content);
+    TreeRoot tree;
+    state.ResumeTiming();
+    WordListLoad load(in, tree, linesRead);
+    while (load.Run() == WordListLoad::Step::Pause) {
+    }
+    tree.Compact();
+    words = load.wordCount();
+    benchmark::DoNotOptimize(tree);
+  }
+  state.counters["words"] = words;
+}
+BENCHMARK(BM_WordListLoad)->Arg(0)->Arg(1)->ArgName("tr")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Lookups of one word over and over (the tree's path for it stays in cache), and lookups that
 // cycle through 4096 words spread over the whole list (most letters miss the caches). Unlisted

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "data/DataChallenge.h"
 
 namespace lv {
 
@@ -56,6 +59,9 @@ class DataBoard {
   int32_t raund = 0;
   int32_t remaining = 0;
   int32_t changed = 0;
+  // The player's relation to the opponent; set by the screen that asked for the board, right
+  // after reading it (a fresh board has none).
+  std::shared_ptr<DataChallenge> challenge;
   Player opponent;
   int32_t playerDuelBoardScore = 0;
   Move lastMove;

@@ -143,7 +143,7 @@ TEST_F(Challenge, Messages) {
 }
 
 TEST_F(Challenge, StartedByAMessage) {
-  me.fbid = "my-fb";
+  me->fbid = "my-fb";
   DataChallenge c(Message("m1", 10, "stranger", "hello"));
   EXPECT_TRUE(c.isFriend);
   EXPECT_EQ(c.player.pid, "me");

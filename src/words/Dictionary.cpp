@@ -1,0 +1,104 @@
+#include "words/Dictionary.h"
+
+#include <spdlog/spdlog.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/GlobalData.h"
+#include "core/Localization.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/services/Files.h"
+#include "platform/services/Folders.h"
+#include "words/WordListLoad.h"
+
+namespace lv {
+
+void Dictionary::FillFileNames() {
+  if (!dictionaryFileNames.empty()) return;
+  dictionaryFileNames["tr"] = "words_tr_lte12";
+  dictionaryFileNames["en"] = "words_en_lte12";
+}
+
+void Dictionary::Start() {
+  FillFileNames();
+  treex.Clear();
+  CreateDictionaryOfCurrentLanguage();
+}
+
+void Dictionary::CreateDictionaryOfCurrentLanguage() {
+  FillFileNames();
+  auto it = dictionaryFileNames.find(GlobalData::currentLanguage);
+  if (it == dictionaryFileNames.end()) {
+    // No list for this language: keep the tree as it is rather than empty every move.
+    spdlog::warn("dictionary: no word list for language \"{}\"", GlobalData::currentLanguage);
+    return;
+  }
+  StartCoroutine(LoadDictionary(it->second));
+}
+
+std::string Dictionary::LanguageOf(const std::string& fileName) const {
+  for (const auto& [language, name] : dictionaryFileNames)
+    if (name == fileName) return language;
+  return fileName;
+}
+
+CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
+  const uint64_t generation = ++generation_;
+  currentFile_ = fileName;
+  loading_ = true;
+  timeStart = static_cast<float>(Time::realtimeSinceStartup());
+  treex.Clear();
+
+  std::string text;
+  if (auto resource = ReadTextResource(fileName)) {
+    text = std::move(*resource);
+  } else {
+    spdlog::error("dictionary: cannot read the word list \"{}\"", fileName);
+  }
+
+  const std::string path = AppFolders().data.string() + "/" + fileName + ".txt";
+  std::string error;
+  // Replaced by rename, so a load still reading an older copy keeps its own file.
+  const bool copied = files::WriteFileAtomically(path, text, 0600, &error);
+  std::ifstream file;
+  std::istringstream memory;
+  if (copied) {
+    file.open(path, std::ios::binary);
+    if (!file) spdlog::error("dictionary: cannot open \"{}\"", path);
+  } else {
+    // Without the copy the list is read from memory: the player keeps the word check.
+    spdlog::error("dictionary: cannot write \"{}\": {}", path, error);
+    memory.str(std::move(text));
+  }
+  std::istream& in = copied ? static_cast<std::istream&>(file) : memory;
+
+  WordListLoad load(in, treex, linesRead);
+  while (load.Run() == WordListLoad::Step::Pause) {
+    co_await Wait::FixedUpdate();
+    if (generation != generation_) {
+      file.close();
+      // A newer load of the same list has already replaced the copy; another list's copy is ours.
+      std::error_code ec;
+      if (copied && currentFile_ != fileName) std::filesystem::remove(path, ec);
+      spdlog::info("dictionary {} load stopped by a newer load", LanguageOf(fileName));
+      co_return;
+    }
+  }
+  file.close();
+  if (copied) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+  treex.Compact();
+  lastWordCount_ = load.wordCount();
+  loading_ = false;
+  spdlog::info("dictionary {} loaded with {} words", LanguageOf(fileName), load.wordCount());
+  timeEnd = static_cast<float>(Time::realtimeSinceStartup());
+  timeSpent = timeEnd - timeStart;
+  spdlog::info("timeSpent: {}", timeSpent);
+}
+
+}  // namespace lv

@@ -1,0 +1,143 @@
+#include "words/Dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/GlobalData.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/services/Folders.h"
+
+namespace lv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Words(const char* prefix, int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += prefix + std::to_string(i) + "\n";
+  return text;
+}
+
+// An engine on a stepped clock, the client's folders in a temporary place with small lists.
+class DictionaryTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("LETTROVEX_TEST_TMP");
+    root_ = fs::path(base ? base : fs::temp_directory_path().string()) /
+            ("dictionary-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    Folders folders{root_ / "config", root_ / "data", root_ / "cache", root_ / "resources"};
+    for (const auto& dir : {folders.config, folders.data, folders.cache, folders.resources}) fs::create_directories(dir);
+    savedFolders_ = AppFolders();
+    SetAppFolders(folders);
+    writeList("words_en_lte12", Words("EN", 1200));
+    writeList("words_tr_lte12", Words("TR", 700));
+    savedLanguage_ = GlobalData::currentLanguage;
+    GlobalData::currentLanguage = "en";
+
+    ResetAllSingletonsForTesting();
+    EngineOptions o;
+    o.clock = clock_;
+    engine_ = std::make_unique<Engine>(std::move(o));
+    SceneManager::Register("Login", [](Element&) {});
+    SceneManager::LoadScene("Login");
+  }
+  void TearDown() override {
+    engine_.reset();
+    ResetAllSingletonsForTesting();
+    SetAppFolders(savedFolders_);
+    GlobalData::currentLanguage = savedLanguage_;
+    fs::remove_all(root_);
+  }
+  void writeList(const std::string& name, const std::string& text) {
+    std::ofstream(root_ / "resources" / name, std::ios::binary) << text;
+  }
+  // The first frame, too short for a fixed tick: the component starts and reads one slice.
+  void start() { engine_->advance(0.001); }
+  // One frame of one fixed tick.
+  void tick() { engine_->advance(0.02); }
+  void finish(Dictionary* d) {
+    for (int i = 0; i < 100 && d->isLoading(); ++i) tick();
+    ASSERT_FALSE(d->isLoading());
+  }
+  fs::path copyOf(const std::string& name) const { return root_ / "data" / (name + ".txt"); }
+
+  std::shared_ptr<SteppedClock> clock_ = std::make_shared<SteppedClock>();
+  std::unique_ptr<Engine> engine_;
+  fs::path root_;
+  Folders savedFolders_;
+  std::string savedLanguage_;
+};
+
+TEST_F(DictionaryTest, LoadsInSlicesOf500LinesOneSlicePerFixedTick) {
+  Dictionary* d = Dictionary::Instance();
+  ASSERT_NE(d, nullptr);
+  start();
+  EXPECT_EQ(d->dictionaryFileNames.at("tr"), "words_tr_lte12");
+  EXPECT_EQ(d->linesRead, 500);
+  EXPECT_TRUE(d->isLoading());
+  EXPECT_TRUE(d->treex.check(std::string_view("EN499")));
+  EXPECT_FALSE(d->treex.check(std::string_view("EN500")));
+  EXPECT_TRUE(fs::exists(copyOf("words_en_lte12")));
+  tick();
+  EXPECT_EQ(d->linesRead, 1000);
+  EXPECT_FALSE(d->treex.check(std::string_view("EN1000")));
+  tick();
+  EXPECT_FALSE(d->isLoading());
+  EXPECT_EQ(d->linesRead, 1201);  // the end of the file counts as a line
+  EXPECT_EQ(d->lastWordCount(), 1200);
+  EXPECT_TRUE(d->treex.check(std::string_view("EN1199")));
+  EXPECT_FALSE(fs::exists(copyOf("words_en_lte12")));
+  EXPECT_GE(d->timeSpent, 0.0f);
+  EXPECT_EQ(d->timeSpent, d->timeEnd - d->timeStart);
+}
+
+TEST_F(DictionaryTest, ChangingTheLanguageEmptiesTheTreeAndLoadsTheOtherList) {
+  Dictionary* d = Dictionary::Instance();
+  start();
+  ASSERT_TRUE(d->isLoading());
+  GlobalData::currentLanguage = "tr";
+  d->CreateDictionaryOfCurrentLanguage();
+  // The new load ran its first slice at once: the tree holds Turkish words only.
+  EXPECT_FALSE(d->treex.check(std::string_view("EN0")));
+  EXPECT_TRUE(d->treex.check(std::string_view("TR0")));
+  EXPECT_EQ(d->linesRead, 1000);  // 500 English lines, then 500 Turkish ones: never reset
+  finish(d);
+  EXPECT_EQ(d->lastWordCount(), 700);
+  EXPECT_EQ(d->linesRead, 1201);
+  EXPECT_TRUE(d->treex.check(std::string_view("TR699")));
+  // The stopped English load did not add its remaining words.
+  EXPECT_FALSE(d->treex.check(std::string_view("EN700")));
+  EXPECT_FALSE(fs::exists(copyOf("words_en_lte12")));
+  EXPECT_FALSE(fs::exists(copyOf("words_tr_lte12")));
+}
+
+TEST_F(DictionaryTest, AnUnreadableListGivesAnEmptyTree) {
+  fs::remove(root_ / "resources" / "words_en_lte12");
+  Dictionary* d = Dictionary::Instance();
+  start();
+  finish(d);
+  EXPECT_EQ(d->lastWordCount(), 0);
+  EXPECT_TRUE(d->treex.empty());
+  EXPECT_EQ(d->linesRead, 1);
+  EXPECT_FALSE(fs::exists(copyOf("words_en_lte12")));
+}
+
+TEST_F(DictionaryTest, ALanguageWithoutAListKeepsTheTree) {
+  Dictionary* d = Dictionary::Instance();
+  start();
+  finish(d);
+  GlobalData::currentLanguage = "fr";
+  d->CreateDictionaryOfCurrentLanguage();
+  EXPECT_FALSE(d->isLoading());
+  EXPECT_TRUE(d->treex.check(std::string_view("EN5")));
+}
+
+}  // namespace
+}  // namespace lv
