@@ -24,6 +24,7 @@
 #include "platform/services/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PopupConfirm.h"
@@ -697,6 +698,7 @@ void PanelHandlerBoard::UpdateRecycleCost() {
 void PanelHandlerBoard::ButtonZoom() {
   if (!boardGrid) return;
   auto* fit = boardGrid->get<AspectRatioFitter>();
+  auto* pan = boardGridBase ? boardGridBase->get<ScrollRect>() : nullptr;
   if (!zoomedIn) {
     const Vec2 s = boardGrid->size();
     if (fit) fit->setEnabled(false);
@@ -706,7 +708,12 @@ void PanelHandlerBoard::ButtonZoom() {
     boardGrid->rt.setOffsetMin({-s.x, -s.y});
     boardGrid->rt.setOffsetMax({s.x, s.y});
     zoomedIn = true;
+    if (pan) pan->setEnabled(true);
   } else {
+    if (pan) {
+      pan->StopMovement();
+      pan->setEnabled(false);
+    }
     if (fit) fit->setEnabled(true);
     boardGrid->stretch();
     if (fit) fit->SetLayout();

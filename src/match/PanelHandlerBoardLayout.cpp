@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Mask.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 
 namespace lv {
@@ -212,6 +213,13 @@ PanelHandlerBoard* BuildBoardScreen(Element& parent) {
   h->boardGridBase = frame;
   Element* grid = frame->AddChild("BoardGrid");
   grid->stretch();
+  // Pans the doubled board; on only while zoomed.
+  auto* pan = frame->add<ScrollRect>();
+  pan->content = grid;
+  pan->horizontal = true;
+  pan->vertical = true;
+  pan->movementType = ScrollRect::MovementType::Clamped;
+  pan->setEnabled(false);
   auto* fit = grid->add<AspectRatioFitter>();
   fit->aspectMode = AspectRatioFitter::AspectMode::FitInParent;
   fit->aspectRatio = 1;
