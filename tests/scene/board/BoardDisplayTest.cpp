@@ -130,6 +130,11 @@ TEST_F(BoardSceneTest, ZoomTwiceReturnsToTheFittedBoard) {
   EXPECT_TRUE(Screen()->zoomedIn);
   EXPECT_NEAR(Screen()->boardGrid->size().x, 2 * fitted.x, 0.01f);
   EXPECT_NEAR(Cell(0, 0)->element()->size().x, 2 * cell.x, 0.01f);
+  // The doubled board pans under a drag that starts on an empty cell.
+  const Vec2 before = Screen()->boardGrid->position();
+  DragPath(*engine, Center(Cell(4, 4)), Center(Cell(4, 4)) + Vec2{60, -60}, 8);
+  engine->advanceFrames(5, 1.0 / 60);
+  EXPECT_GT(Screen()->boardGrid->position().x, before.x + 10);
   Screen()->ButtonZoom();
   engine->advance(1.0 / 60);
   EXPECT_FALSE(Screen()->zoomedIn);
