@@ -203,3 +203,32 @@ TEST_F(BoardSceneTest, RackRepliesFillThePlayer) {
 
 }  // namespace
 }  // namespace lv::test
+
+namespace lv::test {
+namespace {
+
+TEST_F(BoardSceneTest, RecycleButtonWithAndWithoutASelection) {
+  Open();
+  TapOn(std::string("PanelBoard/PanelBottom/ButtonRecycle"));
+  EXPECT_EQ(PopupConfirm::Instance()->textFieldTitle->text, Localization::RECYCLE_BUTTON_TITLE());
+  EXPECT_EQ(PopupConfirm::Instance()->textFieldBody->text, Localization::RECYCLE_BUTTON_TEXT());
+  EXPECT_TRUE(recycled.empty());
+  PopupConfirm::Instance()->ButtonClickOk();
+  engine->advanceFor(1.0, 0.05);
+  TapOn(Tile(4));
+  TapOn(std::string("PanelBoard/PanelBottom/ButtonRecycle"));
+  ASSERT_EQ(recycled.size(), 1u);
+  EXPECT_EQ(recycled[0], Tile(4));
+}
+
+TEST_F(BoardSceneTest, HomeButtonLoadsTheLobby) {
+  SceneManager::Register("MainMenu", [](Element& root) { root.AddChild("Lobby"); });
+  Open();
+  TapOn(std::string("PanelBoard/PanelBottom/ButtonHome"));
+  engine->advanceFrames(2, 1.0 / 60);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "MainMenu");
+  EXPECT_EQ(PanelHandlerBoard::Instance(), nullptr);
+}
+
+}  // namespace
+}  // namespace lv::test
