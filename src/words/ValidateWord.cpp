@@ -25,11 +25,10 @@ int32_t LetterValue(const ValidateWord::LetterTable* table, const std::string& l
   return it == table->end() ? 0 : it->second;
 }
 
-int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-FormedWord FormWord(const ValidateWord::Inputs& in, bool isVertical, int32_t c, int32_t r, bool isPlayerWord) {
+FormedWord FormWord(const ValidateWord::Inputs& in, bool isVertical, int32_t c, int32_t r,
+                    bool isPlayerWord) {
   const DataBoard& board = in.board;
   const int32_t dc = isVertical ? 0 : 1;
   const int32_t dr = isVertical ? 1 : 0;
@@ -75,7 +74,8 @@ int32_t ValidateWord::checkLettersOnTheBoard(const Inputs& in) {
   };
   Tile placed[16];
   int32_t count = 0;
-  const int32_t slots = std::min<int32_t>(in.tiles.playerLetterCount(), static_cast<int32_t>(std::size(placed)));
+  const int32_t slots =
+      std::min<int32_t>(in.tiles.playerLetterCount(), static_cast<int32_t>(std::size(placed)));
   for (int32_t slot = 0; slot < slots; ++slot) {
     const int32_t col = in.tiles.placedCol(slot);
     const int32_t row = in.tiles.placedRow(slot);
@@ -127,7 +127,8 @@ int32_t ValidateWord::checkLettersOnTheBoard(const Inputs& in) {
   FormedWord words[17];
   int32_t formed = 0;
   words[formed++] = FormWord(in, isVertical, firstCol, firstRow, true);
-  for (int32_t i = 0; i < count; ++i) words[formed++] = FormWord(in, !isVertical, placed[i].col, placed[i].row, true);
+  for (int32_t i = 0; i < count; ++i)
+    words[formed++] = FormWord(in, !isVertical, placed[i].col, placed[i].row, true);
 
   wrongWords.clear();
   int64_t total = 0;

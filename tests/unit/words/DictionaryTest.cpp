@@ -1,5 +1,3 @@
-#include "words/Dictionary.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/services/Folders.h"
+#include "words/Dictionary.h"
 
 namespace lv {
 namespace {
@@ -33,7 +32,8 @@ class DictionaryTest : public testing::Test {
             ("dictionary-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     Folders folders{root_ / "config", root_ / "data", root_ / "cache", root_ / "resources"};
-    for (const auto& dir : {folders.config, folders.data, folders.cache, folders.resources}) fs::create_directories(dir);
+    for (const auto& dir : {folders.config, folders.data, folders.cache, folders.resources})
+      fs::create_directories(dir);
     savedFolders_ = AppFolders();
     SetAppFolders(folders);
     writeList("words_en_lte12", Words("EN", 1200));
