@@ -66,10 +66,18 @@ class Queue {
   std::deque<std::function<void()>> tasks_;
 };
 
+// Every run of a benchmark adds its figure; the summary gives medians, so that
+// --benchmark_repetitions=N --benchmark_enable_random_interleaving=true evens out a noisy machine.
 struct Figures {
-  double p50 = 0, p99 = 0, rate = 0, pushRate = 0;
+  std::vector<double> p50, p99, rate, pushRate;
 };
 Figures ours, theirs;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 lv::testing::NodeProcess& Server() {
   static lv::testing::NodeProcess server(std::string(LETTROVEX_SOURCE_DIR) + "/tests/interop/socketio/echo_server.js",
@@ -130,8 +138,8 @@ void BM_RoundTrip(benchmark::State& state) {
   double p50 = samples[samples.size() / 2];
   double p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
   if (state.range(0) == lv::SocketIOOptions{}.busyPollWindow.count()) {
-    ours.p50 = p50;
-    ours.p99 = p99;
+    ours.p50.push_back(p50);
+    ours.p99.push_back(p99);
   }
   state.counters["p50_us"] = p50;
   state.counters["p99_us"] = p99;
@@ -155,8 +163,9 @@ void BM_Throughput(benchmark::State& state) {
     done += kBurst;
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  ours.rate = static_cast<double>(done) / seconds;
-  state.counters["requests_per_s"] = ours.rate;
+  double rate = static_cast<double>(done) / seconds;
+  ours.rate.push_back(rate);
+  state.counters["requests_per_s"] = rate;
 }
 BENCHMARK(BM_Throughput)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -172,8 +181,9 @@ void BM_PushBurst(benchmark::State& state) {
     done += kBurst;
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  ours.pushRate = static_cast<double>(done) / seconds;
-  state.counters["events_per_s"] = ours.pushRate;
+  double rate = static_cast<double>(done) / seconds;
+  ours.pushRate.push_back(rate);
+  state.counters["events_per_s"] = rate;
 }
 BENCHMARK(BM_PushBurst)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -190,15 +200,12 @@ void BM_JsClient(benchmark::State& state) {
     if (pclose(p) != 0) return state.SkipWithError("socketio_js_client.js failed");
     auto j = json::parse(out, nullptr, false);
     if (!j.is_object()) return state.SkipWithError("unexpected output");
-    theirs.p50 = j.value("p50_us", 0.0);
-    theirs.p99 = j.value("p99_us", 0.0);
-    theirs.rate = j.value("requests_per_s", 0.0);
-    theirs.pushRate = j.value("push_events_per_s", 0.0);
+    for (auto [key, list] : {std::pair{"p50_us", &theirs.p50}, std::pair{"p99_us", &theirs.p99},
+                             std::pair{"requests_per_s", &theirs.rate}, std::pair{"push_events_per_s", &theirs.pushRate}}) {
+      list->push_back(j.value(key, 0.0));
+      state.counters[key] = list->back();
+    }
   }
-  state.counters["p50_us"] = theirs.p50;
-  state.counters["p99_us"] = theirs.p99;
-  state.counters["requests_per_s"] = theirs.rate;
-  state.counters["events_per_s"] = theirs.pushRate;
 }
 BENCHMARK(BM_JsClient)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -209,15 +216,17 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (ours.p50 > 0 && theirs.p50 > 0 && ours.rate > 0 && theirs.rate > 0) {
-    std::printf("\nround trip p50: ours %.1f us, socket.io-client %.1f us, ratio %.2f (target <= 0.80)\n", ours.p50,
-                theirs.p50, ours.p50 / theirs.p50);
-    std::printf("round trip p99: ours %.1f us, socket.io-client %.1f us\n", ours.p99, theirs.p99);
-    std::printf("throughput: ours %.0f req/s, socket.io-client %.0f req/s, ratio %.2f (target >= 1.50)\n", ours.rate,
-                theirs.rate, ours.rate / theirs.rate);
-    if (theirs.pushRate > 0)
-      std::printf("pushed events: ours %.0f ev/s, socket.io-client %.0f ev/s, ratio %.2f\n", ours.pushRate,
-                  theirs.pushRate, ours.pushRate / theirs.pushRate);
+  if (!ours.p50.empty() && !theirs.p50.empty() && !ours.rate.empty() && !ours.pushRate.empty()) {
+    double p50 = Median(ours.p50), jp50 = Median(theirs.p50);
+    double rate = Median(ours.rate), jrate = Median(theirs.rate);
+    double push = Median(ours.pushRate), jpush = Median(theirs.pushRate);
+    std::printf("\nmedians of %zu / %zu runs (ours / socket.io-client)\n", ours.p50.size(), theirs.p50.size());
+    std::printf("round trip p50: ours %.1f us, socket.io-client %.1f us, ratio %.2f (target <= 0.80)\n", p50, jp50,
+                p50 / jp50);
+    std::printf("round trip p99: ours %.1f us, socket.io-client %.1f us\n", Median(ours.p99), Median(theirs.p99));
+    std::printf("requests: ours %.0f req/s, socket.io-client %.0f req/s, ratio %.2f (target >= 1.50)\n", rate, jrate,
+                rate / jrate);
+    std::printf("pushed events: ours %.0f ev/s, socket.io-client %.0f ev/s, ratio %.2f\n", push, jpush, push / jpush);
   }
   return 0;
 }

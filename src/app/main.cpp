@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/StartScene.h"
+#include "app/art/Presentation.h"
+#include "app/automation/Automation.h"
 #include "platform/Version.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Element.h"
@@ -27,8 +29,9 @@ bool haveDisplay() {
 // Until the game's scenes exist, the start scene closes the client after a few frames.
 class StartSceneProbe : public lv::Behaviour {
  public:
+  bool automated = false;  // an automation session decides when to quit
   void Update() override {
-    if (++frames_ >= 3 && !lv::SceneManager::HasScene("Login")) {
+    if (++frames_ >= 3 && !automated && !lv::SceneManager::HasScene("Login")) {
       std::fprintf(stderr, "lettrovex: start scene opened; no further scenes yet, exiting\n");
       lv::Application::Quit(0);
     }
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
   std::string backendName = settings.backend;
   bool headless = settings.headless;
 
+  lv::app::RegisterPresentationBackends();
   if (backendName.empty()) backendName = headless ? "offscreen" : "sdl";
   if (!headless && backendName == "sdl" && !haveDisplay()) {
     std::fprintf(stderr, "lettrovex: no display found, running headless\n");
@@ -75,9 +79,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lettrovex: %s\n", error.c_str());
     return 1;
   }
-  lv::RegisterStartScene([](lv::Element& root) { root.add<StartSceneProbe>(); });
+  lv::app::StartPresentation(engine, headless);
+  const bool automated = settings.automation || !settings.script.empty();
+  if (automated) {
+    std::shared_ptr<lv::automation::Channel> channel;
+    if (settings.automation) {
+      channel = lv::automation::StdioChannel();
+    } else {
+      channel = lv::automation::ScriptChannel(settings.script, &error);
+      if (!channel) {
+        std::fprintf(stderr, "lettrovex: %s\n", error.c_str());
+        lv::app::StopPresentation();
+        lv::ShutdownServices();
+        return 1;
+      }
+    }
+    lv::automation::Start(engine, channel);
+  }
+  lv::RegisterStartScene([automated](lv::Element& root) { root.add<StartSceneProbe>()->automated = automated; });
   lv::SceneManager::LoadScene(lv::kStartSceneName);
   const int code = engine.run();
+  lv::app::StopPresentation();
   lv::ShutdownServices();
   return code;
 }

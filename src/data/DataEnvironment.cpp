@@ -1,17 +1,14 @@
 #include "data/DataEnvironment.h"
 
+#include "core/GlobalData.h"
 #include "data/DataPlayer.h"
 #include "platform/services/Log.h"
 
 namespace lv {
 
-DataEnvironment::Hooks& DataEnvironment::hooks() {
-  static Hooks instance;
-  return instance;
-}
-
 const DataPlayer* DataEnvironment::SignedInPlayer() {
-  return hooks().signedInPlayer ? hooks().signedInPlayer() : nullptr;
+  GlobalData* global = GlobalData::Instance();
+  return global != nullptr ? global->player.get() : nullptr;
 }
 
 std::optional<std::string> DataEnvironment::SignedInPlayerId() {
@@ -20,14 +17,8 @@ std::optional<std::string> DataEnvironment::SignedInPlayerId() {
   return player->pid;
 }
 
-bool DataEnvironment::LogEnabled() { return static_cast<bool>(hooks().log) || log::Enabled(); }
+bool DataEnvironment::LogEnabled() { return log::Enabled(); }
 
-void DataEnvironment::Log(std::string_view line) {
-  if (hooks().log) {
-    hooks().log(line);
-    return;
-  }
-  log::Debug("{}", line);
-}
+void DataEnvironment::Log(std::string_view line) { log::Debug("{}", line); }
 
 }  // namespace lv

@@ -378,10 +378,9 @@ void Engine::shutdown() {
   if (sceneRoot_) Lifecycle::teardown(sceneRoot_.get());
   if (persistentRoot_) Lifecycle::teardown(persistentRoot_.get());
   processDestroys();
-  sceneRoot_.reset();
-  persistentRoot_.reset();
-  graveyardElements_.clear();
-  graveyardComponents_.clear();
+  if (sceneRoot_) bury(std::move(sceneRoot_));
+  if (persistentRoot_) bury(std::move(persistentRoot_));
+  freeGraveyard();
   live_.clear();
   startQueue_.clear();
 }
@@ -471,6 +470,20 @@ void Engine::processDestroys() {
       if (Element* p = e->parent()) bury(p->detachChild(e));
     }
   }
+  freeGraveyard();
+}
+
+void Engine::freeGraveyard() {
+  // Coroutine frames go first, while the behaviours they belong to are still whole objects.
+  auto dropCoroutines = [](Component* c) {
+    if (auto* b = dynamic_cast<Behaviour*>(c)) b->coroutines_.clear();
+  };
+  for (auto& c : graveyardComponents_) dropCoroutines(c.get());
+  for (auto& e : graveyardElements_)
+    e->visit([&](Element& x) {
+      for (auto& c : x.components_) dropCoroutines(c.get());
+      return true;
+    });
   graveyardComponents_.clear();
   graveyardElements_.clear();
 }

@@ -121,6 +121,7 @@ class Engine {
   void runStarts();
   void processAsyncLoads();
   void processDestroys();
+  void freeGraveyard();
   void compactLive();
   template <class F>
   void forLive(F&& f);

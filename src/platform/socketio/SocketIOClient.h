@@ -15,13 +15,16 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/socketio/SocketIOConnection.h"
+
 namespace lv {
 
 // Queues a task for the thread that owns the client. Must queue, never run the task inline.
 using MainThreadPoster = std::function<void(std::function<void()>)>;
 
 struct SocketIOOptions {
-  // "ws://host[:port][/path][?query]" or "wss://...". Without a path the client uses
+  // "ws://host[:port][/path][?query]" or "wss://..." (or the same with http:// / https://,
+  // as the server setting is written). Without a path the client uses
   // "/socket.io/"; "EIO=4" and "transport=websocket" are added to the query when missing.
   std::string url;
   // A PEM file of extra trusted certificate authorities, on top of the system ones.
@@ -50,37 +53,36 @@ struct SocketIOOptions {
 std::chrono::milliseconds SocketIOReconnectDelay(int attempt, const SocketIOOptions& options,
                                                  double random01);
 
-class SocketIOClient {
+class SocketIOClient final : public SocketIOConnection {
  public:
-  // Receives the event's name and its first argument ({} when the event has none).
   // The client's own events carry: "open" {"sid"}, "error" {"message", ...}, "close" {"reason"}.
-  using Handler = std::function<void(const std::string& event, const nlohmann::ordered_json& data)>;
+  using Handler = SocketIOConnection::Handler;
 
   SocketIOClient(SocketIOOptions options, MainThreadPoster poster);
   // Closes (gracefully when possible) and stops the I/O thread; returns within about
   // closeTimeout even when the peer does not answer.
-  ~SocketIOClient();
+  ~SocketIOClient() override;
 
   SocketIOClient(const SocketIOClient&) = delete;
   SocketIOClient& operator=(const SocketIOClient&) = delete;
 
   // Adds a handler for an event name; several handlers per name run in the order added.
-  void On(const std::string& event, Handler handler);
+  void On(const std::string& event, Handler handler) override;
 
   // Starts connecting; the client then stays connected by itself until Close().
   // Does nothing while already started.
-  void Connect();
+  void Connect() override;
 
   // Sends an event with one JSON argument. Returns false when the event was dropped: not
   // connected (the event is lost, as the protocol above us expects) or larger than the
   // server's maxPayload (refused, logged). An event accepted while the connection drops
   // before it is written is lost as well.
-  bool Emit(const std::string& event, const nlohmann::ordered_json& data);
+  bool Emit(const std::string& event, const nlohmann::ordered_json& data) override;
 
   // Stops the connection and any reconnection. Returns at once; no event is delivered
   // after it returns (events already queued for the owner thread are discarded).
   // Safe from inside a handler. Connect() may start the client again.
-  void Close();
+  void Close() override;
 
   // True between "open" and the loss of the connection (as seen by the I/O thread).
   bool IsConnected() const;

@@ -29,13 +29,14 @@ std::optional<Endpoint> ParseUrl(const std::string& url, std::string* error) {
   };
   Endpoint ep;
   std::string_view rest(url);
-  if (StartsWith(rest, "wss://")) {
+  // The server setting may be written as the HTTP address of the game server.
+  if (StartsWith(rest, "wss://") || StartsWith(rest, "https://")) {
     ep.tls = true;
-    rest.remove_prefix(6);
-  } else if (StartsWith(rest, "ws://")) {
-    rest.remove_prefix(5);
+    rest.remove_prefix(rest.find("://") + 3);
+  } else if (StartsWith(rest, "ws://") || StartsWith(rest, "http://")) {
+    rest.remove_prefix(rest.find("://") + 3);
   } else {
-    return fail("the server address must start with ws:// or wss://");
+    return fail("the server address must start with ws://, wss://, http:// or https://");
   }
   size_t slash = rest.find_first_of("/?");
   std::string_view authority = rest.substr(0, slash);

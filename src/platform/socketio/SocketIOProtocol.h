@@ -19,8 +19,8 @@ struct Endpoint {
   std::string target;      // path and query of the WebSocket upgrade request
 };
 
-// Parses "ws://host[:port][/path][?query]" / "wss://...". Returns nullopt and fills `error`
-// for anything else.
+// Parses "ws://host[:port][/path][?query]" / "wss://..." ("http://" and "https://" stand for
+// them). Returns nullopt and fills `error` for anything else.
 std::optional<Endpoint> ParseUrl(const std::string& url, std::string* error);
 
 // Engine.IO packet types (first character of every text frame).

@@ -1,9 +1,13 @@
-// The global state the records read, set up for one test: a signed-in player, a social-network
-// token, the energy constants, the text table, and a record of raised events and log lines.
+// The global state the records read, set up for one test: an engine holding the global state
+// with a signed-in player, a social-network token, the text table, default constants, the
+// UPDATE_TOP events raised, and the client log written to a file.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,39 +16,57 @@
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
+#include "core/Singleton.h"
 #include "core/Utility.h"
-#include "data/DataEnvironment.h"
 #include "data/DataPlayer.h"
+#include "platform/engine/Element.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/services/Files.h"
+#include "platform/services/Log.h"
 
 namespace lv::test {
 
 class DataTestWorld : public ::testing::Test {
  protected:
-  DataPlayer me;
+  std::shared_ptr<DataPlayer> me = std::make_shared<DataPlayer>();
   std::vector<std::string> events;
-  std::vector<std::string> logLines;
 
   void SetUp() override {
-    me.pid = "me";
-    me.pn = "Me";
-    me.level = 7;
-    me.bio = "my bio";
+    ResetAllSingletonsForTesting();
+    engine_ = std::make_unique<Engine>();
+    ASSERT_TRUE(engine_->start());
+    SceneManager::Register("Data", [](Element& root) { root.AddChild("GlobalData")->add<GlobalData>(); });
+    SceneManager::LoadScene("Data");
+    ASSERT_NE(GlobalData::Instance(), nullptr);
+    me->pid = "me";
+    me->pn = "Me";
+    me->level = 7;
+    me->bio = "my bio";
+    GlobalData::Instance()->player = me;
     GlobalData::facebookAccessToken = "token-1";
     GlobalData::currentLanguage = "en";
     ASSERT_TRUE(Localization::Init());
     Constants::ResetToDefaults();
     EventManager::StartListening(ClientAction::UPDATE_TOP_PANEL().Value, Listener());
-    auto& hooks = DataEnvironment::hooks();
-    hooks.signedInPlayer = [this] { return &me; };
-    hooks.log = [this](std::string_view line) { logLines.emplace_back(line); };
+
+    const char* base = std::getenv("LETTROVEX_TEST_TMP");
+    logFile_ = std::filesystem::path(base ? base : "/tmp") / "data" /
+               (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
+    std::filesystem::create_directories(logFile_.parent_path());
+    std::filesystem::remove(logFile_);
+    log::Init(log::LogOptions{true, logFile_.string(), "debug"});
   }
+
   void TearDown() override {
+    log::Init(log::LogOptions{});
     EventManager::StopListening(ClientAction::UPDATE_TOP_PANEL().Value, Listener());
-    DataEnvironment::hooks() = {};
     GlobalData::facebookAccessToken.clear();
     GlobalData::currentLanguage = "en";
     Constants::ResetToDefaults();
     Utility::SetClockForTesting({});
+    engine_.reset();
+    ResetAllSingletonsForTesting();
   }
 
   // Fixes the device clock for the rest of the test.
@@ -53,9 +75,8 @@ class DataTestWorld : public ::testing::Test {
   }
 
   bool Logged(const std::string& part) const {
-    for (const auto& line : logLines)
-      if (line.find(part) != std::string::npos) return true;
-    return false;
+    log::Flush();
+    return files::ReadFile(logFile_).value_or("").find(part) != std::string::npos;
   }
 
  private:
@@ -63,6 +84,9 @@ class DataTestWorld : public ::testing::Test {
     return EventListener(this, "record",
                          [this] { events.push_back(ClientAction::UPDATE_TOP_PANEL().Value); });
   }
+
+  std::unique_ptr<Engine> engine_;
+  std::filesystem::path logFile_;
 };
 
 }  // namespace lv::test

@@ -1,0 +1,439 @@
+#include "net/SocketController.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/EventManager.h"
+#include "core/GlobalData.h"
+#include "core/Localization.h"
+#include "core/Utility.h"
+#include "data/DataChallenge.h"
+#include "data/DataPlayer.h"
+#include "data/DataSingleMessage.h"
+#include "net/ServerOnlineAction.h"
+#include "net/ServerRequest.h"
+#include "platform/engine/MainThread.h"
+#include "platform/services/Log.h"
+#include "platform/services/Settings.h"
+#include "platform/socketio/SocketIOClient.h"
+
+namespace lv {
+
+namespace {
+
+using Json = SocketController::Json;
+
+const char* const kHashCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// A text field of a server object; "" when it is missing or not text.
+std::string TextOf(const Json& object, const char* key) {
+  if (!object.is_object()) return {};
+  auto it = object.find(key);
+  if (it == object.end()) return {};
+  if (it->is_string()) return it->get<std::string>();
+  if (it->is_null()) return {};
+  return it->dump();
+}
+
+// Dumps for the log only when the log is on: replies can be large.
+std::string ForLog(const Json& j) {
+  return log::Enabled() ? j.dump(-1, ' ', false, Json::error_handler_t::replace) : std::string();
+}
+
+// The object under "data" of a push; an empty object when it is missing.
+const Json& DataOf(const Json& push) {
+  static const Json empty = Json::object();
+  if (!push.is_object()) return empty;
+  auto it = push.find("data");
+  return it != push.end() && it->is_object() ? *it : empty;
+}
+
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
+  for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + with.size()))
+    text.replace(pos, what.size(), with);
+  return text;
+}
+
+SocketController::Hooks DefaultHooks() {
+  SocketController::Hooks h;
+  // Until the popups are part of the scene, the error is logged and its callback runs at
+  // once, so that no caller waits forever for a button nobody can press.
+  h.showConfirm = [](const std::string& title, const std::string& body, const std::string&,
+                     std::function<void()> onOk) {
+    log::Line("[SocketIO] " + title + ": " + body);
+    if (onOk) onOk();
+  };
+  h.showLoading = [](const std::string& message) { log::Line("[SocketIO] loading: " + message); };
+  h.hideLoading = [] {};
+  h.isNetworkReachable = [] { return true; };
+  h.fetchProbe = [](const std::string& url) { return Utility::GetHtmlFromUri(url); };
+  h.fillPlayer = [](const Json& player) {
+    GlobalData* g = GlobalData::Instance();
+    if (g == nullptr || !g->player) return log::Line("[SocketIO] no global state to fill the player into");
+    g->player->Instantiate(player);
+  };
+  h.isLoggedIn = [] {
+    GlobalData* g = GlobalData::Instance();
+    return g != nullptr && g->isLoggedIn();
+  };
+  h.playerFbid = [] {
+    GlobalData* g = GlobalData::Instance();
+    return g && g->player && g->player->fbid ? *g->player->fbid : std::string();
+  };
+  h.playerAccessToken = [] {
+    GlobalData* g = GlobalData::Instance();
+    return g && g->player && g->player->access_token ? *g->player->access_token : std::string();
+  };
+  h.showNotification = [](SocketController::BannerType, const std::string&, const std::string&,
+                          const std::string& title, const std::string& text) {
+    log::Line("[SocketIO] notification: " + title + " " + text);
+  };
+  h.importFacebookLikes = [](std::function<void()> done) {
+    log::Line("[SocketIO] no social import in this client");
+    if (done) done();
+  };
+  h.importFacebookPhotos = h.importFacebookLikes;
+  return h;
+}
+
+std::shared_ptr<SocketIOConnection>& SharedSlot() {
+  static std::shared_ptr<SocketIOConnection> slot;
+  return slot;
+}
+
+}  // namespace
+
+SocketController::Hooks& SocketController::hooks() {
+  static Hooks h = DefaultHooks();
+  return h;
+}
+
+void SocketController::ResetHooksForTesting() { hooks() = DefaultHooks(); }
+
+std::shared_ptr<SocketIOConnection> SocketController::SharedConnection() {
+  auto& slot = SharedSlot();
+  if (!slot) {
+    // The queue must outlive the client, whose thread posts to it until it is stopped.
+    MainThreadQueue::instance();
+    SocketIOOptions options;
+    options.url = CurrentSettings().server;
+    options.caFile = CurrentSettings().caFile;
+    slot = std::make_shared<SocketIOClient>(options, [](std::function<void()> fn) { RunOnMainThread(std::move(fn)); });
+  }
+  return slot;
+}
+
+void SocketController::SetSharedConnection(std::shared_ptr<SocketIOConnection> connection) {
+  SharedSlot() = std::move(connection);
+}
+
+// ---- requests ---------------------------------------------------------------------------
+
+void SocketController::Request(const std::string& serverAction, Json parameters, Callback callback,
+                               ErrorCallback errorCallback) {
+  log::Line("+++ " + serverAction);
+  Json envelope = Json::object();
+  envelope["action"] = serverAction;
+  envelope["hash"] = Utility::RandomString(4, kHashCharacters);
+  envelope["data"] = parameters.is_null() ? Json::object() : std::move(parameters);
+  const std::string hash = envelope["hash"].get<std::string>();
+  AddRequest(hash, std::move(callback), serverAction, envelope, std::move(errorCallback));
+  SocketController* self = Instance();
+  if (self == nullptr) return;  // shutting down: nothing to send on
+  if (self->socket) self->socket->Emit(serverAction, envelope);
+  self->checkServerStatusAfterAWhile();
+}
+
+void SocketController::AddRequest(const std::string& hash, Callback callback, const std::string& serverAction,
+                                  Json parameters, ErrorCallback errorCallback) {
+  SocketRequestData r;
+  r.hash = hash;
+  r.action = serverAction;
+  r.parameters = std::move(parameters);
+  r.time = Utility::GetCurrentTime();
+  r.callback = std::move(callback);
+  r.errorCallback = std::move(errorCallback);
+  storedRequestsInClient[hash] = std::move(r);
+}
+
+void SocketController::RemoveRequest(const std::string& hash) { storedRequestsInServer.erase(hash); }
+
+// ---- connection events ------------------------------------------------------------------
+
+void SocketController::OnAwake() {
+  socket = SharedConnection();
+  Register("open", &SocketController::OnOpen);
+  Register("error", &SocketController::OnError);
+  Register("close", &SocketController::OnClose);
+  for (const std::string& code : ServerRequest::commandsForAllReceived()) Register(code, &SocketController::OnReply);
+  Register(ServerRequest::SERVER_RESPONSE_SESSION_CLOSED(), &SocketController::SessionCloseReceived);
+  RegisterPushHandlers();
+  Register(ServerOnlineAction::RECEIVED_CLIENT_ACTION(), &SocketController::serverReceivedClientAction);
+  socket->Connect();
+}
+
+void SocketController::OnDestroyed() {
+  CancelInvoke();
+  if (socket) socket->Close();
+}
+
+void SocketController::Register(const std::string& event,
+                                void (SocketController::*handler)(const std::string&, const Json&)) {
+  socket->On(event, Bind(this, handler));
+}
+
+void SocketController::OnOpen(const std::string&, const Json&) { ResendRemainingRequests(); }
+
+void SocketController::OnError(const std::string& event, const Json& data) {
+  log::Line("[SocketIO] Error received: " + event + " " + ForLog(data) + " " + event);
+}
+
+void SocketController::OnClose(const std::string& event, const Json& data) {
+  log::Line("[SocketIO] Close received: " + event + " " + ForLog(data));
+}
+
+void SocketController::serverReceivedClientAction(const std::string&, const Json& data) {
+  const std::string hash = TextOf(data, "hash");
+  auto it = storedRequestsInClient.find(hash);
+  if (it == storedRequestsInClient.end()) {
+    log::Line("> ERROR > LIST doesnt contain HASH " + hash);
+    return;
+  }
+  SocketRequestData moved = std::move(it->second);
+  storedRequestsInClient.erase(hash);
+  storedRequestsInServer[hash] = std::move(moved);
+}
+
+void SocketController::OnReply(const std::string& event, const Json& reply) {
+  if (!reply.is_object()) {
+    log::Line("[SocketIO] reply of " + event + " is not an object, ignored");
+    return;
+  }
+  const std::string hash = TextOf(reply, "hash");
+  GlobalData::RecordServerTime(reply);
+  if (log::Enabled())
+    log::Line("[SocketIO] ALL received: " + event + " " + ForLog(reply) + " > ST: " + fmt::format("{}", GlobalData::servertime));
+
+  if (reply.contains("error")) {
+    const std::string error = TextOf(reply, "error");
+    log::Line("error: " + error);
+    ErrorCallback onError;
+    if (auto it = storedRequestsInServer.find(hash); it != storedRequestsInServer.end()) onError = it->second.errorCallback;
+    RemoveRequest(hash);
+    hooks().showConfirm(Localization::ERROR(), error, Localization::OKAY(), [onError, error] {
+      if (onError) onError(error);
+    });
+    return;
+  }
+  auto it = storedRequestsInServer.find(hash);
+  if (it == storedRequestsInServer.end()) {
+    log::Line("!!! Client Callback is removed FOR HASH: " + hash);
+    RemoveRequest(hash);
+    return;
+  }
+  Callback callback = it->second.callback;  // the table may change while it runs
+  if (auto data = reply.find("data"); data != reply.end() && data->is_object()) {
+    if (auto player = data->find("player"); player != data->end() && player->is_object()) hooks().fillPlayer(*player);
+  }
+  if (callback) callback(reply);
+  RemoveRequest(hash);
+}
+
+// ---- watchdog, resend, session restore ----------------------------------------------------
+
+void SocketController::checkServerStatusAfterAWhile() {
+  RunOnMainThread(Bind(this, [](SocketController* self) {
+    self->CancelInvoke("checkServerStatus");
+    self->Invoke("checkServerStatus", self->SERVER_CHECK_DELAY, Bind(self, &SocketController::checkServerStatus));
+  }));
+}
+
+void SocketController::checkServerStatus() {
+  log::Line("SERVER CHECK");
+  const SocketRequestData* check = nullptr;
+  for (const auto& [hash, r] : storedRequestsInClient) {
+    log::Line("> " + r.action + " : " + hash);
+    if (r.action == ServerRequest::CHECK_SOCKET().Value) check = &r;
+  }
+  if (storedRequestsInClient.empty()) {
+    hooks().hideLoading();
+    return;
+  }
+  if (check != nullptr) {
+    const double now = Utility::GetCurrentTime();
+    log::Line(fmt::format("[CHECK REQUEST] time: {} delay: {} now: {}", check->time, SERVER_CHECK_DELAY, now));
+    if (now < check->time + SERVER_CHECK_DELAY) return;  // the next request schedules the next check
+    hooks().showLoading(Localization::CHECKING_CONNECTION());
+    std::string message;
+    if (!hooks().isNetworkReachable()) {
+      message = Localization::PLEASE_CHECK_INTERNET_CONNECTION();
+    } else {
+      const std::string page = hooks().fetchProbe(CurrentSettings().probeUrl);
+      if (page.empty())
+        message = Localization::PLEASE_CHECK_INTERNET_CONNECTION();
+      else if (page.find(CurrentSettings().probeMarker) != std::string::npos)
+        message = Localization::LETTROVEX_HAS_SOME_PROBLEMS();
+      else
+        message = Localization::INTERNET_CONNECTION_HAS_SOME_PROBLEMS();
+    }
+    hooks().showLoading(message);
+    checkServerStatusAfterAWhile();
+    return;
+  }
+  Request(ServerRequest::CHECK_SOCKET(), Json::object(), [](const Json&) {
+    ResendRemainingRequests();
+    hooks().hideLoading();
+  });
+}
+
+void SocketController::ResendRemainingRequests() {
+  std::vector<std::string> drop;
+  std::vector<std::string> resend;
+  for (const auto& [hash, r] : storedRequestsInClient) {
+    if (r.action == ServerRequest::CHECK_SOCKET().Value)
+      drop.push_back(hash);
+    else
+      resend.push_back(hash);
+  }
+  for (const auto& hash : drop) storedRequestsInClient.erase(hash);
+  Request(ServerRequest::CHECK_SERVER(), Json::object(), [resend](const Json&) {
+    SocketController* self = Instance();
+    if (self == nullptr || !self->socket) return;
+    for (const auto& hash : resend) {
+      // One acknowledged or answered meanwhile is the server's now: sending it again would
+      // have it done twice.
+      auto it = storedRequestsInClient.find(hash);
+      if (it == storedRequestsInClient.end()) continue;
+      self->socket->Emit(it->second.action, it->second.parameters);
+    }
+  });
+}
+
+void SocketController::SessionCloseReceived(const std::string& event, const Json& data) {
+  log::Line("[SocketIO] SessionCloseReceived: " + event + " " + ForLog(data));
+  if (!hooks().isLoggedIn()) return;
+  const std::string action = TextOf(data, "action");
+  Json again = data.is_object() && data.contains("data") ? data["data"] : Json::object();
+  Json login = Json::object();
+  login["deviceid"] = GlobalData::deviceIdentifier;
+  login["facebook"] = hooks().playerFbid();
+  login["access_token"] = hooks().playerAccessToken();
+  login["lang"] = GlobalData::currentLanguage;
+  Request(ServerRequest::LOGIN_KELIME_OYUNU(), login, [action, again](const Json& reply) {
+    log::Line("DeviceLoginResponse:" + ForLog(reply));
+    log::Line("sending again:  ac: " + action + " - " + ForLog(again));
+    SocketController* self = Instance();
+    if (self == nullptr || !self->socket || action.empty()) return;
+    self->socket->Emit(action, again);
+  });
+}
+
+// ---- server pushes ------------------------------------------------------------------------
+
+void SocketController::RegisterPushHandlers() {
+  Register(ServerOnlineAction::USER_RECEIVED_MESSAGE(), &SocketController::ChatMessageReceived);
+  Register(ServerOnlineAction::USER_RECEIVED_DUEL_REQUEST(), &SocketController::duelRequestReceived);
+  Register(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(), &SocketController::friendshipRequestReceived);
+  Register(ServerOnlineAction::USER_RECEIVED_NOTIFICATION(), &SocketController::notificationReceived);
+  Register(ServerOnlineAction::HOT_PLAYER_ADDED(), &SocketController::hotPlayerAdded);
+  Register(ServerOnlineAction::HOT_PLAYER_REMOVED(), &SocketController::hotPlayerRemoved);
+  Register(ServerOnlineAction::HOT_PLAYER_LIST(), &SocketController::hotPlayerNewList);
+  Register(ServerOnlineAction::NEED_FACEBOOK_UPDATE(), &SocketController::updateFacebookContent);
+}
+
+void SocketController::ChatMessageReceived(const std::string& event, const Json& data) {
+  log::Line("[SocketIO] ChatMessageReceived: " + event + " " + ForLog(data));
+  const Json& body = DataOf(data);
+  auto message = std::make_shared<DataSingleMessage>();
+  if (!body.contains("message") || !message->Fill(body["message"])) {
+    log::Line("[SocketIO] ChatMessageReceived: no usable message, ignored");
+    return;
+  }
+  GlobalData::countUnreadMessages += 1;
+  if (GlobalData* g = GlobalData::Instance()) {
+    if (auto known = g->friendList.Get(message->senderId))
+      known->addSingleMessage(message);
+    else
+      g->friendList.AddItem(std::make_shared<DataChallenge>(message));
+    g->friendList.Sort();  // the friend with the newest message first
+  }
+  hooks().showNotification(BannerType::Message, message->senderFbid, message->senderId, message->senderPn,
+                           message->content);
+  EventManager::TriggerEvent(ServerOnlineAction::USER_RECEIVED_MESSAGE(), message);
+}
+
+namespace {
+
+// The shared steps of a duel or friendship invitation.
+void InvitationReceived(const std::string& name, const std::string& event, const Json& data, bool duel) {
+  log::Line("[SocketIO] " + name + ": " + event + " " + ForLog(data));
+  const Json& body = DataOf(data);
+  const Json& request = body.contains("request") ? body["request"] : Json::object();
+  if (GlobalData* g = GlobalData::Instance()) {
+    if (duel)
+      g->addSingleDuelRequest(request);
+    else
+      g->addSingleFriendRequest(request);
+  }
+  EventManager::TriggerEvent(event);
+  std::string inviter;
+  if (request.is_object() && request.contains("inviter")) inviter = TextOf(request["inviter"], "pn");
+  const std::string& title =
+      duel ? Localization::NOTIFICATION_TITLE_DUEL_REQUEST() : Localization::NOTIFICATION_TITLE_FRIENDSHIP_REQUEST();
+  const std::string& text =
+      duel ? Localization::NOTIFICATION_DESC_DUEL_REQUEST() : Localization::NOTIFICATION_DESC_FRIENDSHIP_REQUEST();
+  SocketController::hooks().showNotification(
+      duel ? SocketController::BannerType::DuelInvite : SocketController::BannerType::FriendshipInvite, "", "", title,
+      ReplaceAll(text, "%V0%", inviter));
+}
+
+}  // namespace
+
+void SocketController::duelRequestReceived(const std::string& event, const Json& data) {
+  InvitationReceived("duelRequestReceived", event, data, true);
+}
+
+void SocketController::friendshipRequestReceived(const std::string& event, const Json& data) {
+  InvitationReceived("friendshipRequestReceived", event, data, false);
+}
+
+void SocketController::notificationReceived(const std::string& event, const Json& data) {
+  log::Line("[SocketIO] notificationReceived: " + event + " " + ForLog(data));
+  EventManager::TriggerEvent(event);
+  const Json& body = DataOf(data);
+  const Json& n = body.contains("notification") ? body["notification"] : Json::object();
+  const std::string type = TextOf(n, "type");
+  BannerType banner = type == "reward" ? BannerType::ServerReward : type == "warning" ? BannerType::Warning : BannerType::Other;
+  hooks().showNotification(banner, "", "", TextOf(n, "title"), TextOf(n, "content"));
+}
+
+void SocketController::hotPlayerAdded(const std::string& event, const Json& data) {
+  log::Line("[SocketIO] hotPlayerAdded: " + event + " " + ForLog(data));
+  const Json& body = DataOf(data);
+  if (GlobalData* g = GlobalData::Instance(); g && body.contains("hot") && body["hot"].is_object())
+    g->addNewHotPlayerData(body["hot"]);
+  EventManager::TriggerEvent(event);
+}
+
+void SocketController::hotPlayerRemoved(const std::string& event, const Json& data) {
+  log::Line("[SocketIO] hotPlayerRemoved: " + event + " " + ForLog(data));
+}
+
+void SocketController::hotPlayerNewList(const std::string& event, const Json& data) {
+  log::Line("[SocketIO] hotPlayerNewList: " + event + " " + ForLog(data));
+  const Json& body = DataOf(data);
+  if (GlobalData* g = GlobalData::Instance()) {
+    if (body.contains("list")) g->LoadHotPlayers(body["list"]);
+    if (body.contains("extra")) g->LoadHotPlayers(body["extra"]);
+  }
+  EventManager::TriggerEvent(event);
+}
+
+void SocketController::updateFacebookContent(const std::string& event, const Json& data) {
+  log::Line("[SocketIO] updateFacebookContent: " + event + " " + ForLog(data));
+  hooks().importFacebookLikes([] {
+    hooks().importFacebookPhotos([] { log::Line("FACEBOOK FORCED UPDATE IS COMPLETED"); });
+  });
+}
+
+}  // namespace lv

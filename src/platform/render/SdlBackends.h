@@ -1,0 +1,100 @@
+// The drawing backends, on SDL renderers:
+//   sdl        a resizable window (9:16 by default, HiDPI aware), accelerated renderer with a
+//              software fallback, vsync; mouse and touch drive the pointer; system text input.
+//   offscreen  the software renderer on a memory surface: no display at all, draws for real and
+//              takes screenshots (headless runs and tests).
+// Both draw the canvas with SdlRenderContext and save screenshots as PNG (SDL_image).
+//
+// RegisterSdlBackends() makes both known to CreateBackend(). The screen size of either can be
+// set with LETTROVEX_WINDOW_SIZE=WIDTHxHEIGHT (pixels); offscreen defaults to 540 x 960.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <string>
+
+#include "platform/engine/Backend.h"
+
+namespace lv {
+
+class SdlDrawingBackend : public Backend {
+ public:
+  ~SdlDrawingBackend() override;
+  bool draws() const override { return renderer_ != nullptr; }
+  void render(const std::vector<Element*>& roots) override;
+  bool screenshot(const std::string& path, std::string* error) override;
+  SDL_Renderer* renderer() const { return renderer_; }
+  // Colour of the bars around a letter-boxed canvas.
+  Color clearColor{0.043f, 0.094f, 0.157f, 1};
+  int lastDrawCalls() const { return drawCalls_; }
+
+ protected:
+  // Reads the pixels of the last frame into a new surface (caller frees), or null.
+  virtual SDL_Surface* readFrame();
+  void destroyRenderer();
+  Engine* engine_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  int drawCalls_ = 0;
+};
+
+class OffscreenBackend : public SdlDrawingBackend {
+ public:
+  explicit OffscreenBackend(int width = 540, int height = 960);
+  ~OffscreenBackend() override;
+  std::string name() const override { return "offscreen"; }
+  bool init(Engine& engine, std::string* error) override;
+  Vec2 screenSize() const override;
+  void pollEvents(std::vector<InputEvent>& out) override;
+  void present() override {}
+  SDL_Surface* surface() const { return surface_; }
+  // Changes the surface size (as a window resize would); delivered as a Resize event.
+  void resize(int width, int height);
+
+ protected:
+  SDL_Surface* readFrame() override;
+
+ private:
+  bool create(std::string* error);
+  int width_, height_;
+  bool resized_ = false;
+  SDL_Surface* surface_ = nullptr;
+};
+
+class SdlWindowBackend : public SdlDrawingBackend {
+ public:
+  // width/height 0: 9:16 fitted to the display.
+  explicit SdlWindowBackend(int width = 0, int height = 0);
+  ~SdlWindowBackend() override;
+  std::string name() const override { return "sdl"; }
+  bool init(Engine& engine, std::string* error) override;
+  Vec2 screenSize() const override;
+  void pollEvents(std::vector<InputEvent>& out) override;
+  void render(const std::vector<Element*>& roots) override;
+  void present() override;
+  bool acceleratedRenderer() const { return accelerated_; }
+  SDL_Window* window() const { return window_; }
+
+ protected:
+  SDL_Surface* readFrame() override;
+
+ private:
+  bool ensureFrameTexture();
+  Vec2 toPixels(float x, float y) const;  // window points -> renderer pixels
+  int pointerIdFor(SDL_FingerID finger, bool create);
+  int width_, height_;
+  SDL_Window* window_ = nullptr;
+  SDL_Texture* frame_ = nullptr;  // the canvas is drawn here, so screenshots read a whole frame
+  int frameW_ = 0, frameH_ = 0;
+  bool accelerated_ = false;
+  bool videoInit_ = false;
+  std::map<SDL_FingerID, int> fingers_;
+  bool mouseDown_ = false;
+};
+
+// Registers "sdl" and "offscreen" with the engine's backend registry.
+void RegisterSdlBackends();
+// WIDTHxHEIGHT from LETTROVEX_WINDOW_SIZE, or false.
+bool WindowSizeFromEnvironment(int* width, int* height);
+
+}  // namespace lv

@@ -1,0 +1,63 @@
+// Drawing with an SDL renderer (used by the sdl and offscreen backends): textured quads with
+// tint and alpha, nine-slice, fills, rotated quads, and a clip stack for masks. Components that
+// draw (Image, Text) cast the engine's RenderContext to this type.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Render.h"
+
+namespace lv {
+
+class Element;
+class Sprite;
+
+// An element's rectangle on the screen: corners in pixels (y-down) and whether it is upright.
+struct ScreenQuad {
+  Vec2 tl, tr, br, bl;
+  bool axisAligned = true;
+  float angle = 0;  // degrees, clockwise on screen
+  SDL_FRect rect() const;  // the upright rectangle (before rotation) centred on the quad
+  float width() const { return (tr - tl).length(); }
+  float height() const { return (bl - tl).length(); }
+};
+
+class SdlRenderContext : public RenderContext {
+ public:
+  SdlRenderContext(SDL_Renderer* renderer, const CanvasMapping& canvas);
+  ~SdlRenderContext() override;
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  float scale() const { return canvas.scale; }
+
+  ScreenQuad quadOf(const Element& e) const;
+  // False when the rectangle lies wholly outside the current clip (nothing to draw).
+  bool visible(const SDL_FRect& r) const;
+
+  // A texture (or part of it) into an upright or rotated rectangle, tinted.
+  void drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, Color tint, float angle = 0);
+  // The sprite stretched over the quad; nine-slice when it has a border and sliced is on.
+  void drawSprite(Sprite& sprite, const ScreenQuad& q, Color tint, bool sliced, float borderScale = 1.f);
+  // Part of the sprite: u0..u1, v0..v1 in 0..1 of the source, drawn in the same part of the quad.
+  void drawSpritePart(Sprite& sprite, const ScreenQuad& q, Color tint, float u0, float v0, float u1, float v1);
+  // A pie of the sprite: fraction 0..1 of a full turn, clockwise from 12 o'clock (or the reverse).
+  void drawSpriteRadial(Sprite& sprite, const ScreenQuad& q, Color tint, float fraction, bool clockwise);
+  void fillQuad(const ScreenQuad& q, Color c);
+
+  // Masks: the clip is the intersection of everything pushed.
+  void pushClip(const SDL_FRect& screenRect);
+  void popClip();
+
+  int drawCalls = 0;
+
+ private:
+  void applyClip();
+  SDL_Renderer* renderer_;
+  std::vector<SDL_Rect> clips_;
+  bool software_ = false;
+};
+
+}  // namespace lv

@@ -1,0 +1,91 @@
+// Sprites: pictures held as SDL surfaces (drawn by code at start-up or decoded from files), with a
+// nine-slice border for panels and buttons, uploaded to the renderer's textures on first use.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace lv {
+
+class Sprite {
+ public:
+  // Takes ownership of the surface. pixelsPerUnit: how many pixels one layout unit has in it.
+  Sprite(std::string name, SDL_Surface* surface, float pixelsPerUnit = 1.f);
+  ~Sprite();
+  Sprite(const Sprite&) = delete;
+  Sprite& operator=(const Sprite&) = delete;
+
+  const std::string& name() const { return name_; }
+  SDL_Surface* surface() const { return surface_; }
+  int pixelWidth() const { return surface_ ? surface_->w : 0; }
+  int pixelHeight() const { return surface_ ? surface_->h : 0; }
+  float pixelsPerUnit() const { return ppu_; }
+  // Every pixel fully opaque: it can be copied without blending.
+  bool opaque() const { return opaque_; }
+  float width() const { return pixelWidth() / ppu_; }    // in layout units
+  float height() const { return pixelHeight() / ppu_; }  // in layout units
+
+  // Nine-slice border in pixels of the surface: left, top, right, bottom.
+  struct Border {
+    int l = 0, t = 0, r = 0, b = 0;
+    bool empty() const { return l == 0 && t == 0 && r == 0 && b == 0; }
+  };
+  Border border;
+
+  // The texture for this renderer (created on first use; recreated for a new renderer).
+  SDL_Texture* texture(SDL_Renderer* renderer);
+  // The texture already scaled to w x h pixels, for renderers that scale slowly (software):
+  // scaled once, then every frame is a plain copy (up to 2048 x 2048 pixels; else texture()).
+  SDL_Texture* textureAt(SDL_Renderer* renderer, int w, int h);
+
+  // A renderer that goes away destroys its textures; call this so that no sprite keeps a stale one.
+  static void RendererDestroyed();
+
+ private:
+  std::string name_;
+  SDL_Surface* surface_;
+  float ppu_;
+  bool opaque_ = false;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Renderer* textureRenderer_ = nullptr;
+  unsigned generation_ = 0;
+  struct Scaled {
+    int w, h;
+    SDL_Texture* texture;
+  };
+  std::vector<Scaled> scaled_;
+  SDL_Renderer* scaledRenderer_ = nullptr;
+  unsigned scaledGeneration_ = 0;
+  void dropScaled();
+};
+
+using SpritePtr = std::shared_ptr<Sprite>;
+
+// Named sprites of the running client: the art factory fills it, layouts read from it.
+class SpriteLibrary {
+ public:
+  static SpriteLibrary& Instance();
+
+  void Add(const SpritePtr& sprite);
+  // The named sprite, or null when there is none.
+  SpritePtr Get(const std::string& name) const;
+  bool Has(const std::string& name) const;
+  size_t Count() const;
+  void Clear();
+  template <class F>
+  void ForEach(F&& f) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [name, sprite] : sprites_) f(sprite);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, SpritePtr> sprites_;
+};
+
+}  // namespace lv

@@ -1,0 +1,220 @@
+#include "platform/ui/InputField.h"
+
+#include <cmath>
+
+#include "platform/engine/Element.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextInput.h"
+
+namespace lv {
+
+namespace {
+Weak<InputField> gFocused;
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+size_t PrevBoundary(const std::string& s, size_t i) {
+  if (i == 0) return 0;
+  --i;
+  while (i > 0 && IsContinuation(static_cast<unsigned char>(s[i]))) --i;
+  return i;
+}
+
+size_t NextBoundary(const std::string& s, size_t i) {
+  if (i >= s.size()) return s.size();
+  ++i;
+  while (i < s.size() && IsContinuation(static_cast<unsigned char>(s[i]))) ++i;
+  return i;
+}
+
+size_t CountChars(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if (!IsContinuation(c)) ++n;
+  return n;
+}
+}  // namespace
+
+InputField* InputField::focused() { return gFocused.get(); }
+
+void InputField::setText(const std::string& t) {
+  if (t == text_) return;
+  text_ = t;
+  caret_ = text_.size();
+  changed();
+}
+
+void InputField::SetTextWithoutNotify(const std::string& t) {
+  text_ = t;
+  caret_ = text_.size();
+  refresh();
+}
+
+void InputField::setCaretPosition(size_t bytes) {
+  bytes = std::min(bytes, text_.size());
+  while (bytes > 0 && bytes < text_.size() && IsContinuation(static_cast<unsigned char>(text_[bytes]))) --bytes;
+  caret_ = bytes;
+  refresh();
+}
+
+void InputField::ActivateInputField() {
+  if (focused_ || !interactable || readOnly || !isActiveAndEnabled()) return;
+  if (InputField* other = gFocused.get(); other && other != this) other->DeactivateInputField();
+  focused_ = true;
+  canceled_ = false;
+  original_ = text_;
+  caret_ = text_.size();
+  focusFrame_ = static_cast<int>(Time::frameCount());
+  focusTime_ = Time::unscaledTime();
+  gFocused = this;
+  TextInput::Start();
+  if (Engine* e = Engine::current(); e && element()) TextInput::SetRect(e->screenRect(*element()));
+  refresh();
+}
+
+void InputField::DeactivateInputField() { endEdit(false); }
+void InputField::CancelEdit() { endEdit(true); }
+
+void InputField::endEdit(bool cancelled) {
+  if (!focused_) return;
+  if (cancelled && text_ != original_) {
+    text_ = original_;
+    caret_ = text_.size();
+    onValueChanged.Invoke(text_);
+  }
+  focused_ = false;
+  canceled_ = cancelled;
+  if (gFocused.get() == this) gFocused.reset();
+  TextInput::Stop();
+  refresh();
+  onEndEdit.Invoke(text_);
+}
+
+void InputField::InsertText(const std::string& utf8) {
+  if (!focused_ || readOnly) return;
+  std::string clean;
+  for (char c : utf8)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean += c;  // one line: no control characters
+  if (characterLimit > 0) {
+    const size_t room = CountChars(text_) >= static_cast<size_t>(characterLimit)
+                            ? 0
+                            : static_cast<size_t>(characterLimit) - CountChars(text_);
+    size_t bytes = 0, chars = 0;
+    while (bytes < clean.size() && chars < room) {
+      bytes = NextBoundary(clean, bytes);
+      ++chars;
+    }
+    clean.resize(bytes);
+  }
+  if (clean.empty()) return;
+  text_.insert(caret_, clean);
+  caret_ += clean.size();
+  changed();
+}
+
+void InputField::changed() {
+  onValueChanged.Invoke(text_);
+  refresh();
+}
+
+bool InputField::pointerOverMe() const {
+  Engine* e = Engine::current();
+  if (!e || !element()) return false;
+  const Rect r = e->screenRect(*element());
+  const Vec2 p = Input::mousePosition();
+  return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.w && p.y <= r.y + r.h;
+}
+
+void InputField::OnPointerClick(PointerEventData&) {
+  if (!focused_) ActivateInputField();
+}
+
+void InputField::Update() {
+  if (!focused_) return;
+  if (Input::GetKeyDown(Key::Escape)) {
+    CancelEdit();
+    return;
+  }
+  if (Input::GetKeyDown(Key::Return)) {
+    DeactivateInputField();
+    return;
+  }
+  if (!Input::inputString().empty()) InsertText(Input::inputString());
+  bool moved = false;
+  if (Input::GetKeyDown(Key::Backspace) && caret_ > 0 && !readOnly) {
+    const size_t from = PrevBoundary(text_, caret_);
+    text_.erase(from, caret_ - from);
+    caret_ = from;
+    changed();
+  }
+  if (Input::GetKeyDown(Key::Delete) && caret_ < text_.size() && !readOnly) {
+    text_.erase(caret_, NextBoundary(text_, caret_) - caret_);
+    changed();
+  }
+  if (Input::GetKeyDown(Key::Left)) caret_ = PrevBoundary(text_, caret_), moved = true;
+  if (Input::GetKeyDown(Key::Right)) caret_ = NextBoundary(text_, caret_), moved = true;
+  if (Input::GetKeyDown(Key::Home)) caret_ = 0, moved = true;
+  if (Input::GetKeyDown(Key::End)) caret_ = text_.size(), moved = true;
+  if (moved) refresh();
+  // A press anywhere else ends the edit.
+  if (Input::GetMouseButtonDown(0) && static_cast<int>(Time::frameCount()) != focusFrame_ && !pointerOverMe())
+    DeactivateInputField();
+}
+
+void InputField::LateUpdate() {
+  if (focused_ || caretElement_) refresh();
+}
+
+void InputField::refresh() {
+  const std::string& comp = TextInput::composition();
+  std::string shown = text_;
+  if (focused_ && !comp.empty()) shown.insert(caret_, comp);
+  if (textComponent) textComponent->text = shown;
+  if (placeholder) placeholder->SetActive(shown.empty());
+  if (!textComponent || !textComponent->element()) return;
+  if (!caretElement_ && focused_) {
+    caretElement_ = textComponent->element()->AddChild("Caret");
+    caretElement_->setAnchors({0, 0.5f}, {0, 0.5f}).setPivot({0, 0.5f});
+    auto* img = caretElement_->add<Image>();
+    img->raycastTarget = false;
+  }
+  if (!caretElement_) return;
+  const float t = Time::unscaledTime() - focusTime_;
+  const bool blinkOn = std::fmod(t, 1.06f) < 0.53f;
+  caretElement_->SetActive(focused_ && blinkOn);
+  if (!focused_) return;
+  auto* img = caretElement_->get<Image>();
+  if (img) img->color = caretColor;
+  // Caret x: the width of the text before it, placed as the text's alignment places the line.
+  Engine* e = Engine::current();
+  const float scale = e ? e->canvas().scale : 1.f;
+  TextKey key;
+  key.pixelSize = std::max(1, static_cast<int>(std::lround(textComponent->fontSize * scale)));
+  key.style = textComponent->fontStyle;
+  key.text = shown.substr(0, caret_ + (focused_ ? comp.size() : 0));
+  const float before = TextRenderer::Measure(key).width / scale;
+  key.text = shown;
+  const float all = TextRenderer::Measure(key).width / scale;
+  const float w = textComponent->element()->size().x;
+  const int h = static_cast<int>(textComponent->alignment) % 3;
+  const float x0 = h == 0 ? 0 : h == 1 ? (w - all) / 2 : w - all;
+  caretElement_->setSizeDelta({2, textComponent->fontSize * 1.25f});
+  caretElement_->setAnchoredPosition({x0 + before, 0});
+}
+
+void InputField::OnDisable() {
+  if (focused_) DeactivateInputField();
+}
+
+void InputField::OnDestroy() {
+  if (gFocused.get() == this) {
+    gFocused.reset();
+    TextInput::Stop();
+  }
+}
+
+}  // namespace lv

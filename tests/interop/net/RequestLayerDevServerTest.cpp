@@ -1,0 +1,189 @@
+// The request layer on the real Socket.IO client against the dev server and its fault
+// injection: whatever goes wrong, every request's callback runs exactly once.
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/GlobalData.h"
+#include "core/Localization.h"
+#include "core/Singleton.h"
+#include "core/Utility.h"
+#include "interop/socketio/NodeProcess.h"
+#include "net/SocketController.h"
+#include "platform/engine/Element.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/MainThread.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/services/Log.h"
+#include "platform/socketio/SocketIOClient.h"
+
+namespace lv {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+constexpr const char* kToken = "interop-admin-token";
+
+size_t Collect(char* data, size_t size, size_t n, void* out) {
+  static_cast<std::string*>(out)->append(data, size * n);
+  return size * n;
+}
+
+// POST /admin/<what> with a JSON body; returns the answer.
+Json Admin(int port, const std::string& what, const Json& body) {
+  CURL* curl = curl_easy_init();
+  std::string answer;
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/admin/" + what;
+  const std::string payload = body.dump();
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+  headers = curl_slist_append(headers, (std::string("Authorization: Bearer ") + kToken).c_str());
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, payload.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 5L);
+  curl_easy_perform(curl);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  return Json::parse(answer, nullptr, false);
+}
+
+class RequestLayerDevServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAllSingletonsForTesting();
+    if (std::getenv("LV_DEBUG")) log::Init(log::LogOptions{true, "", "debug"});
+    SocketController::storedRequestsInClient.clear();
+    SocketController::storedRequestsInServer.clear();
+    ASSERT_TRUE(Localization::Init());
+    port_ = server_.Start(script_, {"--port", "0", "--seed", "7", "--admin-token", kToken});
+    // Engine time and the device clock move together, so the watchdog's age checks agree
+    // with its timer.
+    Utility::SetClockForTesting([c = clock_] { return 1700000000.0 + c->now(); });
+
+    SocketIOOptions o;
+    o.url = "http://127.0.0.1:" + std::to_string(port_);
+    o.reconnectionDelay = 100ms;
+    o.reconnectionDelayMax = 300ms;
+    o.connectTimeout = 3s;
+    SocketController::SetSharedConnection(
+        std::make_shared<SocketIOClient>(o, [](std::function<void()> fn) { RunOnMainThread(std::move(fn)); }));
+
+    EngineOptions eo;
+    eo.clock = clock_;
+    engine_ = std::make_unique<Engine>(std::move(eo));
+    ASSERT_TRUE(engine_->start());
+    SceneManager::Register("Net", [](Element& root) {
+      root.AddChild("GlobalData")->add<GlobalData>();
+      root.AddChild("SocketController")->add<SocketController>();
+    });
+    SceneManager::LoadScene("Net");
+    controller_ = SocketController::Instance();
+    ASSERT_NE(controller_, nullptr);
+    controller_->SERVER_CHECK_DELAY = 0.5f;
+    engine_->advance(0.01);  // the global state reads the device values when it starts
+    ASSERT_FALSE(GlobalData::deviceIdentifier.empty());
+
+    bool signedIn = false;
+    SocketController::Request("LG_LV",
+                              Json{{"deviceid", GlobalData::deviceIdentifier}, {"lang", "en"}, {"version", "1"},
+                                   {"os", "linux"}},
+                              [&](const Json&) { signedIn = true; });
+    ASSERT_TRUE(RunUntil([&] { return signedIn; }, 10s));
+    ASSERT_TRUE(GlobalData::Instance()->isLoggedIn());
+  }
+
+  void TearDown() override {
+    engine_.reset();
+    SocketController::SetSharedConnection(nullptr);
+    ResetAllSingletonsForTesting();
+    SocketController::storedRequestsInClient.clear();
+    SocketController::storedRequestsInServer.clear();
+    Utility::SetClockForTesting({});
+  }
+
+  // Frames of 10 ms of engine time, each taking about that long in real time.
+  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(10ms);
+      engine_->advance(0.01);
+    }
+    return true;
+  }
+
+  // Sends `n` requests that need a session; counts each callback.
+  void SendBatch(int n) {
+    const char* codes[] = {"G_PLD", "G_RQC", "G_UMC", "G_PLL", "G_ACB", "RW_RT"};
+    for (int i = 0; i < n; ++i) {
+      const int id = sent_++;
+      SocketController::Request(codes[i % 6], Json::object(), [this, id](const Json&) { ++calls_[id]; });
+    }
+  }
+
+  bool AllAnswered() const {
+    if (static_cast<int>(calls_.size()) < sent_) return false;
+    return SocketController::storedRequestsInClient.empty() && SocketController::storedRequestsInServer.empty();
+  }
+
+  void ExpectEachCallbackOnce() {
+    ASSERT_TRUE(RunUntil([&] { return AllAnswered(); }, 20s))
+        << calls_.size() << " of " << sent_ << " answered; pending " << SocketController::storedRequestsInClient.size()
+        << " + " << SocketController::storedRequestsInServer.size();
+    RunUntil([] { return false; }, 500ms);  // late duplicates would show now
+    for (int id = 0; id < sent_; ++id) EXPECT_EQ(calls_[id], 1) << "request " << id;
+  }
+
+  std::string script_ = std::string(LETTROVEX_SOURCE_DIR) + "/devserver/server.js";
+  testing::NodeProcess server_;
+  int port_ = 0;
+  std::shared_ptr<SteppedClock> clock_ = std::make_shared<SteppedClock>();
+  std::unique_ptr<Engine> engine_;
+  SocketController* controller_ = nullptr;
+  int sent_ = 0;
+  std::map<int, int> calls_;
+};
+
+TEST_F(RequestLayerDevServerTest, DroppedAcknowledgementsAreRecoveredByTheWatchdog) {
+  ASSERT_EQ(Admin(port_, "drop-acks", Json{{"count", 3}})["ok"], true);
+  SendBatch(6);
+  ExpectEachCallbackOnce();
+}
+
+TEST_F(RequestLayerDevServerTest, AConnectionClosedMidRequestLosesNothing) {
+  ASSERT_EQ(Admin(port_, "delay", Json{{"ack", 0}, {"reply", 300}, {"count", 4}})["ok"], true);
+  SendBatch(4);
+  ASSERT_TRUE(RunUntil([] { return SocketController::storedRequestsInServer.size() == 4; }, 5s));
+  ASSERT_EQ(Admin(port_, "close-socket", Json{{"all", true}})["ok"], true);
+  // The server keeps the four replies it could not send for the player's next sign-in, which
+  // the next request on the new connection brings about ("SR_SC"). The dev server hands kept
+  // replies out only at a sign-in that comes after they were due, hence the pause.
+  RunUntil([] { return false; }, 600ms);
+  SendBatch(2);
+  ExpectEachCallbackOnce();
+}
+
+TEST_F(RequestLayerDevServerTest, AServerRestartedOnTheSamePortLosesNothingUnacknowledged) {
+  server_.Signal(SIGSTOP);
+  SendBatch(5);  // never reach the frozen server's game
+  RunUntil([] { return false; }, 300ms);
+  server_.Kill();
+  RunUntil([] { return false; }, 300ms);
+  ASSERT_EQ(server_.Start(script_, {"--port", std::to_string(port_), "--seed", "7", "--admin-token", kToken}), port_);
+  // The new server knows no session: the requests come back as "SR_SC", the layer signs in
+  // again and repeats them.
+  ExpectEachCallbackOnce();
+  EXPECT_TRUE(GlobalData::Instance()->isLoggedIn());
+}
+
+}  // namespace
+}  // namespace lv

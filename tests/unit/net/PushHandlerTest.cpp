@@ -1,0 +1,160 @@
+// Server pushes: what they store in the global state, the banner they show, the event they raise.
+
+#include <any>
+
+#include "core/EventManager.h"
+#include "core/GlobalData.h"
+#include "data/DataSingleMessage.h"
+#include "unit/net/NetFixture.h"
+
+namespace lv::test {
+namespace {
+
+struct PushTest : NetTest {
+  GlobalData* global = nullptr;
+  struct Banner {
+    SocketController::BannerType type;
+    std::string fbid, pid, title, text;
+  };
+  std::vector<Banner> banners;
+  std::vector<std::string> raised;
+
+  void BuildScene(Element& root) override {
+    root.AddChild("GlobalData")->add<GlobalData>();
+    NetTest::BuildScene(root);
+  }
+
+  void SetUp() override {
+    NetTest::SetUp();
+    engine->advance(0.1);
+    global = GlobalData::Instance();
+    ASSERT_NE(global, nullptr);
+    GlobalData::countUnreadMessages = 0;
+    SocketController::hooks().showNotification = [this](SocketController::BannerType t, const std::string& fbid,
+                                                        const std::string& pid, const std::string& title,
+                                                        const std::string& text) {
+      banners.push_back({t, fbid, pid, title, text});
+    };
+    for (const char* e : {"OA_MSG", "OA_DUL", "OA_FRN", "OA_NOT", "OA_HPA", "OA_HPR", "OA_HPL", "OA_NFU"})
+      EventManager::StartListening(e, EventListener(this, e, [this, e] { raised.push_back(e); }));
+  }
+  void TearDown() override {
+    for (const char* e : {"OA_MSG", "OA_DUL", "OA_FRN", "OA_NOT", "OA_HPA", "OA_HPR", "OA_HPL", "OA_NFU"})
+      EventManager::StopListening(e, EventListener(this, e, [] {}));
+    GlobalData::countUnreadMessages = 0;
+    NetTest::TearDown();
+  }
+
+  static Json Message(const std::string& mid, const std::string& sender, double time) {
+    return Json{{"data",
+                 {{"message",
+                   {{"mid", mid}, {"time", time}, {"sender", sender}, {"type", 1}, {"content", "Selam " + mid},
+                    {"fbid", "fb-" + sender}, {"pn", "Ayşe"}}}}}};
+  }
+};
+
+TEST_F(PushTest, AChatMessageFromAStrangerMakesAFriendEntryThatSortsFirst) {
+  fake->Deliver("OA_MSG", Message("m1", "older", kEpoch - 100));
+  fake->Deliver("OA_MSG", Message("m2", "stranger", kEpoch));
+  EXPECT_EQ(GlobalData::countUnreadMessages, 2);
+  ASSERT_EQ(global->friendList.Count(), 2);
+  auto first = global->friendList.At(0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->opponent.pid, "stranger");
+  EXPECT_TRUE(first->isFriend);
+  EXPECT_EQ(first->unreadMessageCount, 1);
+  ASSERT_EQ(banners.size(), 2u);
+  EXPECT_EQ(banners[1].type, SocketController::BannerType::Message);
+  EXPECT_EQ(banners[1].fbid, "fb-stranger");
+  EXPECT_EQ(banners[1].pid, "stranger");
+  EXPECT_EQ(banners[1].title, "Ayşe");
+  EXPECT_EQ(banners[1].text, "Selam m2");
+  EXPECT_EQ(raised, (std::vector<std::string>{"OA_MSG", "OA_MSG"}));
+  auto payload = EventManager::itemForEvent<std::shared_ptr<DataSingleMessage>>("OA_MSG");
+  ASSERT_TRUE(payload && *payload);
+  EXPECT_EQ((*payload)->mid, "m2");
+
+  // A further message from a known friend joins that friend's record.
+  fake->Deliver("OA_MSG", Message("m3", "older", kEpoch + 10));
+  ASSERT_EQ(global->friendList.Count(), 2);
+  EXPECT_EQ(global->friendList.At(0)->opponent.pid, "older");
+  EXPECT_EQ(global->friendList.At(0)->messages.Count(), 2);
+}
+
+TEST_F(PushTest, InvitationsAreStoredAnnouncedAndBannered) {
+  const Json request{{"_id", "r1"}, {"guest", "me"}, {"time", kEpoch},
+                     {"inviter", {{"pid", "p5"}, {"pn", "Kemal"}, {"level", 4}, {"fbid", ""}}}};
+  GlobalData::countDuelInviteRequests = 3;
+  fake->Deliver("OA_DUL", Json{{"data", {{"request", request}}}});
+  fake->Deliver("OA_FRN", Json{{"data", {{"request", request}}}});
+  EXPECT_TRUE(global->activeDuelRequests.HasKey("p5"));
+  EXPECT_TRUE(global->activeFriendRequests.HasKey("p5"));
+  EXPECT_EQ(GlobalData::countDuelInviteRequests, 3) << "the counts are the server's";
+  EXPECT_EQ(raised, (std::vector<std::string>{"OA_DUL", "OA_FRN"}));
+  ASSERT_EQ(banners.size(), 2u);
+  EXPECT_EQ(banners[0].type, SocketController::BannerType::DuelInvite);
+  EXPECT_EQ(banners[0].title, Localization::NOTIFICATION_TITLE_DUEL_REQUEST());
+  EXPECT_NE(banners[0].text.find("Kemal"), std::string::npos);
+  EXPECT_EQ(banners[0].text.find("%V0%"), std::string::npos);
+  EXPECT_EQ(banners[1].type, SocketController::BannerType::FriendshipInvite);
+  EXPECT_EQ(banners[1].title, Localization::NOTIFICATION_TITLE_FRIENDSHIP_REQUEST());
+  GlobalData::countDuelInviteRequests = 0;
+}
+
+TEST_F(PushTest, NotificationTypesPickTheirBanner) {
+  const std::pair<const char*, SocketController::BannerType> cases[] = {
+      {"reward", SocketController::BannerType::ServerReward},
+      {"warning", SocketController::BannerType::Warning},
+      {"info", SocketController::BannerType::Other},
+  };
+  for (const auto& [type, banner] : cases) {
+    banners.clear();
+    fake->Deliver("OA_NOT", Json{{"data", {{"notification", {{"type", type}, {"title", "T"}, {"content", "C"}}}}}});
+    ASSERT_EQ(banners.size(), 1u) << type;
+    EXPECT_EQ(banners[0].type, banner) << type;
+    EXPECT_EQ(banners[0].title, "T");
+    EXPECT_EQ(banners[0].text, "C");
+  }
+  EXPECT_EQ(raised.size(), 3u);
+}
+
+TEST_F(PushTest, HotPlayerPushesUpdateTheList) {
+  auto hot = [](const std::string& pid) {
+    return Json{{"pid", pid}, {"pn", "N" + pid}, {"gender", "f"}, {"start", 1}, {"end", 4000000000}};
+  };
+  fake->Deliver("OA_HPA", Json{{"data", {{"hot", hot("h1")}}}});
+  EXPECT_TRUE(global->hotPlayerList.HasKey("h1"));
+  fake->Deliver("OA_HPL", Json{{"data", {{"list", Json::array()}, {"extra", Json::array()}}}});
+  EXPECT_EQ(global->hotPlayerList.Count(), 1) << "an empty push keeps the list";
+  fake->Deliver("OA_HPL", Json{{"data", {{"list", Json::array({hot("h2")})}, {"extra", Json::array({hot("h3")})}}}});
+  EXPECT_EQ(global->hotPlayerList.Count(), 3) << "what the push does not name stays";
+  fake->Deliver("OA_HPR", Json{{"data", {{"pid", "h1"}}}});
+  EXPECT_TRUE(global->hotPlayerList.HasKey("h1"));
+  EXPECT_EQ(raised, (std::vector<std::string>{"OA_HPA", "OA_HPL", "OA_HPL"})) << "OA_HPR raises nothing";
+}
+
+TEST_F(PushTest, AFacebookUpdateImportsLikesThenPhotos) {
+  std::vector<std::string> steps;
+  SocketController::hooks().importFacebookLikes = [&](std::function<void()> done) {
+    steps.push_back("likes");
+    done();
+  };
+  SocketController::hooks().importFacebookPhotos = [&](std::function<void()> done) {
+    steps.push_back("photos");
+    done();
+  };
+  fake->Deliver("OA_NFU", Json::object());
+  EXPECT_EQ(steps, (std::vector<std::string>{"likes", "photos"}));
+}
+
+TEST_F(PushTest, MalformedPushesAreIgnored) {
+  for (const char* e : {"OA_MSG", "OA_DUL", "OA_FRN", "OA_NOT", "OA_HPA", "OA_HPR", "OA_HPL", "OA_NFU", "SR_SC"})
+    for (const Json& odd : {Json(nullptr), Json("x"), Json{{"data", 7}}, Json{{"data", {{"message", "x"}}}},
+                            Json{{"data", {{"request", 1}, {"hot", Json::array()}, {"list", "y"}}}}})
+      EXPECT_NO_THROW(fake->Deliver(e, odd)) << e << " " << odd.dump();
+  EXPECT_EQ(GlobalData::countUnreadMessages, 0);
+  EXPECT_EQ(global->friendList.Count(), 0);
+}
+
+}  // namespace
+}  // namespace lv::test

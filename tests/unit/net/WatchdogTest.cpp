@@ -1,0 +1,167 @@
+// The watchdog, the resend and the session restore, on a stepped clock.
+
+#include "unit/net/NetFixture.h"
+#include "platform/services/Settings.h"
+
+namespace lv::test {
+namespace {
+
+int CountEmitted(const FakeConnection& f, const std::string& code) { return static_cast<int>(f.EmittedAs(code).size()); }
+
+TEST_F(NetTest, ABurstSchedulesOneCheckAfterItsLastRequest) {
+  Send("G_PLD");
+  Step(3);
+  Send("G_ACB");
+  Step(3);
+  Send("G_PLL");  // the last one, at about 6 s
+  Step(9.5);
+  EXPECT_EQ(CountEmitted(*fake, "CH_SK"), 0) << "too early: the timer restarts with every request";
+  Step(1);
+  EXPECT_EQ(CountEmitted(*fake, "CH_SK"), 1);
+  EXPECT_TRUE(loading.empty());
+}
+
+TEST_F(NetTest, ACheckThatFindsNothingPendingOnlyHidesTheLoadingPopup) {
+  const std::string hash = Send("G_RQC");
+  Ack(hash);
+  Step(11);
+  EXPECT_EQ(CountEmitted(*fake, "CH_SK"), 0);
+  EXPECT_EQ(hides, 1);
+  EXPECT_TRUE(loading.empty());
+}
+
+TEST_F(NetTest, AnAnsweredCheckResendsAndHidesTheLoadingPopup) {
+  Send("G_HPBL");
+  Step(10.5);
+  auto checks = fake->EmittedAs("CH_SK");
+  ASSERT_EQ(checks.size(), 1u);
+  const std::string hash = checks[0].second["hash"];
+  Ack(hash);
+  Reply("CH_SK", hash);
+  EXPECT_EQ(CountEmitted(*fake, "CH_SR"), 1);
+  EXPECT_EQ(hides, 1);
+}
+
+// A request never acknowledged: the first check sends "CH_SK", the next probes the network.
+struct ProbeCase {
+  bool reachable;
+  std::string page;
+  const std::string& (*expected)();
+};
+
+class ProbeTest : public NetTest, public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(ProbeTest, TheUnansweredCheckTellsWhatIsWrongAndRepeats) {
+  const ProbeCase& c = GetParam();
+  reachable = c.reachable;
+  probePage = c.page == "MARKER" ? "<!-- " + CurrentSettings().probeMarker + " -->" : c.page;
+  Send("G_PLD");
+  Step(10.5);  // first check: "CH_SK" goes out
+  ASSERT_EQ(CountEmitted(*fake, "CH_SK"), 1);
+  EXPECT_TRUE(loading.empty());
+  Step(10);  // second check: "CH_SK" is 10 s old and unacknowledged
+  ASSERT_EQ(loading.size(), 2u);
+  EXPECT_EQ(loading[0], Localization::CHECKING_CONNECTION());
+  EXPECT_EQ(loading[1], c.expected());
+  EXPECT_EQ(probes.size(), c.reachable ? 1u : 0u);
+  if (!probes.empty()) {
+    EXPECT_EQ(probes[0], CurrentSettings().probeUrl);
+  }
+  Step(10);  // and again every SERVER_CHECK_DELAY while nothing answers
+  EXPECT_EQ(loading.size(), 4u);
+  EXPECT_EQ(CountEmitted(*fake, "CH_SK"), 1) << "no second check request while the first is pending";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, ProbeTest,
+                         ::testing::Values(ProbeCase{false, "MARKER", &Localization::PLEASE_CHECK_INTERNET_CONNECTION},
+                                           ProbeCase{true, "", &Localization::PLEASE_CHECK_INTERNET_CONNECTION},
+                                           ProbeCase{true, "MARKER", &Localization::LETTROVEX_HAS_SOME_PROBLEMS},
+                                           ProbeCase{true, std::string(80, '\0'),
+                                                     &Localization::INTERNET_CONNECTION_HAS_SOME_PROBLEMS},
+                                           ProbeCase{true, "<html>captive portal</html>",
+                                                     &Localization::INTERNET_CONNECTION_HAS_SOME_PROBLEMS}));
+
+TEST_F(NetTest, AYoungCheckRequestShowsAndSchedulesNothing) {
+  Send("G_PLD");
+  Step(10.5);
+  ASSERT_EQ(CountEmitted(*fake, "CH_SK"), 1);
+  Step(2);
+  controller->checkServerStatus();  // "CH_SK" is only 2 s old
+  EXPECT_TRUE(loading.empty());
+  EXPECT_TRUE(probes.empty());
+  // The timer "CH_SK" itself started still runs; nothing more was added.
+  Step(8.5);
+  EXPECT_EQ(loading.size(), 2u);
+  Step(30);
+  EXPECT_EQ(loading.size(), 8u) << "one probe per SERVER_CHECK_DELAY";
+}
+
+TEST_F(NetTest, AReconnectionResendsTheUnacknowledgedRequestsWithTheirOldHashes) {
+  const std::string a = Send("G_WBD", Json{{"timestamp", "0"}, {"count", "20"}});
+  const std::string acked = Send("G_PRS");
+  Ack(acked);
+  const std::string b = Send("CH_UI", Json{{"opponentid", "p9"}});
+  SocketController::Request("CH_SK", Json::object(), {});  // an old check
+  const Json envA = SocketController::storedRequestsInClient[a].parameters;
+  const Json envB = SocketController::storedRequestsInClient[b].parameters;
+  fake->emitted.clear();
+
+  fake->Deliver("open", Json{{"sid", "s2"}});
+  ASSERT_EQ(fake->emitted.size(), 1u);
+  EXPECT_EQ(fake->emitted[0].first, "CH_SR");
+  for (const auto& [hash, r] : SocketController::storedRequestsInClient) EXPECT_NE(r.action, "CH_SK");
+
+  const std::string sr = fake->emitted[0].second["hash"];
+  const size_t tableSize = SocketController::storedRequestsInClient.size();
+  Ack(sr);
+  Reply("CH_SR", sr);
+  ASSERT_EQ(fake->emitted.size(), 3u);
+  EXPECT_EQ(fake->emitted[1].first, "G_WBD");
+  EXPECT_EQ(fake->emitted[1].second, envA);
+  EXPECT_EQ(fake->emitted[2].first, "CH_UI");
+  EXPECT_EQ(fake->emitted[2].second, envB);
+  EXPECT_EQ(SocketController::storedRequestsInClient.size(), tableSize - 1) << "no new entries (CH_SR left)";
+  EXPECT_TRUE(SocketController::storedRequestsInClient.count(a));
+  EXPECT_TRUE(SocketController::storedRequestsInServer.count(acked)) << "the server owes that reply";
+}
+
+TEST_F(NetTest, ARequestAcknowledgedBeforeTheResendIsNotSentTwice) {
+  const std::string a = Send("PL_RD", Json{{"letters", Json::array()}});
+  fake->Deliver("open", Json::object());
+  const std::string sr = fake->emitted.back().second["hash"];
+  Ack(a);  // the first send did arrive after all
+  Ack(sr);
+  fake->emitted.clear();
+  Reply("CH_SR", sr);
+  EXPECT_TRUE(fake->emitted.empty());
+}
+
+TEST_F(NetTest, AClosedSessionIsRestoredAndTheRefusedRequestRepeated) {
+  GlobalData::deviceIdentifier = "dev-1";
+  GlobalData::currentLanguage = "tr";
+  const Json refused{{"action", "G_PLD"}, {"hash", "AbC1"}, {"data", Json::object()}};
+
+  loggedIn = false;
+  fake->Deliver("SR_SC", Json{{"action", "G_PLD"}, {"data", refused}});
+  EXPECT_TRUE(fake->emitted.empty()) << "signed out: ignored";
+
+  loggedIn = true;
+  fake->Deliver("SR_SC", Json{{"action", "G_PLD"}, {"data", refused}});
+  ASSERT_EQ(fake->emitted.size(), 1u);
+  EXPECT_EQ(fake->emitted[0].first, "LG_LV");
+  EXPECT_EQ(fake->emitted[0].second["data"],
+            (Json{{"deviceid", "dev-1"}, {"facebook", "fb-7"}, {"access_token", "tok-7"}, {"lang", "tr"}}));
+  const std::string login = fake->emitted[0].second["hash"];
+  Ack(login);
+  Reply("LG_LV", login, Json{{"player", {{"pid", "p1"}}}});
+  ASSERT_EQ(fake->emitted.size(), 2u);
+  EXPECT_EQ(fake->emitted[1].first, "G_PLD");
+  EXPECT_EQ(fake->emitted[1].second, refused) << "the refused envelope as it was, hash included";
+  EXPECT_EQ(filledPlayers.size(), 1u);
+  EXPECT_FALSE(SocketController::storedRequestsInClient.count("AbC1")) << "sent directly, no new entry";
+  GlobalData::currentLanguage = "en";
+  GlobalData::deviceIdentifier.clear();
+}
+
+}  // namespace
+}  // namespace lv::test

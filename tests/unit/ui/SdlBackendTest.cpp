@@ -1,0 +1,137 @@
+// The window backend on SDL's dummy video driver: events pushed into SDL's queue come out as
+// the engine's input events, and frames can be read back.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/SdlBackends.h"
+#include "platform/ui/TextInput.h"
+
+namespace lv {
+namespace {
+
+struct DummyWindow : ::testing::Test {
+  std::unique_ptr<Engine> engine;
+  SdlWindowBackend* backend = nullptr;
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EngineOptions o;
+    o.clock = std::make_shared<SteppedClock>();
+    auto b = std::make_unique<SdlWindowBackend>(360, 640);
+    backend = b.get();
+    o.backend = std::move(b);
+    engine = std::make_unique<Engine>(std::move(o));
+    std::string error;
+    if (!engine->start(&error)) GTEST_SKIP() << "no dummy video: " << error;
+    std::vector<InputEvent> drain;
+    backend->pollEvents(drain);
+  }
+  void TearDown() override { engine.reset(); }
+  std::vector<InputEvent> poll() {
+    std::vector<InputEvent> out;
+    backend->pollEvents(out);
+    return out;
+  }
+};
+
+TEST_F(DummyWindow, MouseAndFingersBecomePointersInPixels) {
+  EXPECT_EQ(backend->screenSize().x, 360);
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 100;
+  e.button.y = 200;
+  SDL_PushEvent(&e);
+  e.button.which = SDL_TOUCH_MOUSEID;  // a mouse event made from a touch: the finger event counts
+  SDL_PushEvent(&e);
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 77;
+  f.tfinger.x = 0.5f;
+  f.tfinger.y = 0.25f;
+  SDL_PushEvent(&f);
+  f.type = SDL_FINGERUP;
+  SDL_PushEvent(&f);
+  const auto ev = poll();
+  ASSERT_EQ(ev.size(), 3u);
+  EXPECT_EQ(ev[0].type, InputEvent::Type::PointerDown);
+  EXPECT_EQ(ev[0].pointerId, 0);
+  EXPECT_FLOAT_EQ(ev[0].position.x, 100);
+  EXPECT_FLOAT_EQ(ev[0].position.y, 200);
+  EXPECT_EQ(ev[1].type, InputEvent::Type::PointerDown);
+  EXPECT_EQ(ev[1].pointerId, 1) << "the mouse holds pointer 0";
+  EXPECT_FLOAT_EQ(ev[1].position.x, 180);
+  EXPECT_FLOAT_EQ(ev[1].position.y, 160);
+  EXPECT_EQ(ev[2].type, InputEvent::Type::PointerUp);
+  EXPECT_EQ(ev[2].pointerId, 1);
+}
+
+TEST_F(DummyWindow, KeysTextAndWheel) {
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_AC_BACK;
+  k.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  SDL_PushEvent(&k);
+  k.key.keysym.sym = SDLK_ESCAPE;
+  k.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+  SDL_PushEvent(&k);
+  k.key.keysym.sym = SDLK_a;  // letters arrive as text, not keys
+  SDL_PushEvent(&k);
+  SDL_Event t{};
+  t.type = SDL_TEXTEDITING;
+  SDL_strlcpy(t.edit.text, "ş", sizeof t.edit.text);
+  SDL_PushEvent(&t);
+  SDL_Event w{};
+  w.type = SDL_MOUSEWHEEL;
+  w.wheel.preciseY = 2;
+  w.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  SDL_PushEvent(&w);
+  auto ev = poll();
+  ASSERT_EQ(ev.size(), 3u);
+  EXPECT_EQ(ev[0].key, Key::Escape);
+  EXPECT_EQ(ev[1].key, Key::Escape);
+  EXPECT_EQ(TextInput::composition(), "ş") << "the IME's text in progress";
+  EXPECT_EQ(ev[2].type, InputEvent::Type::Wheel);
+  EXPECT_FLOAT_EQ(ev[2].wheel.y, -2);
+  t.type = SDL_TEXTINPUT;
+  SDL_strlcpy(t.text.text, "şü", sizeof t.text.text);
+  SDL_PushEvent(&t);
+  ev = poll();
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].text, "şü");
+  EXPECT_EQ(TextInput::composition(), "") << "committed";
+}
+
+TEST_F(DummyWindow, DrawsAndTakesScreenshots) {
+  EXPECT_TRUE(backend->draws());
+  backend->clearColor = Color(1, 0, 0, 1);
+  engine->advance(1.0 / 60);
+  const char* tmp = std::getenv("LETTROVEX_TEST_TMP");
+  const std::string file = std::string(tmp ? tmp : "/tmp") + "/dummy_window.png";
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::string error;
+  ASSERT_TRUE(engine->screenshot(file, &error)) << error;
+  SDL_Surface* s = IMG_Load(file.c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 360);
+  EXPECT_EQ(s->h, 640);
+  Uint8 r = 0, g = 0, b = 0;
+  const Uint8* px = static_cast<const Uint8*>(s->pixels) + 320 * s->pitch + 180 * s->format->BytesPerPixel;
+  Uint32 v = 0;
+  std::memcpy(&v, px, s->format->BytesPerPixel);
+  SDL_GetRGB(v, s->format, &r, &g, &b);
+  EXPECT_EQ(r, 255);
+  EXPECT_EQ(g, 0);
+  SDL_FreeSurface(s);
+}
+
+}  // namespace
+}  // namespace lv
