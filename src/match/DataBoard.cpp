@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "core/Constants.h"
+#include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "platform/services/HtmlEntities.h"
 
@@ -142,6 +144,13 @@ void BuildDefinitions(const Json& wdefs, DataBoard::Move& move) {
 std::string DumpForLog(const Json& data) { return data.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace
+
+bool DataBoard::Initialize(const nlohmann::ordered_json& data) {
+  GlobalData* global = GlobalData::Instance();
+  const std::string ownPid =
+      global != nullptr && global->player && global->player->pid ? *global->player->pid : "";
+  return Initialize(data, ownPid, Constants::fillratio);
+}
 
 bool DataBoard::Initialize(const nlohmann::ordered_json& data, const std::string& ownPid, float fillratio) {
   if (spdlog::should_log(spdlog::level::debug)) spdlog::debug("BoardData: {}", DumpForLog(data));
