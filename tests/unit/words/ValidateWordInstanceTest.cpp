@@ -38,7 +38,9 @@ class ValidateWordInstance : public testing::Test {
  protected:
   void SetUp() override {
     const char* base = std::getenv("LETTROVEX_TEST_TMP");
-    root_ = fs::path(base ? base : fs::temp_directory_path().string()) / "validate-word-instance";
+    // One folder per test: ctest runs the tests of this suite in parallel.
+    root_ = fs::path(base ? base : fs::temp_directory_path().string()) /
+            ("validate-word-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     Folders folders{root_ / "config", root_ / "data", root_ / "cache", root_ / "resources"};
     for (const auto& dir : {folders.config, folders.data, folders.cache, folders.resources})
