@@ -72,7 +72,8 @@ struct MapTree {
   void add(std::u16string_view w) {
     MapNode* n = &root;
     for (char16_t ch : w) {
-      if (!n->children) n->children = std::make_unique<std::unordered_map<char16_t, std::unique_ptr<MapNode>>>();
+      if (!n->children)
+        n->children = std::make_unique<std::unordered_map<char16_t, std::unique_ptr<MapNode>>>();
       auto& slot = (*n->children)[ch];
       if (!slot) {
         slot = std::make_unique<MapNode>();
@@ -118,7 +119,12 @@ void BM_LoadPooledTree(benchmark::State& state) {
   state.counters["nodes"] = static_cast<double>(nodes);
   state.counters["bytes_per_word"] = static_cast<double>(bytes) / static_cast<double>(lines.size());
 }
-BENCHMARK(BM_LoadPooledTree)->Arg(0)->Arg(1)->ArgName("tr")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_LoadPooledTree)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("tr")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 void BM_LoadMapPerNodeTree(benchmark::State& state) {
   const auto& lines = Lines(static_cast<int>(state.range(0)));
@@ -135,7 +141,12 @@ void BM_LoadMapPerNodeTree(benchmark::State& state) {
   }
   state.counters["bytes_per_word"] = static_cast<double>(bytes) / static_cast<double>(lines.size());
 }
-BENCHMARK(BM_LoadMapPerNodeTree)->Arg(0)->Arg(1)->ArgName("tr")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_LoadMapPerNodeTree)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("tr")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // The load body the client runs (line splitting, decoding, the tree, the final compaction) from
 // the list's text in memory, its slices run back to back: the CPU time of a load without the
@@ -163,7 +174,12 @@ void BM_WordListLoad(benchmark::State& state) {
   }
   state.counters["words"] = words;
 }
-BENCHMARK(BM_WordListLoad)->Arg(0)->Arg(1)->ArgName("tr")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_WordListLoad)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("tr")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // Lookups of one word over and over (the tree's path for it stays in cache), and lookups that
 // cycle through 4096 words spread over the whole list (most letters miss the caches). Unlisted
@@ -227,7 +243,8 @@ void BM_CheckPooledTree(benchmark::State& state) {
   }
   if (state.range(1)) state.SetLabel(words[base]);
   benchmark::DoNotOptimize(found);
-  if (state.range(0) && found != static_cast<size_t>(state.iterations())) state.SkipWithError("a listed word was not found");
+  if (state.range(0) && found != static_cast<size_t>(state.iterations()))
+    state.SkipWithError("a listed word was not found");
   if (!state.range(0) && found != 0) state.SkipWithError("an unlisted word was found");
 }
 BENCHMARK(BM_CheckPooledTree)->ArgsProduct({{1, 0}, {1, 0}})->ArgNames({"listed", "oneword"});

@@ -1,10 +1,13 @@
 #include "match/DataBoard.h"
 
+#include <spdlog/spdlog.h>
+
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <spdlog/spdlog.h>
 
+#include "core/Constants.h"
+#include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "platform/services/HtmlEntities.h"
 
@@ -24,8 +27,9 @@ int32_t Truncate(const Json& v) {
   if (v.is_number_integer()) {
     if (v.is_number_unsigned()) {
       auto u = v.get<uint64_t>();
-      return u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
-                                                                             : static_cast<int32_t>(u);
+      return u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+                 ? std::numeric_limits<int32_t>::max()
+                 : static_cast<int32_t>(u);
     }
     auto i = v.get<int64_t>();
     if (i > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -80,9 +84,11 @@ class Reader {
     const Json* v = member(obj, key, "board");
     if (!v) return nullptr;
     bool ok = v->is_array() && v->size() == static_cast<size_t>(size);
-    for (size_t i = 0; ok && i < v->size(); ++i) ok = (*v)[i].is_array() && (*v)[i].size() == static_cast<size_t>(size);
+    for (size_t i = 0; ok && i < v->size(); ++i)
+      ok = (*v)[i].is_array() && (*v)[i].size() == static_cast<size_t>(size);
     if (!ok) {
-      problem.what = std::string("\"") + key + "\" is not " + std::to_string(size) + " x " + std::to_string(size);
+      problem.what =
+          std::string("\"") + key + "\" is not " + std::to_string(size) + " x " + std::to_string(size);
       return nullptr;
     }
     return v;
@@ -120,9 +126,11 @@ void BuildDefinitions(const Json& wdefs, DataBoard::Move& move) {
         continue;
       }
       auto type = meaning.find("type");
-      if (type != meaning.end() && type->is_string()) text += "<i>(" + HtmlDecode(type->get<std::string>()) + ")</i> ";
+      if (type != meaning.end() && type->is_string())
+        text += "<i>(" + HtmlDecode(type->get<std::string>()) + ")</i> ";
       auto definition = meaning.find("definition");
-      if (definition != meaning.end() && definition->is_string()) text += HtmlDecode(definition->get<std::string>());
+      if (definition != meaning.end() && definition->is_string())
+        text += HtmlDecode(definition->get<std::string>());
       auto example = meaning.find("example");
       if (example != meaning.end() && example->is_string())
         text += "\n<i>" + HtmlDecode(example->get<std::string>()) + "</i> ";
@@ -137,6 +145,13 @@ std::string DumpForLog(const Json& data) { return data.dump(-1, ' ', false, Json
 
 }  // namespace
 
+bool DataBoard::Initialize(const nlohmann::ordered_json& data) {
+  GlobalData* global = GlobalData::Instance();
+  const std::string ownPid =
+      global != nullptr && global->player && global->player->pid ? *global->player->pid : "";
+  return Initialize(data, ownPid, Constants::fillratio);
+}
+
 bool DataBoard::Initialize(const nlohmann::ordered_json& data, const std::string& ownPid, float fillratio) {
   if (spdlog::should_log(spdlog::level::debug)) spdlog::debug("BoardData: {}", DumpForLog(data));
   Reader read;
@@ -147,10 +162,12 @@ bool DataBoard::Initialize(const nlohmann::ordered_json& data, const std::string
   b.type = read.number(data, "type", "board");
   b.raund = read.number(data, "raund", "board");
   b.changed = read.number(data, "changed", "board");
-  if (!read.problem && (b.size < 1 || b.size > kMaxSize)) read.fail("\"gridsize\" " + std::to_string(b.size) + " is outside 1..12");
+  if (!read.problem && (b.size < 1 || b.size > kMaxSize))
+    read.fail("\"gridsize\" " + std::to_string(b.size) + " is outside 1..12");
 
   if (!read.problem) {
-    b.remaining = static_cast<int32_t>(std::floor(fillratio * static_cast<float>(b.size) * static_cast<float>(b.size)));
+    b.remaining =
+        static_cast<int32_t>(std::floor(fillratio * static_cast<float>(b.size) * static_cast<float>(b.size)));
     const Json* g = read.grid(data, "grid", b.size);
     const Json* l = read.grid(data, "letters", b.size);
     const Json* s = read.grid(data, "skin", b.size);
@@ -165,7 +182,8 @@ bool DataBoard::Initialize(const nlohmann::ordered_json& data, const std::string
           const Json& lv = (*l)[c][r];
           const Json& sv = (*s)[c][r];
           if (!gv.is_number() || !(lv.is_null() || lv.is_string()) || !(sv.is_null() || sv.is_number())) {
-            read.fail("cell (" + std::to_string(c) + ", " + std::to_string(r) + ") has a value of the wrong kind");
+            read.fail("cell (" + std::to_string(c) + ", " + std::to_string(r) +
+                      ") has a value of the wrong kind");
             break;
           }
           b.grid[c][r] = Truncate(gv);

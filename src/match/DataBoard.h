@@ -5,10 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "data/DataChallenge.h"
 
@@ -73,6 +72,8 @@ class DataBoard {
   // Replaces the whole record by the board in `data`. A board that lacks a required key, has a
   // value of the wrong kind or grids that do not match "gridsize" (or a "gridsize" outside
   // 1..12) is refused: logged, false returned, and the record keeps the board it had.
+  // The signed-in player's id comes from the global state, the fill ratio from the constants.
+  bool Initialize(const nlohmann::ordered_json& data);
   // `ownPid` is the signed-in player's id (it decides which side of a duel is the opponent),
   // `fillratio` the share of cells that may be filled.
   bool Initialize(const nlohmann::ordered_json& data, const std::string& ownPid, float fillratio);

@@ -12,6 +12,7 @@
 #include "platform/engine/Time.h"
 #include "platform/services/Files.h"
 #include "platform/services/Folders.h"
+#include "screens/PopupLoading.h"
 #include "words/WordListLoad.h"
 
 namespace lv {
@@ -25,6 +26,7 @@ void Dictionary::FillFileNames() {
 void Dictionary::Start() {
   FillFileNames();
   treex.Clear();
+  GlobalData::DetermineLanguage();
   CreateDictionaryOfCurrentLanguage();
 }
 
@@ -35,6 +37,9 @@ void Dictionary::CreateDictionaryOfCurrentLanguage() {
     // No list for this language: keep the tree as it is rather than empty every move.
     spdlog::warn("dictionary: no word list for language \"{}\"", GlobalData::currentLanguage);
     return;
+  }
+  if (SceneManager::GetActiveSceneName() == "MainMenu") {
+    if (PopupLoading* popup = PopupLoading::Instance()) popup->ShowPanel(Localization::LOADING_DICTIONARY());
   }
   StartCoroutine(LoadDictionary(it->second));
 }
@@ -96,6 +101,7 @@ CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
   lastWordCount_ = load.wordCount();
   loading_ = false;
   spdlog::info("dictionary {} loaded with {} words", LanguageOf(fileName), load.wordCount());
+  if (PopupLoading* popup = PopupLoading::Instance()) popup->HidePanel();
   timeEnd = static_cast<float>(Time::realtimeSinceStartup());
   timeSpent = timeEnd - timeStart;
   spdlog::info("timeSpent: {}", timeSpent);

@@ -22,7 +22,7 @@ class Dictionary : public Singleton<Dictionary> {
  public:
   TreeRoot treex;
   std::map<std::string, std::string> dictionaryFileNames;  // language code -> resource name
-  float timeStart = 0;  // real time since start of the last load
+  float timeStart = 0;                                     // real time since start of the last load
   float timeEnd = 0;
   float timeSpent = 0;
   int32_t linesRead = 0;  // lines read by every load since the start; never reset

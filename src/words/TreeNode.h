@@ -10,9 +10,9 @@
 namespace lv {
 
 struct TreeNode {
-  char16_t L = 0;            // the letter of this node (one UTF-16 code unit)
-  uint16_t childCount = 0;   // number of children in the run starting at firstChild
-  uint32_t isWord : 1 = 0;   // the path from the root to this node, this letter included, is a word
+  char16_t L = 0;                // the letter of this node (one UTF-16 code unit)
+  uint16_t childCount = 0;       // number of children in the run starting at firstChild
+  uint32_t isWord : 1 = 0;       // the path from the root to this node, this letter included, is a word
   uint32_t firstChild : 31 = 0;  // pool index of the first child; meaningless while childCount is 0
 };
 

@@ -135,7 +135,8 @@ void TreeRoot::Compact() {
   fresh.reserve(liveNodes_);
   TreeNode root = root_;
   root.firstChild = 0;
-  fresh.insert(fresh.end(), pool_.begin() + root_.firstChild, pool_.begin() + root_.firstChild + root_.childCount);
+  fresh.insert(fresh.end(), pool_.begin() + root_.firstChild,
+               pool_.begin() + root_.firstChild + root_.childCount);
   std::vector<uint32_t> pending;  // nodes of `fresh` whose children still have to be laid out
   for (uint32_t i = root_.childCount; i > 0; --i) pending.push_back(i - 1);
   while (!pending.empty()) {
@@ -145,7 +146,8 @@ void TreeRoot::Compact() {
     if (old.childCount == 0) continue;
     const auto first = static_cast<uint32_t>(fresh.size());
     fresh[at].firstChild = first;
-    fresh.insert(fresh.end(), pool_.begin() + old.firstChild, pool_.begin() + old.firstChild + old.childCount);
+    fresh.insert(fresh.end(), pool_.begin() + old.firstChild,
+                 pool_.begin() + old.firstChild + old.childCount);
     for (uint32_t i = old.childCount; i > 0; --i) pending.push_back(first + i - 1);
   }
   if (root_.childCount == 0) root = TreeNode{};

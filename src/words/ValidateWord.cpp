@@ -1,9 +1,14 @@
 #include "words/ValidateWord.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <climits>
 
+#include "core/Constants.h"
+#include "core/GlobalData.h"
 #include "match/DataBoard.h"
+#include "words/Dictionary.h"
 #include "words/PlayerLetterPlacement.h"
 #include "words/TreeRoot.h"
 
@@ -25,11 +30,10 @@ int32_t LetterValue(const ValidateWord::LetterTable* table, const std::string& l
   return it == table->end() ? 0 : it->second;
 }
 
-int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-FormedWord FormWord(const ValidateWord::Inputs& in, bool isVertical, int32_t c, int32_t r, bool isPlayerWord) {
+FormedWord FormWord(const ValidateWord::Inputs& in, bool isVertical, int32_t c, int32_t r,
+                    bool isPlayerWord) {
   const DataBoard& board = in.board;
   const int32_t dc = isVertical ? 0 : 1;
   const int32_t dr = isVertical ? 1 : 0;
@@ -62,6 +66,53 @@ FormedWord FormWord(const ValidateWord::Inputs& in, bool isVertical, int32_t c, 
 
 }  // namespace
 
+void ValidateWord::SetPlayerLetters(const PlayerLetterPlacement* tiles, const Object* owner) {
+  playerLetters_ = tiles;
+  playerLettersOwner_ = owner != nullptr ? owner->lifeToken() : nullptr;
+}
+
+bool ValidateWord::CurrentInputs(const DataBoard*& board, const PlayerLetterPlacement*& tiles,
+                                 const TreeRoot*& tree, const LetterTable*& letters) const {
+  static const TreeRoot kNoWords;
+  GlobalData* global = GlobalData::Instance();
+  board = global != nullptr ? global->board.get() : nullptr;
+  tiles = playerLettersOwner_ && !playerLettersOwner_->alive ? nullptr : playerLetters_;
+  if (board == nullptr || tiles == nullptr) {
+    spdlog::warn("[ValidateWord] no {} to check", board == nullptr ? "board" : "rack");
+    return false;
+  }
+  // Without the word list every word is wrong, as after a list that could not be read.
+  Dictionary* dictionary = Dictionary::Instance();
+  tree = dictionary != nullptr ? &dictionary->treex : &kNoWords;
+  auto table = Constants::letterPoints.find(GlobalData::currentLanguage);
+  letters = table != Constants::letterPoints.end() ? &table->second : nullptr;
+  return true;
+}
+
+int32_t ValidateWord::checkLettersOnTheBoard() {
+  const DataBoard* board;
+  const PlayerLetterPlacement* tiles;
+  const TreeRoot* tree;
+  const LetterTable* letters;
+  // Nothing placed that could be checked: the same answer as a move that touches nothing.
+  if (!CurrentInputs(board, tiles, tree, letters)) return ERROR_TEXT_NEED_ADJANCED_LETTERS;
+  return checkLettersOnTheBoard(Inputs{*board, *tiles, *tree, letters});
+}
+
+std::string ValidateWord::findWordOnBoard(bool isVertical, int32_t c, int32_t r,
+                                          std::vector<int32_t>& tempWordPoints, bool isPlayerWord) {
+  const DataBoard* board;
+  const PlayerLetterPlacement* tiles;
+  const TreeRoot* tree;
+  const LetterTable* letters;
+  if (!CurrentInputs(board, tiles, tree, letters)) {
+    tempWordPoints.push_back(0);
+    return {};
+  }
+  return findWordOnBoard(Inputs{*board, *tiles, *tree, letters}, isVertical, c, r, tempWordPoints,
+                         isPlayerWord);
+}
+
 std::string ValidateWord::findWordOnBoard(const Inputs& in, bool isVertical, int32_t c, int32_t r,
                                           std::vector<int32_t>& tempWordPoints, bool isPlayerWord) {
   FormedWord w = FormWord(in, isVertical, c, r, isPlayerWord);
@@ -75,7 +126,8 @@ int32_t ValidateWord::checkLettersOnTheBoard(const Inputs& in) {
   };
   Tile placed[16];
   int32_t count = 0;
-  const int32_t slots = std::min<int32_t>(in.tiles.playerLetterCount(), static_cast<int32_t>(std::size(placed)));
+  const int32_t slots =
+      std::min<int32_t>(in.tiles.playerLetterCount(), static_cast<int32_t>(std::size(placed)));
   for (int32_t slot = 0; slot < slots; ++slot) {
     const int32_t col = in.tiles.placedCol(slot);
     const int32_t row = in.tiles.placedRow(slot);
@@ -127,7 +179,8 @@ int32_t ValidateWord::checkLettersOnTheBoard(const Inputs& in) {
   FormedWord words[17];
   int32_t formed = 0;
   words[formed++] = FormWord(in, isVertical, firstCol, firstRow, true);
-  for (int32_t i = 0; i < count; ++i) words[formed++] = FormWord(in, !isVertical, placed[i].col, placed[i].row, true);
+  for (int32_t i = 0; i < count; ++i)
+    words[formed++] = FormWord(in, !isVertical, placed[i].col, placed[i].row, true);
 
   wrongWords.clear();
   int64_t total = 0;

@@ -41,7 +41,8 @@ WordListLoad::Step WordListLoad::Run() {
         spdlog::warn("dictionary: line {} skipped, it is not valid UTF-8", lineNumber_);
       } else if (!tree_.add(std::u16string_view(units_))) {
         ++skippedLines_;
-        spdlog::warn("dictionary: line {} skipped, too many different letters after one beginning", lineNumber_);
+        spdlog::warn("dictionary: line {} skipped, too many different letters after one beginning",
+                     lineNumber_);
       } else {
         ++wordCount_;
       }

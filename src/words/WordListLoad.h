@@ -29,7 +29,8 @@ class WordListLoad {
   static constexpr int32_t kLinesPerSlice = 500;
 
   // `linesRead` is the caller's counter of lines read by every load; it is never reset.
-  WordListLoad(std::istream& in, TreeRoot& tree, int32_t& linesRead) : reader_(in), tree_(tree), linesRead_(linesRead) {}
+  WordListLoad(std::istream& in, TreeRoot& tree, int32_t& linesRead)
+      : reader_(in), tree_(tree), linesRead_(linesRead) {}
 
   enum class Step { Pause, Done };
   // Reads lines until a pause point or the end. After a pause at the end of the stream, the

@@ -1,5 +1,3 @@
-#include "match/DataBoard.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 
 #include "core/GlobalData.h"
 #include "core/Localization.h"
+#include "match/DataBoard.h"
 
 namespace lv {
 namespace {
@@ -24,7 +23,8 @@ Json BoardJson(int size = 5, int letterCount = 3, int type = 1, int raund = 2) {
     Json g = Json::array(), l = Json::array(), s = Json::array();
     for (int r = 0; r < size; ++r) {
       g.push_back(c == r ? -2 : 1);
-      l.push_back(placed < letterCount ? Json(std::string(1, static_cast<char>('A' + placed % 26))) : Json(nullptr));
+      l.push_back(placed < letterCount ? Json(std::string(1, static_cast<char>('A' + placed % 26)))
+                                       : Json(nullptr));
       if (placed < letterCount) ++placed;
       s.push_back(c == 0 && r == 0 ? Json(7) : Json(nullptr));
     }
@@ -32,20 +32,22 @@ Json BoardJson(int size = 5, int letterCount = 3, int type = 1, int raund = 2) {
     letters.push_back(l);
     skin.push_back(s);
   }
-  Json last = {{"letterlist", Json::array({{{"x", 1}, {"y", 2}, {"p", 3}, {"L", "K"}}, {{"x", 2}, {"y", 2}, {"p", 1}, {"L", "A"}}})},
+  Json last = {{"letterlist", Json::array({{{"x", 1}, {"y", 2}, {"p", 3}, {"L", "K"}},
+                                           {{"x", 2}, {"y", 2}, {"p", 1}, {"L", "A"}}})},
                {"bio", "hello"},
                {"pn", "Ayşe"},
                {"level", 4},
                {"point", 18},
                {"pid", "them-7"},
                {"wdefs", Json::array({{{"word", "KA"}, {"result", Json::array()}}})}};
-  return {{"gridsize", size}, {"_id", "board-1"}, {"lang", "tr"}, {"type", type}, {"raund", raund}, {"changed", 0},
-          {"grid", grid},     {"letters", letters}, {"skin", skin}, {"lastmove", last}};
+  return {{"gridsize", size}, {"_id", "board-1"}, {"lang", "tr"},       {"type", type}, {"raund", raund},
+          {"changed", 0},     {"grid", grid},     {"letters", letters}, {"skin", skin}, {"lastmove", last}};
 }
 
 Json Duel(const std::string& inviterPid, const std::string& guestPid) {
   auto side = [](const std::string& pid, const std::string& name, int point) {
-    return Json{{"pid", pid}, {"fbid", "fb-" + pid}, {"bio", "bio " + name}, {"pn", name}, {"level", 9}, {"point", point}};
+    return Json{{"pid", pid}, {"fbid", "fb-" + pid}, {"bio", "bio " + name},
+                {"pn", name}, {"level", 9},          {"point", point}};
   };
   return {{"inviter", side(inviterPid, "Inviter", 120)}, {"guest", side(guestPid, "Guest", 95)}};
 }
@@ -164,13 +166,11 @@ TEST(DataBoard, DefinitionTexts) {
        Json::array({{{"word", "KAR"},
                      {"result", Json::array({{{"type", "isim"}, {"definition", "Beyaz yağış"}},
                                              {{"definition", "Kazanç"}}})}}}),
-       "<b>KAR</b> ",
-       "\n<b>KAR</b> \n\n<b>1.</b> <i>(isim)</i> Beyaz yağış\n\n<b>2.</b> Kazanç\n\n"},
+       "<b>KAR</b> ", "\n<b>KAR</b> \n\n<b>1.</b> <i>(isim)</i> Beyaz yağış\n\n<b>2.</b> Kazanç\n\n"},
       {"example and entities; the title keeps them as received",
        Json::array({{{"word", "A&amp;B"}, {"result", Json::array({{{"example", "&quot;hi&quot;"}}})}},
                     {{"word", "KA"}, {"result", Json::array()}}}),
-       "<b>A&amp;B, KA</b> ",
-       "\n<b>A&B</b> \n\n<b>1.</b> \n<i>\"hi\"</i> \n\n<b>KA</b> \n\n"},
+       "<b>A&amp;B, KA</b> ", "\n<b>A&B</b> \n\n<b>1.</b> \n<i>\"hi\"</i> \n\n<b>KA</b> \n\n"},
   };
   for (const auto& c : cases) {
     Json j = BoardJson();
@@ -266,7 +266,10 @@ TEST(DataBoard, RefusedBoardsLeaveThePreviousBoard) {
          j["duel"] = Duel("a", "b");
          j["duel"]["guest"].erase("point");
        }},
-      {"not an object", [](Json& j) { j = Json::array({1, 2}); }},
+      {"not an object",
+       [](Json& j) {
+         j = Json::array({1, 2});
+       }},
       {"null", [](Json& j) { j = nullptr; }},
   };
   for (const auto& c : cases) {
@@ -294,7 +297,11 @@ TEST(DataBoard, BoardTypeTitles) {
   struct Case {
     int type, raund;
     const char* title;
-  } cases[] = {{1, 1, "First Move"}, {2, 1, "Duel Board"}, {2, 4, "Duel Board"}, {1, 2, "Random Game"}, {3, 1, "Random Game"}};
+  } cases[] = {{1, 1, "First Move"},
+               {2, 1, "Duel Board"},
+               {2, 4, "Duel Board"},
+               {1, 2, "Random Game"},
+               {3, 1, "Random Game"}};
   for (const auto& c : cases) {
     DataBoard b;
     b.type = c.type;

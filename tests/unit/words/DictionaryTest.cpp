@@ -1,5 +1,3 @@
-#include "words/Dictionary.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,10 +6,15 @@
 #include <string>
 
 #include "core/GlobalData.h"
+#include "core/Localization.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/services/Folders.h"
+#include "platform/services/Preferences.h"
+#include "screens/PopupLayouts.h"
+#include "screens/PopupLoading.h"
+#include "words/Dictionary.h"
 
 namespace lv {
 namespace {
@@ -33,19 +36,24 @@ class DictionaryTest : public testing::Test {
             ("dictionary-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     Folders folders{root_ / "config", root_ / "data", root_ / "cache", root_ / "resources"};
-    for (const auto& dir : {folders.config, folders.data, folders.cache, folders.resources}) fs::create_directories(dir);
+    for (const auto& dir : {folders.config, folders.data, folders.cache, folders.resources})
+      fs::create_directories(dir);
     savedFolders_ = AppFolders();
     SetAppFolders(folders);
     writeList("words_en_lte12", Words("EN", 1200));
     writeList("words_tr_lte12", Words("TR", 700));
     savedLanguage_ = GlobalData::currentLanguage;
     GlobalData::currentLanguage = "en";
+    Prefs().SetString("lang", "en");  // the language the component determines when it starts
+    ASSERT_TRUE(Localization::InitFromFile(std::string(LETTROVEX_SOURCE_DIR) + "/resources/texts.json"));
 
     ResetAllSingletonsForTesting();
     EngineOptions o;
     o.clock = clock_;
     engine_ = std::make_unique<Engine>(std::move(o));
+    ASSERT_TRUE(engine_->start());
     SceneManager::Register("Login", [](Element&) {});
+    SceneManager::Register("MainMenu", [](Element& root) { BuildPopupLoading(root); });
     SceneManager::LoadScene("Login");
   }
   void TearDown() override {
@@ -53,6 +61,7 @@ class DictionaryTest : public testing::Test {
     ResetAllSingletonsForTesting();
     SetAppFolders(savedFolders_);
     GlobalData::currentLanguage = savedLanguage_;
+    Prefs().DeleteKey("lang");
     fs::remove_all(root_);
   }
   void writeList(const std::string& name, const std::string& text) {
@@ -116,6 +125,47 @@ TEST_F(DictionaryTest, ChangingTheLanguageEmptiesTheTreeAndLoadsTheOtherList) {
   EXPECT_FALSE(d->treex.check(std::string_view("EN700")));
   EXPECT_FALSE(fs::exists(copyOf("words_en_lte12")));
   EXPECT_FALSE(fs::exists(copyOf("words_tr_lte12")));
+}
+
+TEST_F(DictionaryTest, StartsWithTheStoredLanguage) {
+  Prefs().SetString("lang", "tr");
+  Dictionary* d = Dictionary::Instance();
+  start();
+  finish(d);
+  EXPECT_EQ(GlobalData::currentLanguage, "tr");
+  EXPECT_TRUE(d->treex.check(std::string_view("TR0")));
+}
+
+TEST_F(DictionaryTest, TheLobbyShowsTheLoadingPopupUntilTheListIsLoaded) {
+  Dictionary* d = Dictionary::Instance();
+  start();
+  finish(d);
+  SceneManager::LoadScene("MainMenu");
+  tick();
+  PopupLoading* popup = PopupLoading::Instance();
+  ASSERT_NE(popup, nullptr);
+  popup->HidePanel();
+  GlobalData::currentLanguage = "tr";
+  d->CreateDictionaryOfCurrentLanguage();
+  EXPECT_TRUE(d->isLoading());
+  EXPECT_TRUE(popup->isShown());
+  finish(d);
+  EXPECT_FALSE(popup->isShown());
+}
+
+TEST_F(DictionaryTest, OutsideTheLobbyNoPopupIsShownButItIsHiddenAtTheEnd) {
+  SceneManager::Register("Game", [](Element& root) { BuildPopupLoading(root); });
+  SceneManager::LoadScene("Game");
+  tick();
+  PopupLoading* popup = PopupLoading::Instance();
+  ASSERT_NE(popup, nullptr);
+  Dictionary* d = Dictionary::Instance();
+  start();
+  EXPECT_TRUE(d->isLoading());
+  EXPECT_FALSE(popup->isShown());
+  popup->ShowPanel("something else");
+  finish(d);
+  EXPECT_FALSE(popup->isShown());
 }
 
 TEST_F(DictionaryTest, AnUnreadableListGivesAnEmptyTree) {

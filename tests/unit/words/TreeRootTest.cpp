@@ -1,11 +1,10 @@
-#include "words/TreeRoot.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
 #include <string>
 
+#include "words/TreeRoot.h"
 #include "words/Utf8.h"
 
 namespace lv {
@@ -22,9 +21,9 @@ TEST(TreeRoot, PrefixesOneLetterWordsAndUnknownStarts) {
     const char* word;
     bool found;
   } cases[] = {
-      {"KALEM", true}, {"KAL", true},     {"KA", false},  {"K", false},   {"KALEMLER", false},
-      {"ARABA", true}, {"ARAB", false},   {"A", true},    {"Z", false},   {"ZAR", false},
-      {"", false},     {"kalem", false},  {"KALEN", false},
+      {"KALEM", true}, {"KAL", true},    {"KA", false},    {"K", false}, {"KALEMLER", false},
+      {"ARABA", true}, {"ARAB", false},  {"A", true},      {"Z", false}, {"ZAR", false},
+      {"", false},     {"kalem", false}, {"KALEN", false},
   };
   for (const auto& c : cases) EXPECT_EQ(tree.check(std::string_view(c.word)), c.found) << c.word;
 }

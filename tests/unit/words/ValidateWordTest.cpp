@@ -1,5 +1,3 @@
-#include "words/ValidateWord.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "match/DataBoard.h"
 #include "words/PlayerLetterPlacement.h"
 #include "words/TreeRoot.h"
+#include "words/ValidateWord.h"
 
 namespace lv {
 namespace {
@@ -20,7 +19,9 @@ struct Tile {
 // The rack as the board screen reports it: 7 slots, the given tiles first, the rest on the rack.
 class RackTiles : public PlayerLetterPlacement {
  public:
-  explicit RackTiles(std::vector<Tile> tiles) : tiles_(std::move(tiles)) { tiles_.resize(7, Tile{-1, -1, ""}); }
+  explicit RackTiles(std::vector<Tile> tiles) : tiles_(std::move(tiles)) {
+    tiles_.resize(7, Tile{-1, -1, ""});
+  }
   int32_t playerLetterCount() const override { return 7; }
   int32_t placedCol(int32_t slot) const override { return tiles_[static_cast<size_t>(slot)].col; }
   int32_t placedRow(int32_t slot) const override { return tiles_[static_cast<size_t>(slot)].row; }
@@ -35,8 +36,8 @@ class RackTiles : public PlayerLetterPlacement {
   std::vector<Tile> tiles_;
 };
 
-const ValidateWord::LetterTable kPoints = {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"E", 5},
-                                           {"K", 1}, {"I", 2}, {"İ", 1}};
+const ValidateWord::LetterTable kPoints = {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4},
+                                           {"E", 5}, {"K", 1}, {"I", 2}, {"İ", 1}};
 
 // rows[r][c]: '.' empty, else the board letter. bonus[r][c]: '.' 1, '2' / '3' letter x2 / x3,
 // 'd' / 't' word x2 / x3 (-2 / -3), '0' value 0, 'n' value -1.
@@ -53,13 +54,26 @@ DataBoard MakeBoard(const std::vector<std::string>& rows, const std::vector<std:
       if (rows[r][c] != '.') b.lettersBase[c][r] = std::string(1, rows[r][c]);
       if (r < bonus.size()) {
         switch (bonus[r][c]) {
-          case '2': b.grid[c][r] = 2; break;
-          case '3': b.grid[c][r] = 3; break;
-          case 'd': b.grid[c][r] = -2; break;
-          case 't': b.grid[c][r] = -3; break;
-          case '0': b.grid[c][r] = 0; break;
-          case 'n': b.grid[c][r] = -1; break;
-          default: break;
+          case '2':
+            b.grid[c][r] = 2;
+            break;
+          case '3':
+            b.grid[c][r] = 3;
+            break;
+          case 'd':
+            b.grid[c][r] = -2;
+            break;
+          case 't':
+            b.grid[c][r] = -3;
+            break;
+          case '0':
+            b.grid[c][r] = 0;
+            break;
+          case 'n':
+            b.grid[c][r] = -1;
+            break;
+          default:
+            break;
         }
       }
     }
@@ -67,7 +81,8 @@ DataBoard MakeBoard(const std::vector<std::string>& rows, const std::vector<std:
   b.letters = b.lettersBase;
   // The tiles write their letters into the playing copy, as the board screen does.
   for (const Tile& t : rack.tiles())
-    if (t.col != -1 && t.row != -1) b.letters[static_cast<size_t>(t.col)][static_cast<size_t>(t.row)] = t.letter;
+    if (t.col != -1 && t.row != -1)
+      b.letters[static_cast<size_t>(t.col)][static_cast<size_t>(t.row)] = t.letter;
   return b;
 }
 
@@ -96,7 +111,8 @@ TEST_P(CheckLetters, ResultWordsAndPoints) {
   v.wrongWords = {"BEFORE"};
   const int32_t result = v.checkLettersOnTheBoard({board, rack, tree, &kPoints});
   EXPECT_EQ(result, c.result);
-  if (result == ValidateWord::SUCCESS_WORDS_ARE_FOUND || result == ValidateWord::ERROR_TEXT_WORD_CANNOT_BE_FOUND) {
+  if (result == ValidateWord::SUCCESS_WORDS_ARE_FOUND ||
+      result == ValidateWord::ERROR_TEXT_WORD_CANNOT_BE_FOUND) {
     EXPECT_EQ(v.wrongWords, c.wrong);
     EXPECT_EQ(v.totalPoints, c.points);
   } else {
@@ -111,54 +127,164 @@ INSTANTIATE_TEST_SUITE_P(
     Placements, CheckLetters,
     testing::Values(
         // The vertical main word is one letter and dropped; the cross word AB scores 1 + 2.
-        Case{"OneTileRightOfABoardLetter", {".....", ".A...", ".....", ".....", "....."}, {},
-             {{2, 1, "B"}}, {"AB"}, V::SUCCESS_WORDS_ARE_FOUND, {}, 3},
-        Case{"NewLetterOnLetterTripleCountsTriple", {".....", ".A...", ".....", ".....", "....."},
-             {".....", "..3..", ".....", ".....", "....."}, {{2, 1, "B"}}, {"AB"}, V::SUCCESS_WORDS_ARE_FOUND, {}, 7},
-        Case{"BoardLetterOnLetterTripleCountsPlain", {".....", ".B...", ".....", ".....", "....."},
-             {".....", ".3...", ".....", ".....", "....."}, {{2, 1, "A"}}, {"BA"}, V::SUCCESS_WORDS_ARE_FOUND, {}, 3},
-        Case{"EmptyCellBetweenTilesInARow", {".....", ".C...", ".....", ".....", "....."}, {},
-             {{1, 2, "A"}, {3, 2, "B"}}, {"AB"}, V::ERROR_TEXT_LETTERS_MUST_BE_USED_FOR_SAME_WORD, {}, 0},
+        Case{"OneTileRightOfABoardLetter",
+             {".....", ".A...", ".....", ".....", "....."},
+             {},
+             {{2, 1, "B"}},
+             {"AB"},
+             V::SUCCESS_WORDS_ARE_FOUND,
+             {},
+             3},
+        Case{"NewLetterOnLetterTripleCountsTriple",
+             {".....", ".A...", ".....", ".....", "....."},
+             {".....", "..3..", ".....", ".....", "....."},
+             {{2, 1, "B"}},
+             {"AB"},
+             V::SUCCESS_WORDS_ARE_FOUND,
+             {},
+             7},
+        Case{"BoardLetterOnLetterTripleCountsPlain",
+             {".....", ".B...", ".....", ".....", "....."},
+             {".....", ".3...", ".....", ".....", "....."},
+             {{2, 1, "A"}},
+             {"BA"},
+             V::SUCCESS_WORDS_ARE_FOUND,
+             {},
+             3},
+        Case{"EmptyCellBetweenTilesInARow",
+             {".....", ".C...", ".....", ".....", "....."},
+             {},
+             {{1, 2, "A"}, {3, 2, "B"}},
+             {"AB"},
+             V::ERROR_TEXT_LETTERS_MUST_BE_USED_FOR_SAME_WORD,
+             {},
+             0},
         // The board letter between the tiles is part of the word at its plain value (bonus ignored).
-        Case{"BoardLetterFillsTheGap", {".....", ".....", "..C..", ".....", "....."},
-             {".....", ".....", "..3..", ".....", "....."}, {{1, 2, "A"}, {3, 2, "B"}}, {"ACB"},
-             V::SUCCESS_WORDS_ARE_FOUND, {}, 6},
-        Case{"NoContactWinsOverAGap", {".....", ".....", ".....", ".....", "....E"}, {},
-             {{0, 0, "A"}, {2, 0, "B"}}, {"AB"}, V::ERROR_TEXT_NEED_ADJANCED_LETTERS, {}, 0},
-        Case{"EmptyBoardIsNoException", kEmpty5, {}, {{2, 2, "A"}, {3, 2, "B"}}, {"AB"},
-             V::ERROR_TEXT_NEED_ADJANCED_LETTERS, {}, 0},
+        Case{"BoardLetterFillsTheGap",
+             {".....", ".....", "..C..", ".....", "....."},
+             {".....", ".....", "..3..", ".....", "....."},
+             {{1, 2, "A"}, {3, 2, "B"}},
+             {"ACB"},
+             V::SUCCESS_WORDS_ARE_FOUND,
+             {},
+             6},
+        Case{"NoContactWinsOverAGap",
+             {".....", ".....", ".....", ".....", "....E"},
+             {},
+             {{0, 0, "A"}, {2, 0, "B"}},
+             {"AB"},
+             V::ERROR_TEXT_NEED_ADJANCED_LETTERS,
+             {},
+             0},
+        Case{"EmptyBoardIsNoException",
+             kEmpty5,
+             {},
+             {{2, 2, "A"}, {3, 2, "B"}},
+             {"AB"},
+             V::ERROR_TEXT_NEED_ADJANCED_LETTERS,
+             {},
+             0},
         // A neighbouring cell that holds one of the player's own tiles is no contact.
-        Case{"OwnTilesDoNotCountAsContact", {".....", ".....", ".....", ".....", "....."}, {},
-             {{1, 1, "A"}, {1, 2, "B"}}, {"AB"}, V::ERROR_TEXT_NEED_ADJANCED_LETTERS, {}, 0},
-        Case{"LShapeWhateverElseIsWrong", kEmpty5, {}, {{0, 0, "A"}, {1, 0, "B"}, {1, 1, "C"}}, {},
-             V::ERROR_TEXT_NOT_SAME_ROW_OR_COLUMN, {}, 0},
+        Case{"OwnTilesDoNotCountAsContact",
+             {".....", ".....", ".....", ".....", "....."},
+             {},
+             {{1, 1, "A"}, {1, 2, "B"}},
+             {"AB"},
+             V::ERROR_TEXT_NEED_ADJANCED_LETTERS,
+             {},
+             0},
+        Case{"LShapeWhateverElseIsWrong",
+             kEmpty5,
+             {},
+             {{0, 0, "A"}, {1, 0, "B"}, {1, 1, "C"}},
+             {},
+             V::ERROR_TEXT_NOT_SAME_ROW_OR_COLUMN,
+             {},
+             0},
         // Word x2 on the new A lies in the main word AB and the cross word CA: both doubled.
-        Case{"WordBonusDoublesMainAndCrossWord", {".C...", ".....", ".....", ".....", "....."},
-             {".....", ".d...", ".....", ".....", "....."}, {{1, 1, "A"}, {2, 1, "B"}}, {"AB", "CA"},
-             V::SUCCESS_WORDS_ARE_FOUND, {}, (1 + 2) * 2 + (3 + 1) * 2},
-        Case{"DoubleAndTripleWordGiveSix", {".....", ".D...", ".....", ".....", "....."},
-             {".....", ".....", "d.t..", ".....", "....."}, {{0, 2, "A"}, {1, 2, "B"}, {2, 2, "C"}}, {"ABC", "DB"},
-             V::SUCCESS_WORDS_ARE_FOUND, {}, (1 + 2 + 3) * 6 + (4 + 2)},
-        Case{"WordBonusUnderABoardLetterDoesNotCount", {".....", ".D...", ".....", ".....", "....."},
-             {".....", ".t...", ".....", ".....", "....."}, {{1, 2, "A"}}, {"DA"}, V::SUCCESS_WORDS_ARE_FOUND, {}, 5},
-        Case{"ValueZeroAddsNothingMinusOneIsPlain", {".....", ".....", "C....", ".....", "....."},
-             {".....", ".....", ".0n..", ".....", "....."}, {{1, 2, "A"}, {2, 2, "B"}}, {"CAB"},
-             V::SUCCESS_WORDS_ARE_FOUND, {}, 3 + 0 + 2},
-        Case{"TilesRunIntoBoardLettersAtBothEnds", {".....", ".....", "D...E", ".....", "....."}, {},
-             {{1, 2, "A"}, {2, 2, "B"}, {3, 2, "C"}}, {"DABCE"}, V::SUCCESS_WORDS_ARE_FOUND, {}, 15},
+        Case{"WordBonusDoublesMainAndCrossWord",
+             {".C...", ".....", ".....", ".....", "....."},
+             {".....", ".d...", ".....", ".....", "....."},
+             {{1, 1, "A"}, {2, 1, "B"}},
+             {"AB", "CA"},
+             V::SUCCESS_WORDS_ARE_FOUND,
+             {},
+             (1 + 2) * 2 + (3 + 1) * 2},
+        Case{"DoubleAndTripleWordGiveSix",
+             {".....", ".D...", ".....", ".....", "....."},
+             {".....", ".....", "d.t..", ".....", "....."},
+             {{0, 2, "A"}, {1, 2, "B"}, {2, 2, "C"}},
+             {"ABC", "DB"},
+             V::SUCCESS_WORDS_ARE_FOUND,
+             {},
+             (1 + 2 + 3) * 6 + (4 + 2)},
+        Case{"WordBonusUnderABoardLetterDoesNotCount",
+             {".....", ".D...", ".....", ".....", "....."},
+             {".....", ".t...", ".....", ".....", "....."},
+             {{1, 2, "A"}},
+             {"DA"},
+             V::SUCCESS_WORDS_ARE_FOUND,
+             {},
+             5},
+        Case{"ValueZeroAddsNothingMinusOneIsPlain",
+             {".....", ".....", "C....", ".....", "....."},
+             {".....", ".....", ".0n..", ".....", "....."},
+             {{1, 2, "A"}, {2, 2, "B"}},
+             {"CAB"},
+             V::SUCCESS_WORDS_ARE_FOUND,
+             {},
+             3 + 0 + 2},
+        Case{"TilesRunIntoBoardLettersAtBothEnds",
+             {".....", ".....", "D...E", ".....", "....."},
+             {},
+             {{1, 2, "A"}, {2, 2, "B"}, {3, 2, "C"}},
+             {"DABCE"},
+             V::SUCCESS_WORDS_ARE_FOUND,
+             {},
+             15},
         // The same unlisted word as main and cross word is listed twice; points still summed.
-        Case{"UnlistedWordFormedTwice", {".A...", "A....", ".....", ".....", "....."}, {}, {{1, 1, "B"}}, {},
-             V::ERROR_TEXT_WORD_CANNOT_BE_FOUND, {"AB", "AB"}, 6},
-        Case{"OneWrongOneRightWord", {".C...", ".....", ".....", ".....", "....."}, {},
-             {{1, 1, "A"}, {2, 1, "B"}}, {"AB"}, V::ERROR_TEXT_WORD_CANNOT_BE_FOUND, {"CA"}, 3 + 4},
+        Case{"UnlistedWordFormedTwice",
+             {".A...", "A....", ".....", ".....", "....."},
+             {},
+             {{1, 1, "B"}},
+             {},
+             V::ERROR_TEXT_WORD_CANNOT_BE_FOUND,
+             {"AB", "AB"},
+             6},
+        Case{"OneWrongOneRightWord",
+             {".C...", ".....", ".....", ".....", "....."},
+             {},
+             {{1, 1, "A"}, {2, 1, "B"}},
+             {"AB"},
+             V::ERROR_TEXT_WORD_CANNOT_BE_FOUND,
+             {"CA"},
+             3 + 4},
         // A tile with only one coordinate set is still on the rack.
-        Case{"HalfPlacedTileIsIgnored", {".....", ".A...", ".....", ".....", "....."}, {},
-             {{3, -1, "E"}, {2, 1, "B"}, {-1, 4, "E"}}, {"AB"}, V::SUCCESS_WORDS_ARE_FOUND, {}, 3},
+        Case{"HalfPlacedTileIsIgnored",
+             {".....", ".A...", ".....", ".....", "....."},
+             {},
+             {{3, -1, "E"}, {2, 1, "B"}, {-1, 4, "E"}},
+             {"AB"},
+             V::SUCCESS_WORDS_ARE_FOUND,
+             {},
+             3},
         // Dotted and dotless I are different letters (and worth what the table says).
-        Case{"DottedIIsNotDotlessI", {"K....", ".....", ".....", ".....", "....."}, {}, {{1, 0, "İ"}}, {"KI"},
-             V::ERROR_TEXT_WORD_CANNOT_BE_FOUND, {"Kİ"}, 2},
-        Case{"LetterWithoutValueScoresNothing", {"K....", ".....", ".....", ".....", "....."}, {}, {{1, 0, "Z"}},
-             {"KZ"}, V::SUCCESS_WORDS_ARE_FOUND, {}, 1}),
+        Case{"DottedIIsNotDotlessI",
+             {"K....", ".....", ".....", ".....", "....."},
+             {},
+             {{1, 0, "İ"}},
+             {"KI"},
+             V::ERROR_TEXT_WORD_CANNOT_BE_FOUND,
+             {"Kİ"},
+             2},
+        Case{"LetterWithoutValueScoresNothing",
+             {"K....", ".....", ".....", ".....", "....."},
+             {},
+             {{1, 0, "Z"}},
+             {"KZ"},
+             V::SUCCESS_WORDS_ARE_FOUND,
+             {},
+             1}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(ValidateWord, AnEarlyFailureKeepsTheLastWordsAndPoints) {
@@ -169,7 +295,8 @@ TEST(ValidateWord, AnEarlyFailureKeepsTheLastWordsAndPoints) {
   ASSERT_EQ(v.checkLettersOnTheBoard({board, good, tree, &kPoints}), V::ERROR_TEXT_WORD_CANNOT_BE_FOUND);
   RackTiles diagonal({{1, 1, "B"}, {2, 2, "C"}});
   DataBoard board2 = MakeBoard({".A...", "A....", ".....", ".....", "....."}, {}, diagonal);
-  EXPECT_EQ(v.checkLettersOnTheBoard({board2, diagonal, tree, &kPoints}), V::ERROR_TEXT_NOT_SAME_ROW_OR_COLUMN);
+  EXPECT_EQ(v.checkLettersOnTheBoard({board2, diagonal, tree, &kPoints}),
+            V::ERROR_TEXT_NOT_SAME_ROW_OR_COLUMN);
   EXPECT_EQ(v.wrongWords, (std::vector<std::string>{"AB", "AB"}));
   EXPECT_EQ(v.totalPoints, 6);
   // The same board once the word is listed: the lists of the earlier check are replaced.
@@ -180,7 +307,8 @@ TEST(ValidateWord, AnEarlyFailureKeepsTheLastWordsAndPoints) {
 
 TEST(ValidateWord, FindWordOnBoardWalksToTheStartAndAppendsPoints) {
   RackTiles rack({{2, 0, "B"}});
-  DataBoard board = MakeBoard({"..B..", "..C..", "..D..", ".....", "E...."}, {"..d..", ".....", ".....", ".....", "....."}, rack);
+  DataBoard board = MakeBoard({"..B..", "..C..", "..D..", ".....", "E...."},
+                              {"..d..", ".....", ".....", ".....", "....."}, rack);
   TreeRoot tree;
   std::vector<int32_t> points{7};
   const ValidateWord::Inputs in{board, rack, tree, &kPoints};

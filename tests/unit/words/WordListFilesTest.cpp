@@ -57,13 +57,16 @@ TEST_P(WordListFiles, EveryLineFollowsTheFormat) {
   for (const char* sample : c.samples) EXPECT_TRUE(tree.check(std::string_view(sample))) << sample;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shipped, WordListFiles,
-    testing::Values(ListCase{"words_en_lte12", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 100000,
-                             {"WORD", "QUIZ", "AX", "HELLO"}},
-                    ListCase{"words_tr_lte12", u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ", 40000,
-                             {"KELİME", "IŞIK", "GELMEK", "ALMAK"}}),
-    [](const auto& info) { return std::string(info.param.file); });
+INSTANTIATE_TEST_SUITE_P(Shipped, WordListFiles,
+                         testing::Values(ListCase{"words_en_lte12",
+                                                  u"ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                                  100000,
+                                                  {"WORD", "QUIZ", "AX", "HELLO"}},
+                                         ListCase{"words_tr_lte12",
+                                                  u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ",
+                                                  40000,
+                                                  {"KELİME", "IŞIK", "GELMEK", "ALMAK"}}),
+                         [](const auto& info) { return std::string(info.param.file); });
 
 }  // namespace
 }  // namespace lv

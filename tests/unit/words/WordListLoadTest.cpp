@@ -1,10 +1,10 @@
-#include "words/WordListLoad.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "words/WordListLoad.h"
 
 namespace lv {
 namespace {
@@ -50,11 +50,8 @@ TEST(WordListLoad, PausesWhenTheProcessWideCountReachesAMultipleOf500) {
     int words;
     std::vector<int32_t> pauses;
   } cases[] = {
-      {0, 10, {}},
-      {0, 499, {500}},  // the end of the file is the 500th line read
-      {0, 500, {500}},
-      {0, 1200, {500, 1000}},
-      {450, 100, {500}},  // an earlier load moved the pause points
+      {0, 10, {}},      {0, 499, {500}},  // the end of the file is the 500th line read
+      {0, 500, {500}},  {0, 1200, {500, 1000}}, {450, 100, {500}},  // an earlier load moved the pause points
       {999, 0, {1000}},
   };
   for (const auto& c : cases) {
