@@ -1,5 +1,6 @@
 #include "app/scenes/LoginScene.h"
 
+#include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
 #include "core/ForegroundEffectHandler.h"
 #include "core/LVColor.h"
@@ -81,6 +82,7 @@ void RegisterClientScenes() {
   WireRequestLayerPopups();
   RegisterLoginScene();
   RegisterMainMenuScene();
+  RegisterGameScene();
 }
 
 void PopulateStartScene(Element&) {
