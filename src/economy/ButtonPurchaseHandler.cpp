@@ -99,7 +99,7 @@ ButtonPurchaseHandler* BuildPurchaseButton(Element& parent) {
   h->panelBuyCurrency = shop;
   h->textInfoInefficientCurrency = Label(*shop, "textInfoInefficientCurrency", {0, 0.5f}, {0.62f, 1}, 15);
   h->textBuyCurrency = Label(*shop, "textBuyCurrency", {0, 0}, {0.62f, 0.5f}, 15);
-  h->textBuyCurrency->text = "+";
+  h->textBuyCurrency->text.assign(1, '+');  // (a literal trips g++ 12's -Wrestrict)
   h->imageCurrency2 = Icon(*shop, "imageCurrency2", {-2, 0});
   h->textCurrencyAmount2 = Label(*shop, "textCurrencyAmount2", {0.62f, 0}, {1, 1}, 20);
   shop->SetActive(false);

@@ -82,13 +82,11 @@ TEST_F(ScoreScreenTest, TimelineOfAMoveOnARandomBoard) {
   const Step steps[] = {
       {0.4, s->textPointPlayer, false}, {0.8, s->textPointPlayer, true}, {0.9, s->textPointOpponent, false},
       {1.3, s->textPointOpponent, true}, {1.4, s->textResult, false},    {1.8, s->textResult, true},
-      {2.9, s->textGainedGold, false},  {3.3, s->textGainedGold, true},
   };
   for (const Step& st : steps) {
     RunUntil(st.at);
     EXPECT_EQ(Alpha(st.text) > 0, st.visible) << "at " << st.at << ": " << st.text->element()->name();
   }
-  RunUntil(1.2);
   EXPECT_FLOAT_EQ(s->textPointPlayer->element()->rt.localScale.x, 1.0f);  // popped in by 1.0
   EXPECT_FLOAT_EQ(Alpha(s->textPointPlayer), 1.0f);
 
@@ -99,6 +97,10 @@ TEST_F(ScoreScreenTest, TimelineOfAMoveOnARandomBoard) {
   RunUntil(2.7);
   EXPECT_EQ(s->textExperienceValue->text, "+25");
   EXPECT_GT(Alpha(s->textExperienceValue), 0.0f);
+  RunUntil(2.9);
+  EXPECT_FLOAT_EQ(Alpha(s->textGainedGold), 0.0f);
+  RunUntil(3.3);
+  EXPECT_GT(Alpha(s->textGainedGold), 0.0f);
   RunUntil(3.4);
   EXPECT_EQ(s->textRecycleCount->text, "4");
   RunUntil(3.6);
