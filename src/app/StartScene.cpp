@@ -2,6 +2,7 @@
 
 #include "platform/services/Log.h"
 
+#include "core/GlobalData.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
@@ -25,6 +26,8 @@ class StartSceneLoader : public Behaviour {
 
 void RegisterStartScene(std::function<void(Element& root)> populate) {
   SceneManager::Register(kStartSceneName, [populate](Element& root) {
+    // The global state wakes with the first scene and keeps itself alive from then on.
+    root.AddChild("GlobalData")->add<GlobalData>();
     root.AddChild("StartSceneLoader")->add<StartSceneLoader>();
     if (populate) populate(root);
   });

@@ -1,5 +1,6 @@
 // The start scene: it holds the long-lived objects that must wake first (the global state,
-// the request layer, added by `populate`) and hands over to "Login" loaded in the background.
+// and what `populate` adds, e.g. the request layer) and hands over to "Login" loaded in the
+// background.
 #pragma once
 
 #include <functional>

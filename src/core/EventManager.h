@@ -11,9 +11,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/Singleton.h"
+#include "platform/engine/Object.h"
 
 namespace lv {
 
@@ -24,12 +26,19 @@ class EventListener {
   EventListener(const void* owner, std::string key, std::function<void()> fn)
       : owner_(owner), key_(std::move(key)), fn_(std::move(fn)) {}
 
-  // A member function of `obj`; its identity is the object plus the member.
+  // A member function of `obj`; its identity is the object plus the member. For an engine
+  // object the call does nothing once it is destroyed (a screen that forgot to stop listening).
   template <typename T>
   static EventListener Of(T* obj, void (T::*method)()) {
     std::string key(sizeof(method), '\0');
     std::memcpy(key.data(), &method, sizeof(method));
-    return EventListener(obj, std::move(key), [obj, method] { (obj->*method)(); });
+    if constexpr (std::is_base_of_v<Object, T>) {
+      return EventListener(obj, std::move(key), [target = Weak<T>(obj), method] {
+        if (T* alive = target.get()) (alive->*method)();
+      });
+    } else {
+      return EventListener(obj, std::move(key), [obj, method] { (obj->*method)(); });
+    }
   }
 
   void operator()() const {

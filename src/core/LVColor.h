@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/engine/Math.h"
+
 namespace lv {
 
 class LVColor {
@@ -16,6 +18,7 @@ class LVColor {
     float gf() const { return g / 255.0f; }
     float bf() const { return b / 255.0f; }
     float af() const { return a / 255.0f; }
+    Color ToColor() const { return {rf(), gf(), bf(), af()}; }
   };
 
   class Theme {

@@ -3,7 +3,7 @@
 // Singleton<T>: a long-lived service component. T::Instance() finds the T in the loaded scenes
 // or creates an element "T (Singleton)" carrying a T, kept alive across scene loads. Once the
 // application quits, or once the registered instance is destroyed, Instance() returns nullptr
-// (with a warning) for the rest of the run.
+// (with a warning) for the rest of the run. A later engine in the same process is a new run.
 //
 //   class AudioController : public Singleton<AudioController> {
 //     void OnAwake() override { ... }  // Awake of the surviving instance only
@@ -61,6 +61,11 @@ template <class T>
 class Singleton : public Behaviour {
  public:
   static T* Instance() {
+    // A new engine is a new run (tests start several in one process): forget the old one.
+    if (m_ShuttingDown && !m_ShutDownRun.get() && Engine::current() != nullptr &&
+        Engine::current()->persistentRoot() != nullptr) {
+      ResetForTesting();
+    }
     if (m_ShuttingDown) {
       log::Warn("[Singleton] Instance '{}' already destroyed. Returning null.", detail::ShortTypeName<T>());
       return nullptr;
@@ -94,6 +99,7 @@ class Singleton : public Behaviour {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     m_Instance.reset();
     m_ShuttingDown = false;
+    m_ShutDownRun.reset();
   }
 
  protected:
@@ -121,32 +127,36 @@ class Singleton : public Behaviour {
 
   void OnDestroy() final {
     if (duplicate_ || m_Instance.get() != static_cast<T*>(this)) return;
-    m_ShuttingDown = true;
+    MarkShuttingDown();
     OnDestroyed();
   }
 
   void OnApplicationQuit() final {
-    m_ShuttingDown = true;
+    MarkShuttingDown();
     if (!duplicate_) OnQuit();
   }
 
   bool isDuplicate() const { return duplicate_; }
 
  private:
+  static void MarkShuttingDown() {
+    m_ShuttingDown = true;
+    Engine* engine = Engine::current();
+    m_ShutDownRun = engine != nullptr ? engine->persistentRoot() : nullptr;
+  }
+
   static void RegisterResetter() {
     static bool registered = false;
     if (!registered) {
       registered = true;
-      detail::SingletonResetters().push_back([] {
-        m_Instance.reset();
-        m_ShuttingDown = false;
-      });
+      detail::SingletonResetters().push_back([] { ResetForTesting(); });
     }
   }
 
   bool duplicate_ = false;
   static inline Weak<T> m_Instance{};
   static inline bool m_ShuttingDown = false;
+  static inline Weak<Element> m_ShutDownRun{};  // the run (its persistent root) that ended the service
   static inline std::recursive_mutex m_Lock{};  // recursive: creating the T runs its Awake, which registers
 };
 

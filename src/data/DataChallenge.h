@@ -60,6 +60,7 @@ class DataChallenge : public LVDataObjectBase {
   DataChallenge() = default;
   // A record that knows only the opponent's id.
   explicit DataChallenge(const std::string& opponentid);
+  explicit DataChallenge(const char* opponentid) : DataChallenge(std::string(opponentid)) {}
   // From a challenge object; null leaves the record empty.
   explicit DataChallenge(const nlohmann::ordered_json& challengeData);
   // A friend's record started by a chat message from a player not yet in the friends list.

@@ -83,7 +83,10 @@ void SdlRenderContext::drawSprite(Sprite& sprite, const ScreenQuad& q, Color tin
       const float x0 = std::round(r.x), y0 = std::round(r.y);
       const SDL_FRect d{x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
       if (!visible(d)) return;
-      drawTexture(sprite.textureAt(renderer_, static_cast<int>(d.w), static_cast<int>(d.h)), nullptr, d, tint);
+      SDL_Texture* t = sprite.textureAt(renderer_, static_cast<int>(d.w), static_cast<int>(d.h));
+      // An opaque picture drawn without transparency is a plain copy (full-screen backgrounds).
+      if (t) SDL_SetTextureBlendMode(t, sprite.opaque() && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      drawTexture(t, nullptr, d, tint);
       return;
     }
     drawTexture(sprite.texture(renderer_), nullptr, r, tint, q.axisAligned ? 0 : q.angle);

@@ -10,7 +10,21 @@ std::atomic<unsigned> gRendererGeneration{1};
 }
 
 Sprite::Sprite(std::string name, SDL_Surface* surface, float pixelsPerUnit)
-    : name_(std::move(name)), surface_(surface), ppu_(pixelsPerUnit > 0 ? pixelsPerUnit : 1.f) {}
+    : name_(std::move(name)), surface_(surface), ppu_(pixelsPerUnit > 0 ? pixelsPerUnit : 1.f) {
+  if (surface_ && surface_->format->BytesPerPixel == 4 && surface_->format->Amask && SDL_LockSurface(surface_) == 0) {
+    opaque_ = true;
+    const Uint32 amask = surface_->format->Amask;
+    for (int y = 0; y < surface_->h && opaque_; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
+      for (int x = 0; x < surface_->w; ++x)
+        if ((row[x] & amask) != amask) {
+          opaque_ = false;
+          break;
+        }
+    }
+    SDL_UnlockSurface(surface_);
+  }
+}
 
 Sprite::~Sprite() {
   dropScaled();
@@ -43,7 +57,7 @@ void Sprite::dropScaled() {
 
 SDL_Texture* Sprite::textureAt(SDL_Renderer* renderer, int w, int h) {
   if (!surface_ || !renderer || w <= 0 || h <= 0) return nullptr;
-  if ((w == surface_->w && h == surface_->h) || w * h > 160 * 160 || surface_->format->BytesPerPixel != 4)
+  if ((w == surface_->w && h == surface_->h) || w * h > 2048 * 2048 || surface_->format->BytesPerPixel != 4)
     return texture(renderer);
   const unsigned gen = gRendererGeneration.load();
   if (scaledRenderer_ != renderer || scaledGeneration_ != gen) {

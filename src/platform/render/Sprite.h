@@ -25,6 +25,8 @@ class Sprite {
   int pixelWidth() const { return surface_ ? surface_->w : 0; }
   int pixelHeight() const { return surface_ ? surface_->h : 0; }
   float pixelsPerUnit() const { return ppu_; }
+  // Every pixel fully opaque: it can be copied without blending.
+  bool opaque() const { return opaque_; }
   float width() const { return pixelWidth() / ppu_; }    // in layout units
   float height() const { return pixelHeight() / ppu_; }  // in layout units
 
@@ -38,7 +40,7 @@ class Sprite {
   // The texture for this renderer (created on first use; recreated for a new renderer).
   SDL_Texture* texture(SDL_Renderer* renderer);
   // The texture already scaled to w x h pixels, for renderers that scale slowly (software):
-  // scaled once, then every frame is a plain copy. Falls back to texture() for large sizes.
+  // scaled once, then every frame is a plain copy (up to 2048 x 2048 pixels; else texture()).
   SDL_Texture* textureAt(SDL_Renderer* renderer, int w, int h);
 
   // A renderer that goes away destroys its textures; call this so that no sprite keeps a stale one.
@@ -48,6 +50,7 @@ class Sprite {
   std::string name_;
   SDL_Surface* surface_;
   float ppu_;
+  bool opaque_ = false;
   SDL_Texture* texture_ = nullptr;
   SDL_Renderer* textureRenderer_ = nullptr;
   unsigned generation_ = 0;

@@ -207,8 +207,11 @@ double ToDouble(const Json* value, double def, JsonStatus* status) {
 
 float ToFloat(const Json* value, float def, JsonStatus* status) {
   JsonStatus st = JsonStatus::Ok;
-  const double d = ToDouble(value, def, &st);
+  double d = ToDouble(value, def, &st);
   Set(status, st);
+  // A double beyond float's range has no float value; saturate rather than convert.
+  if (d > std::numeric_limits<float>::max()) d = std::numeric_limits<float>::max();
+  if (d < -std::numeric_limits<float>::max()) d = -std::numeric_limits<float>::max();
   return static_cast<float>(d);
 }
 

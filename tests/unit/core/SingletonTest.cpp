@@ -84,5 +84,34 @@ TEST_F(SingletonTest, SingleInstanceKeepsTheFirstLiveOne) {
   EXPECT_EQ(SingleInstance<Screen>::Get(), next);
 }
 
+TEST_F(SingletonTest, ALaterEngineIsANewRun) {
+  ASSERT_NE(EventManager::Instance(), nullptr);
+  engine.reset();  // quits: the service is gone for this run
+  EngineOptions o;
+  o.clock = clock;
+  engine = std::make_unique<Engine>(std::move(o));
+  ASSERT_TRUE(engine->start());
+  EventManager* bus = EventManager::Instance();
+  ASSERT_NE(bus, nullptr);
+  EXPECT_TRUE(bus->alive());
+}
+
+struct Listener : Behaviour {
+  int calls = 0;
+  void OnMsg() { ++calls; }
+};
+
+TEST_F(SingletonTest, ListenerOfADestroyedBehaviourIsNotCalled) {
+  Listener* gone = nullptr;
+  Load("A", [&](Element& r) { gone = r.AddChild("Chat")->add<Listener>(); });
+  EventManager::StartListening("S_MSG", EventListener::Of(gone, &Listener::OnMsg));
+  EventManager::TriggerEvent("S_MSG");
+  EXPECT_EQ(gone->calls, 1);
+  Load("B", [](Element&) {});
+  engine->advance(0.1);  // the chat screen is freed without having stopped listening
+  EventManager::TriggerEvent("S_MSG", 1);  // must not touch freed memory (ASan)
+  EXPECT_EQ(EventManager::ListenerCount("S_MSG"), 1u);
+}
+
 }  // namespace
 }  // namespace lv

@@ -1,5 +1,7 @@
 #include "app/StartScene.h"
 
+#include "core/GlobalData.h"
+
 #include "CoreFixture.h"
 #include "platform/engine/Behaviour.h"
 
@@ -25,6 +27,8 @@ TEST_F(StartScene, WakesItsObjectsThenLoadsLoginInTheBackground) {
   engine->advance(0.016);  // the background load happens at the start of a frame
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "Login");
   EXPECT_EQ(log.back(), "login built");
+  ASSERT_NE(GlobalData::Instance(), nullptr);  // the global state came along
+  EXPECT_TRUE(GlobalData::Instance()->alive());
 }
 
 TEST_F(StartScene, StaysWhenNoLoginSceneExists) {

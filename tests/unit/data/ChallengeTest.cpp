@@ -114,7 +114,7 @@ TEST_F(Challenge, NullAndStrangers) {
   EXPECT_EQ(empty.opponent.pid, "");
   EXPECT_FALSE(empty.isFriend);
 
-  DataChallenge stranger(std::string("x9"));
+  DataChallenge stranger("x9");
   EXPECT_EQ(stranger.itemId(), "x9");
   EXPECT_EQ(stranger.messages.Count(), 0);
   EXPECT_EQ(stranger.week, 0);

@@ -145,3 +145,10 @@ TEST(JsonAccess, DumpKeepsKeyOrderAndSurvivesBadUtf8) {
 
 }  // namespace
 }  // namespace lv
+
+TEST(JsonNumbers, FloatsBeyondFloatRangeSaturate) {
+  const lv::Json huge = 1e300, tiny = -1e300, plain = 20.5;
+  EXPECT_EQ(lv::json::ToFloat(&huge), std::numeric_limits<float>::max());
+  EXPECT_EQ(lv::json::ToFloat(&tiny), -std::numeric_limits<float>::max());
+  EXPECT_FLOAT_EQ(lv::json::ToFloat(&plain), 20.5f);
+}

@@ -1,0 +1,48 @@
+// Base of most screens and popups: a root element (panelBase, with a CanvasGroup) that fades
+// in and out. A root fading in does not accept touches until the fade has completed; a root
+// fading out stops accepting them at once.
+//
+// The operations are deliberately not virtual: a screen that needs another behaviour declares
+// its own operation of the same name. A derived Start() must call PanelFader::Start().
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Element.h"
+
+namespace lv {
+
+class CanvasGroup;
+
+// The fade behaviour shared by PanelHandler and PopupBasic.
+class PanelFader : public Behaviour {
+ public:
+  Element* panelBase = nullptr;
+  float animationDuration = 0.5f;  // seconds
+  bool skipAnimation = false;      // fades happen at once
+
+  // Shows the root and fades it in (at once with skipAnimation); then moves this controller's
+  // element in front of its siblings.
+  void FadeInPanels();
+  // Shows the root, makes it not interactable and fades it out; hidden at the end.
+  void FadeOutPanels();
+  void FadeInEnd();   // root interactable
+  void FadeOutEnd();  // HidePanel
+  void HidePanel();   // root hidden at once
+
+  // The root's group (created when the layout gave none).
+  CanvasGroup* group();
+  bool isShown() const { return panelBase != nullptr && panelBase->activeSelf(); }
+
+ protected:
+  // The root is not interactable when first started (unless a fade was already asked for).
+  void Start() override;
+  // True once FadeInPanels or FadeOutPanels ran.
+  bool fadeRequested() const { return fadeRequested_; }
+
+ private:
+  bool fadeRequested_ = false;
+};
+
+class PanelHandler : public PanelFader {};
+
+}  // namespace lv
