@@ -5,6 +5,8 @@
 //   Throughput: 20 000 requests emitted at once until every reply is in; requests per second.
 //   PushBurst:  the server pushes 20 000 events at once; events per second received.
 //   JsClient:   the same two measurements by socket.io-client, run as a node child process.
+//   Encode/DecodeEvent: the client's own cost per event on the wire, without any I/O (the
+//   loopback figures above are bounded by the single-threaded Node server).
 //
 // Events reach the benchmark thread through a queue, as they reach the game's main thread.
 
@@ -22,6 +24,7 @@
 
 #include "../tests/interop/socketio/NodeProcess.h"
 #include "platform/socketio/SocketIOClient.h"
+#include "platform/socketio/SocketIOProtocol.h"
 
 namespace {
 
@@ -93,7 +96,7 @@ struct Connected {
   int replies = 0;
   int pushes = 0;
 
-  explicit Connected(int64_t busyPollUs = 200) {
+  explicit Connected(int64_t busyPollUs = lv::SocketIOOptions{}.busyPollWindow.count()) {
     lv::SocketIOOptions o;
     o.busyPollWindow = std::chrono::microseconds(busyPollUs);
     o.url = "ws://127.0.0.1:" + std::to_string(Server().port());
@@ -144,8 +147,8 @@ void BM_RoundTrip(benchmark::State& state) {
   state.counters["p50_us"] = p50;
   state.counters["p99_us"] = p99;
 }
-// The default busy-poll window, and none for comparison.
-BENCHMARK(BM_RoundTrip)->ArgName("busy_poll_us")->Arg(200)->Arg(0)->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
+// The default (no busy polling), and a 200 us window for comparison.
+BENCHMARK(BM_RoundTrip)->ArgName("busy_poll_us")->Arg(0)->Arg(200)->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
 
 void BM_Throughput(benchmark::State& state) {
   Connected c;
@@ -186,6 +189,21 @@ void BM_PushBurst(benchmark::State& state) {
   state.counters["events_per_s"] = rate;
 }
 BENCHMARK(BM_PushBurst)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeEvent(benchmark::State& state) {
+  const json envelope = Envelope(12345);
+  for (auto _ : state) benchmark::DoNotOptimize(lv::socketio::EncodeEvent("request", envelope));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EncodeEvent);
+
+void BM_DecodeEvent(benchmark::State& state) {
+  const std::string frame =
+      R"(2["request",{"hash":"h12345","servertime":1700000000.123,"data":{"player":{"pid":"p1","pn":"Işıl","level":7}}}])";
+  for (auto _ : state) benchmark::DoNotOptimize(lv::socketio::ParsePacket(frame));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecodeEvent);
 
 void BM_JsClient(benchmark::State& state) {
   std::string cmd = "node '" + std::string(LETTROVEX_SOURCE_DIR) + "/bench/socketio_js_client.js' --port " +

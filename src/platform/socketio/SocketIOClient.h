@@ -42,9 +42,10 @@ struct SocketIOOptions {
   std::chrono::milliseconds connectTimeout{20000};
   // How long a graceful close may take before the socket is simply dropped.
   std::chrono::milliseconds closeTimeout{250};
-  // After any I/O the client's thread polls this long before it sleeps (0: sleep at once);
-  // it cuts a request's round trip by the cost of two thread wake-ups.
-  std::chrono::microseconds busyPollWindow{200};
+  // After any I/O the client's thread polls this long before it sleeps (0: sleep at once).
+  // It can save two thread wake-ups per round trip on an idle multi-core machine; on a busy
+  // one the spinning takes CPU from others, so it is off unless asked for.
+  std::chrono::microseconds busyPollWindow{0};
 };
 
 // Delay before reconnection attempt number `attempt` (0 for the first after a loss),

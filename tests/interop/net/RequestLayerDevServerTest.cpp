@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,6 +55,19 @@ Json Admin(int port, const std::string& what, const Json& body) {
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
   return Json::parse(answer, nullptr, false);
+}
+
+// True once the process shows as stopped ("T") in /proc.
+bool WaitStopped(pid_t pid) {
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    auto close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T') return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
 }
 
 class RequestLayerDevServerTest : public ::testing::Test {
@@ -174,6 +188,9 @@ TEST_F(RequestLayerDevServerTest, AConnectionClosedMidRequestLosesNothing) {
 
 TEST_F(RequestLayerDevServerTest, AServerRestartedOnTheSamePortLosesNothingUnacknowledged) {
   server_.Signal(SIGSTOP);
+  // The stop takes effect asynchronously; a request the server still handled would be
+  // acknowledged and then lost with it, which no client can recover.
+  ASSERT_TRUE(WaitStopped(server_.pid()));
   SendBatch(5);  // never reach the frozen server's game
   RunUntil([] { return false; }, 300ms);
   server_.Kill();
