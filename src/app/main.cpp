@@ -10,6 +10,8 @@
 #include "app/StartScene.h"
 #include "app/art/Presentation.h"
 #include "app/automation/Automation.h"
+#include "app/scenes/LoginScene.h"
+#include "platform/sdk/FacebookSdk.h"
 #include "platform/Version.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Element.h"
@@ -61,6 +63,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lettrovex: no display found, running headless\n");
     headless = true;
     backendName = "offscreen";
+    // The social-network layer reads this: without a window there is no browser to open.
+    lv::Settings adjusted = lv::CurrentSettings();
+    adjusted.headless = true;
+    lv::SetCurrentSettings(adjusted);
   }
   auto backend = lv::CreateBackend(backendName);
   if (!backend) {
@@ -96,9 +102,14 @@ int main(int argc, char** argv) {
     }
     lv::automation::Start(engine, channel);
   }
-  lv::RegisterStartScene([automated](lv::Element& root) { root.add<StartSceneProbe>()->automated = automated; });
+  lv::app::RegisterClientScenes();
+  lv::RegisterStartScene([automated](lv::Element& root) {
+    root.add<StartSceneProbe>()->automated = automated;
+    lv::app::PopulateStartScene(root);
+  });
   lv::SceneManager::LoadScene(lv::kStartSceneName);
   const int code = engine.run();
+  lv::FacebookSdk::Shutdown();
   lv::app::StopPresentation();
   lv::ShutdownServices();
   return code;

@@ -1,0 +1,92 @@
+#include "app/scenes/LoginScene.h"
+
+#include "app/scenes/MainMenuScene.h"
+#include "core/ForegroundEffectHandler.h"
+#include "core/LVColor.h"
+#include "net/PanelLoginLayout.h"
+#include "net/SocketController.h"
+#include "platform/engine/Element.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/ui/Image.h"
+#include "screens/BackButtonHandler.h"
+#include "screens/PopupConfirm.h"
+#include "screens/PopupLayouts.h"
+#include "screens/PopupLoading.h"
+
+namespace lv::app {
+
+SceneFrame BuildSceneFrame(Element& root) {
+  SceneFrame f;
+  f.root = &root;
+  f.panel = root.AddChild("Panel");
+  f.panel->stretch();
+  auto* background = f.panel->add<Image>();
+  background->setSprite("background");
+  background->color = LVColor::defaultTheme.BackLight().ToColor();
+  background->raycastTarget = false;
+
+  Element* foreground = f.panel->AddChild("Foreground");
+  foreground->stretch();
+  auto* cover = foreground->add<Image>();
+  cover->color = LVColor::defaultTheme.BackDark().ToColor();
+  cover->raycastTarget = false;  // the cover only hides; it never swallows a touch
+
+  f.cover = root.AddChild("ForegroundEffectHandler")->add<ForegroundEffectHandler>();
+  f.cover->panelBase = f.panel;
+  f.cover->panelForeground = foreground;
+  return f;
+}
+
+void AddScenePopups(Element& root) { BuildPopups(root); }
+
+void RegisterLoginScene() {
+  SceneManager::Register("Login", [](Element& root) {
+    SceneFrame f = BuildSceneFrame(root);
+    BuildPanelLogin(*f.panel);
+    AddScenePopups(root);
+  });
+}
+
+namespace {
+
+// The request layer shows its messages in the popups of the scene on display; without them
+// (between scenes) it keeps its own fallback.
+void WireRequestLayerPopups() {
+  SocketController::Hooks& h = SocketController::hooks();
+  auto fallbackConfirm = h.showConfirm;
+  auto fallbackLoading = h.showLoading;
+  h.showConfirm = [fallbackConfirm](const std::string& title, const std::string& body, const std::string& ok,
+                                    std::function<void()> onOk) {
+    if (PopupConfirm* popup = PopupConfirm::Instance()) {
+      popup->ShowPanel(title, body, ok, std::move(onOk));
+    } else if (fallbackConfirm) {
+      fallbackConfirm(title, body, ok, std::move(onOk));
+    }
+  };
+  h.showLoading = [fallbackLoading](const std::string& message) {
+    if (PopupLoading* popup = PopupLoading::Instance()) {
+      popup->ShowPanel(message);
+    } else if (fallbackLoading) {
+      fallbackLoading(message);
+    }
+  };
+  h.hideLoading = [] {
+    if (PopupLoading* popup = PopupLoading::Instance()) popup->HidePanel();
+  };
+}
+
+}  // namespace
+
+void RegisterClientScenes() {
+  WireRequestLayerPopups();
+  RegisterLoginScene();
+  RegisterMainMenuScene();
+}
+
+void PopulateStartScene(Element&) {
+  // Long-lived: created under the persistent root, they survive every scene load.
+  SocketController::Instance();
+  BackButtonHandler::Instance();
+}
+
+}  // namespace lv::app

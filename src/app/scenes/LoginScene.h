@@ -1,0 +1,32 @@
+// Assembly of the game's scenes from the layouts of their controllers, and the parts every
+// scene shares: the background panel, the foreground cover and the popups in front.
+#pragma once
+
+namespace lv {
+
+class Element;
+class ForegroundEffectHandler;
+
+namespace app {
+
+// The skeleton of a scene: root / Panel (panelBase: background) and the cover
+// (root / Panel / Foreground, driven by root / ForegroundEffectHandler).
+struct SceneFrame {
+  Element* root = nullptr;
+  Element* panel = nullptr;
+  ForegroundEffectHandler* cover = nullptr;
+};
+SceneFrame BuildSceneFrame(Element& root);
+// The three popups, in front of everything the scene holds so far.
+void AddScenePopups(Element& root);
+
+// "Login": the sign-in screen.
+void RegisterLoginScene();
+
+// Registers every game scene, points the request layer's popups at the scene's popups, and
+// adds the long-lived objects of the start scene (request layer, back key) to `startRoot`.
+void RegisterClientScenes();
+void PopulateStartScene(Element& startRoot);
+
+}  // namespace app
+}  // namespace lv

@@ -1,0 +1,368 @@
+#include "platform/sdk/FacebookSdk.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/engine/MainThread.h"
+#include "platform/sdk/OAuthSupport.h"
+#include "platform/services/CredentialStore.h"
+#include "platform/services/Crypto.h"
+#include "platform/services/Http.h"
+#include "platform/services/JsonUtil.h"
+#include "platform/services/Log.h"
+#include "platform/services/Settings.h"
+
+extern char** environ;
+
+namespace lv {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kRedirectPath = "/lettrovex/auth";
+
+struct SdkState {
+  FacebookSdk::Options options;
+  bool configured = false;
+  bool initialized = false;
+  std::optional<FacebookAccessToken> token;
+  // The sign-in in progress: its thread, its listener (to cancel it) and a generation that
+  // tells a superseded attempt's result from the current one.
+  std::thread worker;
+  std::shared_ptr<oauth::LoopbackListener> listener;
+  std::shared_ptr<std::atomic<bool>> cancel;
+  uint64_t generation = 0;
+};
+
+SdkState& S() {
+  static SdkState s;
+  return s;
+}
+
+const FacebookSdk::Options& Opts() {
+  if (!S().configured) {
+    S().options = FacebookSdk::OptionsFromSettings();
+    S().configured = true;
+  }
+  return S().options;
+}
+
+double Now() {
+  using namespace std::chrono;
+  return duration_cast<duration<double>>(system_clock::now().time_since_epoch()).count();
+}
+
+bool Valid(const std::optional<FacebookAccessToken>& t) {
+  return t && !t->tokenString.empty() && !t->userId.empty() && t->expirationTime > Now();
+}
+
+Json ToJson(const FacebookAccessToken& t) {
+  Json j = {{"token", t.tokenString}, {"user_id", t.userId}, {"expires", t.expirationTime}};
+  j["permissions"] = t.permissions;
+  return j;
+}
+
+std::optional<FacebookAccessToken> FromJson(const std::string& text) {
+  Json j;
+  if (!json::Parse(text, j, nullptr) || !j.is_object()) return std::nullopt;
+  FacebookAccessToken t;
+  t.tokenString = json::GetString(j, "token", "");
+  t.userId = json::GetString(j, "user_id", "");
+  t.expirationTime = json::GetDouble(j, "expires", 0);
+  if (const Json* p = json::Find(j, "permissions"); p && p->is_array()) {
+    for (const auto& v : *p)
+      if (v.is_string()) t.permissions.push_back(v.get<std::string>());
+  }
+  if (t.tokenString.empty()) return std::nullopt;
+  log::AddSecret(t.tokenString);
+  return t;
+}
+
+std::string GraphErrorMessage(const Json& j) {
+  if (const Json* e = json::Find(j, "error"); e && e->is_object())
+    return json::GetString(*e, "message", "graph error");
+  return {};
+}
+
+// Opens `url` with the browser command; false when it could not be started.
+bool OpenInBrowser(const std::string& command, const std::string& url) {
+  pid_t pid = 0;
+  std::vector<char*> argv = {const_cast<char*>(command.c_str()), const_cast<char*>(url.c_str()), nullptr};
+  if (posix_spawnp(&pid, command.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  // xdg-open hands over to the browser and ends soon; reap it so that no zombie stays.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+// The whole sign-in, on the worker thread. Returns the result to hand to the main thread.
+FacebookLoginResult RunLogin(const FacebookSdk::Options& o, const std::vector<std::string>& permissions,
+                             oauth::LoopbackListener& listener, const std::atomic<bool>& cancel) {
+  FacebookLoginResult r;
+  std::string error;
+  if (!listener.Open(&error)) {
+    r.error = "cannot listen for the sign-in redirect: " + error;
+    return r;
+  }
+  const std::string redirectUri = "http://127.0.0.1:" + std::to_string(listener.port()) + kRedirectPath;
+  const std::string state = crypto::RandomHex(16);
+  const std::string verifier = oauth::MakeCodeVerifier();
+  if (state.empty() || verifier.empty()) {
+    r.error = "no secure random numbers";
+    return r;
+  }
+  std::string scope;
+  for (const auto& p : permissions) scope += (scope.empty() ? "" : ",") + p;
+  const std::string authAddress =
+      o.authUrl + (o.authUrl.find('?') == std::string::npos ? "?" : "&") +
+      "client_id=" + oauth::UrlEncode(o.appId) + "&redirect_uri=" + oauth::UrlEncode(redirectUri) +
+      "&state=" + state + "&response_type=code&scope=" + oauth::UrlEncode(scope) +
+      "&code_challenge=" + oauth::CodeChallengeS256(verifier) + "&code_challenge_method=S256";
+
+  std::string query;
+  if (o.followAuthorisationItself) {
+    oauth::RedirectProbe probe = oauth::GetWithoutRedirect(authAddress, o.httpTimeoutSeconds);
+    if (!probe.error.empty()) {
+      r.error = "authorisation address: " + probe.error;
+      return r;
+    }
+    // Only a redirect to our own listener counts.
+    if (probe.location.rfind(redirectUri, 0) != 0 ||
+        (probe.location.size() > redirectUri.size() && probe.location[redirectUri.size()] != '?')) {
+      r.error =
+          "authorisation address answered " + std::to_string(probe.status) + " without redirecting here";
+      return r;
+    }
+    query = std::string(oauth::QueryOf(probe.location));
+  } else {
+    if (!OpenInBrowser(o.browserCommand, authAddress)) {
+      r.error = "cannot start the browser \"" + o.browserCommand + "\"";
+      return r;
+    }
+    const std::string page =
+        "<!doctype html><html><head><meta charset=\"utf-8\"><title>Lettrovex</title></head>"
+        "<body style=\"font-family:sans-serif;text-align:center;margin-top:4em\">"
+        "<h2>Lettrovex</h2><p>You can close this window and return to the game.</p></body></html>";
+    if (!listener.WaitForRedirect(kRedirectPath, o.loginTimeoutSeconds, page, &query)) {
+      r.cancelled = true;
+      r.error = cancel ? "sign-in stopped" : "no answer from the browser in time";
+      return r;
+    }
+  }
+  if (cancel) {
+    r.cancelled = true;
+    return r;
+  }
+
+  auto params = oauth::ParseQuery(query);
+  if (!oauth::ConstantTimeEquals(params["state"], state)) {
+    r.error = "the sign-in answer does not carry our state; ignored";
+    return r;
+  }
+  if (params.count("error")) {
+    r.cancelled = true;
+    r.error = params["error"];
+    return r;
+  }
+  const std::string code = params["code"];
+  if (code.empty()) {
+    r.error = "the sign-in answer holds no code";
+    return r;
+  }
+
+  HttpOptions http;
+  http.timeoutSeconds = o.httpTimeoutSeconds;
+  http.followRedirects = false;
+  HttpResponse exchanged = HttpGet(o.graphUrl + "oauth/access_token?client_id=" + oauth::UrlEncode(o.appId) +
+                                       "&redirect_uri=" + oauth::UrlEncode(redirectUri) +
+                                       "&code=" + oauth::UrlEncode(code) + "&code_verifier=" + verifier,
+                                   http, &cancel);
+  Json tokenJson;
+  json::Parse(exchanged.body, tokenJson, nullptr);
+  if (!exchanged.ok()) {
+    std::string msg = GraphErrorMessage(tokenJson);
+    r.error = "token exchange failed: " + (msg.empty() ? exchanged.error : msg);
+    return r;
+  }
+  FacebookAccessToken t;
+  t.tokenString = json::GetString(tokenJson, "access_token", "");
+  const double expiresIn = json::GetDouble(tokenJson, "expires_in", 0);
+  if (t.tokenString.empty()) {
+    r.error = "token exchange answered no token";
+    return r;
+  }
+  log::AddSecret(t.tokenString);
+  t.expirationTime = Now() + (expiresIn > 0 ? expiresIn : 3600);
+  t.permissions = permissions;
+
+  http.headers = {"Authorization: Bearer " + t.tokenString};
+  HttpResponse me = HttpGet(o.graphUrl + "me?fields=id", http, &cancel);
+  Json meJson;
+  json::Parse(me.body, meJson, nullptr);
+  t.userId = json::GetString(meJson, "id", "");
+  if (!me.ok() || t.userId.empty()) {
+    std::string msg = GraphErrorMessage(meJson);
+    r.error = "cannot read the user id: " + (msg.empty() ? me.error : msg);
+    return r;
+  }
+  r.accessToken = std::move(t);
+  return r;
+}
+
+void StopWorker() {
+  SdkState& s = S();
+  if (s.cancel) *s.cancel = true;
+  if (s.listener) s.listener->Cancel();
+  if (s.worker.joinable()) s.worker.join();
+  s.listener.reset();
+  s.cancel.reset();
+}
+
+}  // namespace
+
+std::string FacebookAccessToken::ExpirationText() const {
+  std::time_t t = static_cast<std::time_t>(expirationTime);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+FacebookSdk::Options FacebookSdk::OptionsFromSettings() {
+  const Settings& st = CurrentSettings();
+  Options o;
+  o.graphUrl = st.graphUrl;
+  if (!o.graphUrl.empty() && o.graphUrl.back() != '/') o.graphUrl += '/';
+  o.authUrl = st.authUrl;
+  o.appId = st.facebookAppId;
+  o.followAuthorisationItself = st.headless;
+  if (const char* b = std::getenv("LETTROVEX_BROWSER"); b && *b) {
+    if (std::string(b) == "none") {
+      o.followAuthorisationItself = true;
+    } else {
+      o.browserCommand = b;
+    }
+  }
+  return o;
+}
+
+void FacebookSdk::Configure(Options options) {
+  S().options = std::move(options);
+  S().configured = true;
+}
+
+bool FacebookSdk::IsInitialized() { return S().initialized; }
+
+void FacebookSdk::Init(std::function<void()> onInitComplete) {
+  SdkState& s = S();
+  if (!s.initialized) {
+    Opts();
+    if (auto stored = Credentials().Get(kSessionCredential)) {
+      s.token = FromJson(*stored);
+      if (s.token && !Valid(s.token)) {
+        log::Info("[Facebook] the stored session has expired");
+        s.token.reset();
+        Credentials().Remove(kSessionCredential);
+      }
+    }
+    s.initialized = true;
+    log::Info("[Facebook] initialised ({})", s.token ? "session restored" : "no session");
+  }
+  if (onInitComplete) RunOnMainThread(std::move(onInitComplete));
+}
+
+bool FacebookSdk::IsLoggedIn() { return Valid(S().token); }
+
+std::optional<FacebookAccessToken> FacebookSdk::CurrentAccessToken() {
+  if (!Valid(S().token)) return std::nullopt;
+  return S().token;
+}
+
+void FacebookSdk::LogInWithReadPermissions(const std::vector<std::string>& permissions,
+                                           std::function<void(const FacebookLoginResult&)> completion) {
+  StopWorker();
+  SdkState& s = S();
+  const uint64_t generation = ++s.generation;
+  s.listener = std::make_shared<oauth::LoopbackListener>();
+  s.cancel = std::make_shared<std::atomic<bool>>(false);
+  log::Info("[Facebook] sign-in with {} permissions ({})", permissions.size(),
+            Opts().followAuthorisationItself ? "following the authorisation address" : "in the browser");
+  s.worker = std::thread([o = Opts(), permissions, listener = s.listener, cancel = s.cancel, generation,
+                          completion = std::move(completion)]() mutable {
+    FacebookLoginResult r = RunLogin(o, permissions, *listener, *cancel);
+    RunOnMainThread([r = std::move(r), generation, completion = std::move(completion)] {
+      SdkState& st = S();
+      if (generation == st.generation && r.accessToken) {
+        st.token = r.accessToken;
+        if (!Credentials().Set(kSessionCredential, json::Dump(ToJson(*r.accessToken))))
+          log::Warn("[Facebook] the session could not be stored");
+      }
+      if (!r.error.empty()) log::Info("[Facebook] sign-in ended: {}", r.error);
+      if (generation != st.generation) {
+        FacebookLoginResult superseded;
+        superseded.cancelled = true;
+        superseded.error = "superseded";
+        if (completion) completion(superseded);
+        return;
+      }
+      if (completion) completion(r);
+    });
+  });
+}
+
+void FacebookSdk::API(const std::string& query, std::function<void(const FacebookGraphResult&)> completion) {
+  HttpOptions http;
+  http.timeoutSeconds = Opts().httpTimeoutSeconds;
+  if (auto t = CurrentAccessToken()) http.headers = {"Authorization: Bearer " + t->tokenString};
+  std::string path = query;
+  while (!path.empty() && path.front() == '/') path.erase(path.begin());
+  SharedHttp().Get(
+      Opts().graphUrl + path,
+      [completion = std::move(completion)](const HttpResponse& resp) {
+        FacebookGraphResult r;
+        r.status = resp.status;
+        Json j;
+        if (json::Parse(resp.body, j, nullptr) && j.is_object()) r.json = std::move(j);
+        std::string msg = GraphErrorMessage(r.json);
+        if (!msg.empty()) {
+          r.error = msg;
+        } else if (!resp.ok()) {
+          r.error = resp.error.empty() ? "HTTP " + std::to_string(resp.status) : resp.error;
+        } else if (!r.json.is_object()) {
+          r.error = "the graph answer is not a JSON object";
+        }
+        if (completion) completion(r);
+      },
+      http);
+}
+
+void FacebookSdk::LogOut() {
+  StopWorker();
+  ++S().generation;
+  S().token.reset();
+  Credentials().Remove(kSessionCredential);
+}
+
+void FacebookSdk::Shutdown() { StopWorker(); }
+
+void FacebookSdk::ResetForTesting() {
+  StopWorker();
+  SdkState& s = S();
+  s.initialized = false;
+  s.configured = false;
+  s.token.reset();
+  ++s.generation;
+}
+
+}  // namespace lv

@@ -1,0 +1,22 @@
+// Turns the device back key (Escape) into navigation, in every scene:
+//   "Login"     quit;
+//   "MainMenu"  on the lobby the quit question, on the chat back to the friends list, on the
+//               other screens back to the lobby, nothing before the first screen showed;
+//   "Game"      the question whether to return to the lobby.
+// A long-lived single instance (Instance() creates it and keeps it across scene loads).
+#pragma once
+
+#include "core/Singleton.h"
+
+namespace lv {
+
+class BackButtonHandler : public Singleton<BackButtonHandler> {
+ public:
+  // What one press of the back key does in the active scene.
+  void HandleBack();
+
+ protected:
+  void Update() override;
+};
+
+}  // namespace lv

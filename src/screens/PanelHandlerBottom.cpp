@@ -1,0 +1,101 @@
+#include "screens/PanelHandlerBottom.h"
+
+#include <string>
+
+#include "core/EventManager.h"
+#include "core/GlobalData.h"
+#include "core/Singleton.h"
+#include "platform/engine/Element.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/services/Log.h"
+#include "platform/ui/Text.h"
+
+namespace lv {
+namespace {
+
+constexpr const char* kDuelPush = "OA_DUL";
+constexpr const char* kFriendPush = "OA_FRN";
+constexpr const char* kMessagePush = "OA_MSG";
+
+PanelManager::Panel Current() {
+  PanelManager* m = PanelManager::Instance();
+  return m != nullptr ? m->currentPanel : PanelManager::Panel::Login;
+}
+
+void SetBadge(Element* badge, Text* text, int32_t count) {
+  if (badge == nullptr) return;
+  badge->SetActive(count > 0);
+  if (count > 0 && text != nullptr) text->text = std::to_string(count);
+}
+
+}  // namespace
+
+PanelHandlerBottom* PanelHandlerBottom::Instance() { return SingleInstance<PanelHandlerBottom>::Get(); }
+
+void PanelHandlerBottom::Awake() {
+  if (!SingleInstance<PanelHandlerBottom>::Claim(this)) duplicate_ = true;
+}
+
+void PanelHandlerBottom::OnDestroy() {
+  if (!duplicate_) SingleInstance<PanelHandlerBottom>::Release(this);
+}
+
+void PanelHandlerBottom::Start() {
+  if (duplicate_) return;
+  if (badgeInvites) badgeInvites->SetActive(false);
+  if (badgeMessage) badgeMessage->SetActive(false);
+  UpdateBadgeNumbers();
+}
+
+void PanelHandlerBottom::OnEnable() {
+  if (duplicate_) return;
+  EventManager::StartListening(kDuelPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
+  EventManager::StartListening(kFriendPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
+  EventManager::StartListening(
+      kMessagePush, EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically));
+}
+
+void PanelHandlerBottom::OnDisable() {
+  if (duplicate_) return;
+  EventManager::StopListening(kDuelPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
+  EventManager::StopListening(kFriendPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
+  EventManager::StopListening(
+      kMessagePush, EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically));
+}
+
+bool PanelHandlerBottom::IfNotSamePanel(PanelManager::Panel shouldNotEqualToThisPanelName) const {
+  return shouldNotEqualToThisPanelName != Current();
+}
+
+void PanelHandlerBottom::Open(PanelManager::Panel target) {
+  if (!IfNotSamePanel(target)) return;
+  PanelManager* m = PanelManager::Instance();
+  if (m == nullptr) return;
+  m->HideActivePanel();
+  m->ShowScreen(target);
+}
+
+void PanelHandlerBottom::OpenMenuScreen() { Open(PanelManager::Panel::Menu); }
+void PanelHandlerBottom::OpenInvitesScreen() { Open(PanelManager::Panel::Invites); }
+void PanelHandlerBottom::OpenFriendsScreen() { Open(PanelManager::Panel::Friends); }
+void PanelHandlerBottom::OpenShopScreen() { Open(PanelManager::Panel::Shop); }
+
+void PanelHandlerBottom::OpenLetterUpgradeScreen() {
+  if (!IfNotSamePanel(PanelManager::Panel::Letters)) return;
+  if (SceneManager::HasScene(kLettersScene)) {
+    SceneManager::LoadSceneAsync(kLettersScene);
+  } else {
+    log::Line("[PanelHandlerBottom] no \"Letters\" scene in this client");
+  }
+  Open(PanelManager::Panel::Letters);
+}
+
+void PanelHandlerBottom::UpdateBadgeNumbers() {
+  SetBadge(badgeInvites, textBadgeInvites,
+           GlobalData::countDuelInviteRequests + GlobalData::countFriendshipInviteRequests);
+  SetBadge(badgeMessage, textBadgeMessage, GlobalData::countUnreadMessages);
+}
+
+void PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically() { UpdateBadgeNumbers(); }
+
+}  // namespace lv

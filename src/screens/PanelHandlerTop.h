@@ -1,0 +1,44 @@
+// The top bar of the lobby scene: level, experience, gold, gems and energy with the time to
+// the next energy point. The energy counter is recomputed once per second.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Behaviour.h"
+
+namespace lv {
+
+class Text;
+
+class PanelHandlerTop : public Behaviour {
+ public:
+  static PanelHandlerTop* Instance();
+
+  Text* experience = nullptr;
+  Text* gold = nullptr;
+  Text* gem = nullptr;
+  Text* level = nullptr;
+  Text* energy = nullptr;
+  Text* energyRemaining = nullptr;
+  float elapsed = 1;  // seconds since the last energy tick; 1 so that the first frame ticks
+
+  // Level, experience ("MAX" from level 50), gold and gems from the player record.
+  void SetValues();
+  // Energy and the time to the next point ("MAX" when full), from the player record.
+  void UpdateEnergyCounter();
+
+  // "M:SS" with unpadded minutes (4:05, 12:30, 0:09).
+  static std::string FormatRemaining(int seconds);
+  static constexpr int kMaxLevel = 50;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  bool duplicate_ = false;
+};
+
+}  // namespace lv
