@@ -1,0 +1,76 @@
+// The offer to swap one rack letter for a new one, paid in gold through the price button; the
+// price grows with every change. Also the request that makes the change and what its reply
+// updates.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Behaviour.h"
+
+namespace lv {
+
+class ButtonPurchaseHandler;
+class CanvasGroup;
+class Element;
+class Text;
+
+class PanelHandlerChangeLetterPopup : public Behaviour {
+ public:
+  using Json = nlohmann::ordered_json;
+  static PanelHandlerChangeLetterPopup* Instance();
+
+  struct Hooks {
+    // Sends a request; unset: the request layer (SocketController::Request).
+    std::function<void(const std::string& code, Json data, std::function<void(const Json&)> cb)> request;
+    // The board screen's rack update after the letter of a slot was changed.
+    std::function<void(int32_t index)> updatePlayerLetters;
+    // The board screen's counter and price of the next change.
+    std::function<void()> updateRecycleCost;
+  };
+  static Hooks& hooks();
+
+  Element* panelBase = nullptr;
+  float animationDuration = 0.5f;
+  Text* textFieldTitle = nullptr;
+  Text* textFieldMain = nullptr;
+  Text* textFieldLetter = nullptr;
+  Text* textFieldPoint = nullptr;
+  ButtonPurchaseHandler* buttonPurchase = nullptr;
+  std::function<void()> functionPositive;
+
+  // The price of the next change in gold: CH_LTR + recycle × CH_LTR_INC.
+  static int32_t ChangePrice();
+  // Shows the standard offer for the rack letter in slot `index`; paying sends the change.
+  static void OfferLetterChange(const std::string& letter, int32_t index);
+  // Sends "CH_PL" for rack slot `index` of the board being played.
+  static void ChangePlayerLetter(int32_t index);
+  // What the reply of "CH_PL" changes: rack, board screen, gold, counter.
+  static void OnChangePlayerLetter(int32_t index, int32_t price, const Json& reply);
+
+  void ShowPanel(const std::string& textTitle, const std::string& textMain, const std::string& textLetter,
+                 int32_t amount, std::function<void()> functionPositive);
+  void ButtonClose();
+
+  void FadeInPanels();
+  void FadeOutPanels();
+  void HidePanel();
+  bool isShown() const;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  CanvasGroup* group();
+  bool hideOnStart_ = true;
+};
+
+// Builds the popup under `parent` (hidden) and returns its controller.
+PanelHandlerChangeLetterPopup* BuildChangeLetterPopup(Element& parent);
+
+}  // namespace lv

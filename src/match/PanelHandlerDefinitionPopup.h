@@ -1,0 +1,50 @@
+// The meanings of the words the previous move formed, as the server sent them with the board.
+// Opened by a touch on a letter of that move.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Behaviour.h"
+
+namespace lv {
+
+class CanvasGroup;
+class Element;
+class ScrollRect;
+class Text;
+
+class PanelHandlerDefinitionPopup : public Behaviour {
+ public:
+  static PanelHandlerDefinitionPopup* Instance();
+
+  Element* panelBase = nullptr;
+  float animationDuration = 0.5f;
+  Text* textFieldTitle = nullptr;  // rich text
+  Text* textFieldBody = nullptr;   // rich text, inside scrollRect
+  Text* textFieldOk = nullptr;
+  ScrollRect* scrollRect = nullptr;
+
+  void ShowPanel(const std::string& textTitle, const std::string& textBody, const std::string& textOk);
+  void ButtonClickOk();
+  void ScrollToTop();
+  void ScrollToBottom();
+
+  void FadeInPanels();
+  void FadeOutPanels();
+  void HidePanel();
+  bool isShown() const;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  CanvasGroup* group();
+  bool hideOnStart_ = true;
+};
+
+// Builds the popup under `parent` (hidden) and returns its controller.
+PanelHandlerDefinitionPopup* BuildDefinitionPopup(Element& parent);
+
+}  // namespace lv

@@ -1,0 +1,62 @@
+// The turn intro over the board screen: who plays against whom on what kind of board. It opens
+// when a turn is set up and closes by itself after three seconds.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Coroutine.h"
+
+namespace lv {
+
+class CanvasGroup;
+class Element;
+class Image;
+class Text;
+
+class PanelHandlerRaundIntro : public Behaviour {
+ public:
+  static PanelHandlerRaundIntro* Instance();
+
+  // A player's small photo into an image; unset: a generated avatar.
+  static std::function<void(Image* target, const std::string& fbid, const std::string& pid)>& loadPlayerPhoto();
+
+  Element* panelBase = nullptr;
+  float animationDuration = 0.5f;
+  CanvasGroup* panelPlayer = nullptr;
+  CanvasGroup* panelDuel = nullptr;
+  CanvasGroup* panelRandom = nullptr;
+  CanvasGroup* panelOpponent = nullptr;
+  Text* textTitle = nullptr;
+  Text* textPlayerName = nullptr;
+  Text* textOpponentName = nullptr;
+  Image* imagePlayer = nullptr;
+  Image* imageOpponent = nullptr;
+
+  // Shows the intro for the global board.
+  void ShowPanel();
+  void ButtonClose();
+  void FadeAlphaFromTo(CanvasGroup* panel, float from, float to, float time, float delay);
+
+  void FadeInPanels();
+  void FadeOutPanels();
+  void HidePanel();
+  bool isShown() const;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  CanvasGroup* group();
+  CoroutineTask FadeTask(CanvasGroup* panel, float to, float time, float delay);
+  void LoadPhoto(Image* target, const std::string& fbid, const std::string& pid);
+  bool hideOnStart_ = true;
+};
+
+// Builds the intro under `parent` (hidden) and returns its controller.
+PanelHandlerRaundIntro* BuildRaundIntro(Element& parent);
+
+}  // namespace lv
