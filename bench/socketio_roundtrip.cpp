@@ -1,24 +1,42 @@
-// Our Socket.IO client against the real socket.io 4 server on loopback, and the official
-// JavaScript client (bench/socketio_js_client.js) against the same server in the same run.
+// Our Socket.IO client and the official JavaScript client (bench/socketio_js_client.js, run
+// as a node child process) against the same dev server in the same run. Every request is
+// the game's "CH_SR" envelope; the server answers "_RCA_" and then the reply.
 //
-//   RoundTrip:  one request at a time, emit -> "_RCA_" -> reply; p50/p99 in microseconds.
-//   Throughput: 20 000 requests emitted at once until every reply is in; requests per second.
-//   PushBurst:  the server pushes 20 000 events at once; events per second received.
-//   JsClient:   the same two measurements by socket.io-client, run as a node child process.
-//   Encode/DecodeEvent: the client's own cost per event on the wire, without any I/O (the
-//   loopback figures above are bounded by the single-threaded Node server).
+//   RoundTrip:   one request at a time on one connection, emit -> "_RCA_" -> reply; p50/p99.
+//   Throughput:  `connections` connections, each keeping kWindow requests outstanding (the
+//                next one goes out as a reply comes in); requests per second, the client's
+//                CPU time per request (getrusage of this process: the clients' I/O threads
+//                and the thread that runs the handlers), and the CPU share of the busiest
+//                server process over the same interval (near 1.0: the server, not the
+//                client, set the pace).
+//   JsRoundTrip / JsThroughput: the same measurements by socket.io-client.
+//   Encode/DecodeEvent: the client's own cost per event on the wire, without any I/O.
+//
+// The dev server runs as several worker processes on one port (`--workers`, default 4, or
+// LETTROVEX_BENCH_WORKERS), each connection served by one of them, so that with several
+// connections the server has capacity to spare and the clients are what is measured. One
+// connection is always bounded by one single-threaded worker.
 //
 // Events reach the benchmark thread through a queue, as they reach the game's main thread.
+// Run with --benchmark_repetitions=N --benchmark_enable_random_interleaving=true: the
+// summary at the end gives the medians over the repetitions.
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <spdlog/spdlog.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,7 +51,9 @@ using namespace std::chrono_literals;
 
 constexpr int kRounds = 5000;
 constexpr int kWarmup = 500;
-constexpr int kBurst = 20000;
+constexpr int kCount = 20000;  // replies per connection in one throughput run
+constexpr int kWindow = 32;    // requests outstanding per connection
+constexpr const char* kCode = "CH_SR";
 
 class Queue {
  public:
@@ -46,10 +66,10 @@ class Queue {
       cv_.notify_one();
     };
   }
-  // Runs tasks until `done` holds; false after 10 s without it.
+  // Runs tasks until `done` holds; false after 20 s without it.
   template <class Pred>
   bool RunUntil(Pred done) {
-    auto deadline = std::chrono::steady_clock::now() + 10s;
+    auto deadline = std::chrono::steady_clock::now() + 20s;
     std::deque<std::function<void()>> batch;
     while (!done()) {
       {
@@ -69,12 +89,8 @@ class Queue {
   std::deque<std::function<void()>> tasks_;
 };
 
-// Every run of a benchmark adds its figure; the summary gives medians, so that
-// --benchmark_repetitions=N --benchmark_enable_random_interleaving=true evens out a noisy machine.
-struct Figures {
-  std::vector<double> p50, p99, rate, pushRate;
-};
-Figures ours, theirs;
+// Every run of a benchmark adds its figures; the summary gives medians.
+std::map<std::string, std::vector<double>> figures;
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -82,117 +98,191 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+int Workers() {
+  const char* env = std::getenv("LETTROVEX_BENCH_WORKERS");
+  int n = env ? std::atoi(env) : 0;
+  return n > 0 ? n : 4;
+}
+
 lv::testing::NodeProcess& Server() {
-  static lv::testing::NodeProcess server(std::string(LETTROVEX_SOURCE_DIR) + "/tests/interop/socketio/echo_server.js",
-                                         {"--port", "0"});
+  static lv::testing::NodeProcess server(std::string(LETTROVEX_SOURCE_DIR) + "/devserver/server.js",
+                                         {"--port", "0", "--seed", "1", "--workers", std::to_string(Workers())});
   return server;
 }
 
-struct Connected {
-  Queue queue;
+// The server's worker processes: the children of the process we started.
+const std::vector<pid_t>& ServerPids() {
+  static std::vector<pid_t> pids = [] {
+    std::vector<pid_t> out;
+    pid_t parent = Server().pid();
+    if (DIR* d = opendir("/proc")) {
+      while (dirent* e = readdir(d)) {
+        pid_t pid = std::atoi(e->d_name);
+        if (pid <= 0) continue;
+        std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(f)), {});
+        auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent) out.push_back(pid);
+      }
+      closedir(d);
+    }
+    if (out.empty()) out.push_back(parent);  // a single process serves
+    return out;
+  }();
+  return pids;
+}
+
+// utime + stime in seconds.
+double CpuSeconds(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(f)), {});
+  auto close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(stat.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 0; i < 13 && rest >> field; ++i)
+    if (i == 11 || i == 12) ticks += std::atof(field.c_str());
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double OwnCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return s(u.ru_utime) + s(u.ru_stime);
+}
+
+std::string NextHash() {
+  static uint64_t counter = 0;
+  ++counter;
+  std::string s;
+  for (uint64_t v = counter; v > 0; v /= 36) s.insert(s.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36]);
+  return "h" + s;
+}
+
+// Built per request, as the request layer and the JavaScript script do.
+json Envelope(const std::string& hash) {
+  return json{{"action", kCode}, {"hash", hash}, {"data", json::object()}};
+}
+
+struct Link {
   std::unique_ptr<lv::SocketIOClient> client;
   bool open = false;
   std::string lastHash;
-  int replies = 0;
-  int pushes = 0;
+  int64_t replies = 0;
+  int64_t sent = 0;
+  int64_t target = 0;
 
-  explicit Connected(int64_t busyPollUs = lv::SocketIOOptions{}.busyPollWindow.count()) {
+  Link(Queue& queue, int64_t busyPollUs = lv::SocketIOOptions{}.busyPollWindow.count()) {
     lv::SocketIOOptions o;
     o.busyPollWindow = std::chrono::microseconds(busyPollUs);
+    o.reconnection = false;
     o.url = "ws://127.0.0.1:" + std::to_string(Server().port());
     client = std::make_unique<lv::SocketIOClient>(o, queue.Poster());
     client->On("open", [this](const std::string&, const json&) { open = true; });
-    client->On("request", [this](const std::string&, const json& r) {
+    client->On("_RCA_", [](const std::string&, const json&) {});
+    client->On(kCode, [this](const std::string&, const json& r) {
       ++replies;
       if (auto it = r.find("hash"); it != r.end() && it->is_string()) lastHash = it->get<std::string>();
+      if (sent < target) Send();
     });
-    client->On("_RCA_", [](const std::string&, const json&) {});
-    client->On("burst_item", [this](const std::string&, const json&) { ++pushes; });
-    client->Connect();
-    queue.RunUntil([this] { return open; });
+  }
+  void Send() {
+    ++sent;
+    client->Emit(kCode, Envelope(NextHash()));
   }
 };
 
-json Envelope(int i) {
-  std::string hash = "h" + std::to_string(i);
-  return json{{"action", "request"}, {"hash", hash}, {"data", {{"i", i}}}};
-}
-
 void BM_RoundTrip(benchmark::State& state) {
-  Connected c(state.range(0));
-  if (!c.open) return state.SkipWithError("not connected");
-  for (int i = 0; i < kWarmup; ++i) {
-    c.client->Emit("request", Envelope(i));
-    std::string want = "h" + std::to_string(i);
-    c.queue.RunUntil([&] { return c.lastHash == want; });
-  }
+  Queue queue;
+  Link link(queue, state.range(0));
+  link.client->Connect();
+  if (!queue.RunUntil([&] { return link.open; })) return state.SkipWithError("not connected");
+  auto once = [&] {
+    std::string hash = NextHash();
+    link.client->Emit(kCode, Envelope(hash));
+    return queue.RunUntil([&] { return link.lastHash == hash; });
+  };
+  for (int i = 0; i < kWarmup; ++i)
+    if (!once()) return state.SkipWithError("reply lost");
   std::vector<double> samples;
   samples.reserve(kRounds);
-  int i = kWarmup;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    c.client->Emit("request", Envelope(i));
-    std::string want = "h" + std::to_string(i);
-    if (!c.queue.RunUntil([&] { return c.lastHash == want; })) return state.SkipWithError("reply lost");
+    if (!once()) return state.SkipWithError("reply lost");
     samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-    ++i;
   }
   std::sort(samples.begin(), samples.end());
   double p50 = samples[samples.size() / 2];
   double p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
-  if (state.range(0) == lv::SocketIOOptions{}.busyPollWindow.count()) {
-    ours.p50.push_back(p50);
-    ours.p99.push_back(p99);
-  }
+  std::string suffix = state.range(0) == lv::SocketIOOptions{}.busyPollWindow.count() ? "" : "/busy_poll";
+  figures["ours/p50" + suffix].push_back(p50);
+  figures["ours/p99" + suffix].push_back(p99);
   state.counters["p50_us"] = p50;
   state.counters["p99_us"] = p99;
 }
 // The default (no busy polling), and a 200 us window for comparison.
 BENCHMARK(BM_RoundTrip)->ArgName("busy_poll_us")->Arg(0)->Arg(200)->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
 
-void BM_Throughput(benchmark::State& state) {
-  Connected c;
-  if (!c.open) return state.SkipWithError("not connected");
-  // Built beforehand, as the JavaScript script builds its envelopes in the loop too; the
-  // encoding is part of Emit and is measured.
-  std::vector<json> envelopes;
-  for (int i = 0; i < kBurst; ++i) envelopes.push_back(Envelope(i));
-  int64_t done = 0;
-  auto t0 = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    int target = c.replies + kBurst;
-    for (const auto& e : envelopes) c.client->Emit("request", e);
-    if (!c.queue.RunUntil([&] { return c.replies >= target; })) return state.SkipWithError("replies lost");
-    done += kBurst;
+// Keeps kWindow requests in flight on every link until `perLink` more replies each.
+bool Pump(Queue& queue, std::vector<std::unique_ptr<Link>>& links, int64_t perLink) {
+  for (auto& l : links) {
+    l->target = l->sent + perLink;
+    l->replies = l->sent;  // every earlier request has been answered
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  double rate = static_cast<double>(done) / seconds;
-  ours.rate.push_back(rate);
-  state.counters["requests_per_s"] = rate;
+  for (auto& l : links)
+    for (int i = 0; i < kWindow && l->sent < l->target; ++i) l->Send();
+  return queue.RunUntil([&] {
+    for (auto& l : links)
+      if (l->replies < l->target) return false;
+    return true;
+  });
 }
-BENCHMARK(BM_Throughput)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_PushBurst(benchmark::State& state) {
-  Connected c;
-  if (!c.open) return state.SkipWithError("not connected");
-  int64_t done = 0;
-  auto t0 = std::chrono::steady_clock::now();
+void BM_Throughput(benchmark::State& state) {
+  Queue queue;
+  std::vector<std::unique_ptr<Link>> links;
+  for (int64_t i = 0; i < state.range(0); ++i) links.push_back(std::make_unique<Link>(queue));
+  for (auto& l : links) l->client->Connect();
+  if (!queue.RunUntil([&] {
+        return std::all_of(links.begin(), links.end(), [](auto& l) { return l->open; });
+      }))
+    return state.SkipWithError("not connected");
+  if (!Pump(queue, links, 2000)) return state.SkipWithError("replies lost");  // warm-up
+  double rate = 0, cpu = 0, busiest = 0;
   for (auto _ : state) {
-    int target = c.pushes + kBurst;
-    c.client->Emit("burst", json{{"count", kBurst}});
-    if (!c.queue.RunUntil([&] { return c.pushes >= target; })) return state.SkipWithError("pushes lost");
-    done += kBurst;
+    const auto& pids = ServerPids();
+    std::vector<double> server0;
+    for (pid_t p : pids) server0.push_back(CpuSeconds(p));
+    double cpu0 = OwnCpuSeconds();
+    auto t0 = std::chrono::steady_clock::now();
+    if (!Pump(queue, links, kCount)) return state.SkipWithError("replies lost");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    double total = static_cast<double>(kCount) * static_cast<double>(links.size());
+    rate = total / seconds;
+    cpu = (OwnCpuSeconds() - cpu0) * 1e6 / total;
+    busiest = 0;
+    for (size_t i = 0; i < pids.size(); ++i) busiest = std::max(busiest, (CpuSeconds(pids[i]) - server0[i]) / seconds);
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  double rate = static_cast<double>(done) / seconds;
-  ours.pushRate.push_back(rate);
-  state.counters["events_per_s"] = rate;
+  std::string key = "/c" + std::to_string(state.range(0));
+  figures["ours/rate" + key].push_back(rate);
+  figures["ours/cpu" + key].push_back(cpu);
+  figures["ours/server" + key].push_back(busiest);
+  state.counters["requests_per_s"] = rate;
+  state.counters["cpu_us_per_request"] = cpu;
+  state.counters["server_busiest"] = busiest;
 }
-BENCHMARK(BM_PushBurst)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Throughput)->ArgName("connections")->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeEvent(benchmark::State& state) {
-  const json envelope = Envelope(12345);
-  for (auto _ : state) benchmark::DoNotOptimize(lv::socketio::EncodeEvent("request", envelope));
+  const json envelope = Envelope("h12345");
+  for (auto _ : state) benchmark::DoNotOptimize(lv::socketio::EncodeEvent(kCode, envelope));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EncodeEvent);
@@ -205,46 +295,77 @@ void BM_DecodeEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeEvent);
 
-void BM_JsClient(benchmark::State& state) {
+std::optional<json> RunJs(const std::string& args) {
   std::string cmd = "node '" + std::string(LETTROVEX_SOURCE_DIR) + "/bench/socketio_js_client.js' --port " +
-                    std::to_string(Server().port()) + " --rounds " + std::to_string(kRounds) + " --count " +
-                    std::to_string(kBurst) + " --repeat 5";
+                    std::to_string(Server().port()) + " " + args;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return std::nullopt;
+  std::string out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  if (pclose(p) != 0) return std::nullopt;
+  auto j = json::parse(out, nullptr, false);
+  if (!j.is_object()) return std::nullopt;
+  return j;
+}
+
+void BM_JsRoundTrip(benchmark::State& state) {
   for (auto _ : state) {
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return state.SkipWithError("cannot run node");
-    std::string out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    if (pclose(p) != 0) return state.SkipWithError("socketio_js_client.js failed");
-    auto j = json::parse(out, nullptr, false);
-    if (!j.is_object()) return state.SkipWithError("unexpected output");
-    for (auto [key, list] : {std::pair{"p50_us", &theirs.p50}, std::pair{"p99_us", &theirs.p99},
-                             std::pair{"requests_per_s", &theirs.rate}, std::pair{"push_events_per_s", &theirs.pushRate}}) {
-      list->push_back(j.value(key, 0.0));
-      state.counters[key] = list->back();
+    auto j = RunJs("--mode roundtrip --rounds " + std::to_string(kRounds));
+    if (!j) return state.SkipWithError("socketio_js_client.js failed");
+    for (const char* key : {"p50", "p99"}) {
+      double v = j->value(std::string(key) + "_us", 0.0);
+      figures[std::string("js/") + key].push_back(v);
+      state.counters[std::string(key) + "_us"] = v;
     }
   }
 }
-BENCHMARK(BM_JsClient)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_JsThroughput(benchmark::State& state) {
+  std::string pids;
+  for (pid_t p : ServerPids()) pids += (pids.empty() ? "" : ",") + std::to_string(p);
+  for (auto _ : state) {
+    auto j = RunJs("--mode throughput --connections " + std::to_string(state.range(0)) + " --window " +
+                   std::to_string(kWindow) + " --count " + std::to_string(kCount) + " --server-pids " + pids);
+    if (!j) return state.SkipWithError("socketio_js_client.js failed");
+    std::string key = "/c" + std::to_string(state.range(0));
+    for (auto [field, name] : {std::pair{"requests_per_s", "rate"}, std::pair{"cpu_us_per_request", "cpu"},
+                               std::pair{"server_busiest", "server"}}) {
+      double v = j->value(field, 0.0);
+      figures[std::string("js/") + name + key].push_back(v);
+      state.counters[field] = v;
+    }
+  }
+}
+BENCHMARK(BM_JsThroughput)->ArgName("connections")->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  spdlog::set_level(spdlog::level::off);  // the game switches the log off as well
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (!ours.p50.empty() && !theirs.p50.empty() && !ours.rate.empty() && !ours.pushRate.empty()) {
-    double p50 = Median(ours.p50), jp50 = Median(theirs.p50);
-    double rate = Median(ours.rate), jrate = Median(theirs.rate);
-    double push = Median(ours.pushRate), jpush = Median(theirs.pushRate);
-    std::printf("\nmedians of %zu / %zu runs (ours / socket.io-client)\n", ours.p50.size(), theirs.p50.size());
-    std::printf("round trip p50: ours %.1f us, socket.io-client %.1f us, ratio %.2f (target <= 0.80)\n", p50, jp50,
-                p50 / jp50);
-    std::printf("round trip p99: ours %.1f us, socket.io-client %.1f us\n", Median(ours.p99), Median(theirs.p99));
-    std::printf("requests: ours %.0f req/s, socket.io-client %.0f req/s, ratio %.2f (target >= 1.50)\n", rate, jrate,
-                rate / jrate);
-    std::printf("pushed events: ours %.0f ev/s, socket.io-client %.0f ev/s, ratio %.2f\n", push, jpush, push / jpush);
+  auto m = [](const std::string& key) { return Median(figures[key]); };
+  if (figures.count("ours/p50") && figures.count("js/p50")) {
+    std::printf("\nmedians of %zu / %zu runs (ours / socket.io-client), dev server with %d workers\n",
+                figures["ours/p50"].size(), figures["js/p50"].size(), Workers());
+    std::printf("round trip p50: ours %.1f us, socket.io-client %.1f us, ratio %.2f (target <= 0.80)\n",
+                m("ours/p50"), m("js/p50"), m("ours/p50") / m("js/p50"));
+    std::printf("round trip p99: ours %.1f us, socket.io-client %.1f us\n", m("ours/p99"), m("js/p99"));
+  }
+  for (const char* c : {"/c1", "/c4"}) {
+    std::string k(c);
+    if (!figures.count("ours/rate" + k) || !figures.count("js/rate" + k)) continue;
+    std::printf(
+        "%s connection(s) x %d outstanding: ours %.0f req/s (%.1f us CPU/req, busiest server process %.0f %%), "
+        "socket.io-client %.0f req/s (%.1f us CPU/req, busiest server process %.0f %%); rate ratio %.2f "
+        "(target >= 1.50), CPU ratio %.2f\n",
+        c + 2, kWindow, m("ours/rate" + k), m("ours/cpu" + k), 100 * m("ours/server" + k), m("js/rate" + k),
+        m("js/cpu" + k), 100 * m("js/server" + k), m("ours/rate" + k) / m("js/rate" + k),
+        m("ours/cpu" + k) / m("js/cpu" + k));
   }
   return 0;
 }

@@ -50,6 +50,98 @@ namespace {
 
 constexpr std::size_t kReadMessageMax = 64 * 1024 * 1024;
 
+// The layer under the WebSocket stream. It accepts every write at once into a buffer and
+// writes that buffer in one system call; while corked (the client has more frames queued)
+// it only collects, so a burst of frames leaves in one write instead of one each. Reads pass
+// straight through. Writes reach the socket in the order they were accepted, also those the
+// WebSocket layer makes itself (close, pong).
+template <class Next>
+class CoalescingStream {
+ public:
+  using executor_type = typename Next::executor_type;
+  using next_layer_type = Next;
+
+  template <class... Args>
+  explicit CoalescingStream(Args&&... args) : next_(std::forward<Args>(args)...) {}
+
+  executor_type get_executor() noexcept { return next_.get_executor(); }
+  Next& next_layer() noexcept { return next_; }
+  const Next& next_layer() const noexcept { return next_; }
+
+  // The write in flight keeps this alive through it (the connection that owns the stream).
+  void SetOwner(std::weak_ptr<void> owner) { owner_ = std::move(owner); }
+
+  void Cork() { corked_ = true; }
+  void Uncork() {
+    corked_ = false;
+    Flush();
+  }
+
+  template <class MutableBufferSequence, class ReadHandler>
+  auto async_read_some(const MutableBufferSequence& buffers, ReadHandler&& handler) {
+    return next_.async_read_some(buffers, std::forward<ReadHandler>(handler));
+  }
+
+  template <class ConstBufferSequence, class WriteHandler>
+  auto async_write_some(const ConstBufferSequence& buffers, WriteHandler&& handler) {
+    return asio::async_initiate<WriteHandler, void(beast::error_code, std::size_t)>(
+        [this](auto&& h, const ConstBufferSequence& b) {
+          beast::error_code ec = error_;
+          std::size_t n = 0;
+          if (!ec) {
+            n = asio::buffer_size(b);
+            std::size_t at = pending_.size();
+            pending_.resize(at + n);
+            asio::buffer_copy(asio::buffer(pending_.data() + at, n), b);
+            if (!corked_) Flush();
+          }
+          auto ex = asio::get_associated_executor(h, next_.get_executor());
+          asio::post(ex, beast::bind_front_handler(std::move(h), ec, n));
+        },
+        handler, buffers);
+  }
+
+ private:
+  void Flush() {
+    if (inflight_ || pending_.empty() || error_) return;
+    auto keep = owner_.lock();
+    if (!keep) return;
+    inflight_ = true;
+    writing_.swap(pending_);
+    asio::async_write(next_, asio::buffer(writing_), [this, keep](beast::error_code ec, std::size_t) {
+      inflight_ = false;
+      writing_.clear();
+      if (ec) {
+        error_ = ec;  // the reads fail as well; the connection is given up
+        pending_.clear();
+        return;
+      }
+      if (!corked_) Flush();
+    });
+  }
+
+  Next next_;
+  std::weak_ptr<void> owner_;
+  std::vector<char> pending_;
+  std::vector<char> writing_;
+  bool corked_ = false;
+  bool inflight_ = false;
+  beast::error_code error_;
+};
+
+// The WebSocket layer tears down what is under us.
+template <class Next, class TeardownHandler>
+void async_teardown(beast::role_type role, CoalescingStream<Next>& stream, TeardownHandler&& handler) {
+  using beast::websocket::async_teardown;
+  async_teardown(role, stream.next_layer(), std::forward<TeardownHandler>(handler));
+}
+
+template <class Next>
+void teardown(beast::role_type role, CoalescingStream<Next>& stream, beast::error_code& ec) {
+  using beast::websocket::teardown;
+  teardown(role, stream.next_layer(), ec);
+}
+
 // One attempt's socket with its own buffers, so that a stale completion of an abandoned
 // connection can never touch the state of the next one.
 class Connection : public std::enable_shared_from_this<Connection> {
@@ -67,6 +159,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   virtual void GracefulClose(IoDone done) = 0;
   virtual void Abort() = 0;
   virtual bool GotText() const = 0;
+  // While corked, written frames are only collected; Uncork() sends them in one write.
+  virtual void Cork() = 0;
+  virtual void Uncork() = 0;
 
   beast::flat_buffer readBuffer;
   std::deque<std::string> writeQueue;
@@ -91,13 +186,14 @@ class WsConnection final : public Connection {
 
   void Open(const tcp::resolver::results_type& endpoints, const socketio::Endpoint& url, Done done) override {
     auto self = shared_from_this();
+    ws_.next_layer().SetOwner(self);
     beast::get_lowest_layer(ws_).async_connect(
         endpoints, [this, self, url, done](beast::error_code ec, const tcp::endpoint&) {
           if (ec) return done(ec, "connect");
           beast::error_code ignored;
           beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
           if constexpr (Tls) {
-            auto& tls = ws_.next_layer();
+            auto& tls = ws_.next_layer().next_layer();
             beast::error_code addrEc;
             asio::ip::make_address(url.host, addrEc);
             if (addrEc) SSL_set_tlsext_host_name(tls.native_handle(), url.host.c_str());  // SNI for names only
@@ -135,6 +231,8 @@ class WsConnection final : public Connection {
   }
 
   bool GotText() const override { return ws_.got_text(); }
+  void Cork() override { ws_.next_layer().Cork(); }
+  void Uncork() override { ws_.next_layer().Uncork(); }
 
  private:
   void Upgrade(const socketio::Endpoint& url, const Done& done) {
@@ -146,8 +244,8 @@ class WsConnection final : public Connection {
   Ws ws_;
 };
 
-using PlainConnection = WsConnection<websocket::stream<beast::tcp_stream>, false>;
-using TlsConnection = WsConnection<websocket::stream<beast::ssl_stream<beast::tcp_stream>>, true>;
+using PlainConnection = WsConnection<websocket::stream<CoalescingStream<beast::tcp_stream>>, false>;
+using TlsConnection = WsConnection<websocket::stream<CoalescingStream<beast::ssl_stream<beast::tcp_stream>>>, true>;
 
 }  // namespace
 
@@ -452,12 +550,14 @@ struct SocketIOClient::Impl {
     if (c->aborted) return;
     if (c->writeQueue.empty()) {
       c->writing = false;
+      c->Uncork();  // whatever the queue held leaves in one write
       if (c->closing) {
         c->GracefulClose([c](beast::error_code) { c->Abort(); });
       }
       return;
     }
     c->writing = true;
+    c->Cork();
     c->WriteFront([this, c](beast::error_code ec) {
       if (ec) {
         c->writing = false;
