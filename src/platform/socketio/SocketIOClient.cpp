@@ -15,6 +15,7 @@
 #include <cmath>
 #include <deque>
 #include <future>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <unordered_map>
@@ -307,29 +308,53 @@ struct SocketIOClient::Impl {
   }
 
   // ---- delivery ------------------------------------------------------------------------
+  // Events are collected while the I/O thread works through what is ready and handed over
+  // together (FlushEvents), so that a burst costs the owner thread one task and one
+  // wake-up instead of one per event. The order stays that of arrival.
+  struct Event {
+    uint64_t gen;
+    std::string name;
+    json data;
+  };
+
   void Deliver(const char* name, json data) { Deliver(std::string(name), std::move(data)); }
-  void Deliver(std::string name, json data) {
-    poster([w = dispatch, gen = generation, name = std::move(name), data = std::move(data)] {
-      if (auto d = w.lock()) d->Run(gen, name, data);
+  void Deliver(std::string name, json data) { outbox.push_back({generation, std::move(name), std::move(data)}); }
+
+  void FlushEvents() {
+    if (outbox.empty()) return;
+    std::vector<Event> events;
+    events.swap(outbox);
+    outbox.reserve(events.size());
+    poster([w = dispatch, events = std::move(events)] {
+      auto d = w.lock();
+      if (!d) return;
+      for (const auto& e : events) d->Run(e.gen, e.name, e.data);  // Run skips stale events
     });
   }
 
   // ---- the I/O thread ------------------------------------------------------------------
-  // Serves the I/O until stopped. After any activity it keeps polling for a short window
-  // instead of sleeping: a reply or the caller's next emit usually follows within tens of
-  // microseconds, and a sleep plus a wake-up would cost as much again.
+  // Serves the I/O until stopped, handing the collected events over after each round of
+  // ready work (at most kRoundHandlers handlers, so a flood cannot hold events back). With
+  // busyPollWindow set it keeps polling that long after any activity instead of sleeping:
+  // a reply or the caller's next emit often follows within tens of microseconds, and a sleep
+  // plus a wake-up would cost as much again.
+  static constexpr int kRoundHandlers = 64;
   void Run() {
     auto lastActivity = Clock::now();
     while (!ioc.stopped()) {
-      if (ioc.poll() > 0) {
+      int n = 0;
+      while (n < kRoundHandlers && ioc.poll_one() > 0) ++n;
+      FlushEvents();
+      if (n > 0) {
         lastActivity = Clock::now();
         continue;
       }
       if (ioc.stopped()) break;
-      if (Clock::now() - lastActivity < options.busyPollWindow) continue;
+      if (options.busyPollWindow.count() > 0 && Clock::now() - lastActivity < options.busyPollWindow) continue;
       if (ioc.run_one() == 0) break;
       lastActivity = Clock::now();
     }
+    FlushEvents();
   }
 
   // ---- lifecycle -----------------------------------------------------------------------
@@ -569,12 +594,19 @@ struct SocketIOClient::Impl {
     });
   }
 
-  void EmitFrame(std::string frame) {
+  // Takes every frame Emit() queued since the last call: one wake-up of this thread per burst.
+  void TakeEmits() {
+    std::vector<std::string> frames;
+    {
+      std::lock_guard lock(emitMutex);
+      frames.swap(emitFrames);
+    }
     if (phase != Phase::Connected || !conn) {
-      spdlog::info("[SocketIO] event lost, not connected");
+      spdlog::info("[SocketIO] {} event(s) lost, not connected", frames.size());
       return;
     }
-    Send(conn, std::move(frame));
+    for (auto& f : frames) conn->writeQueue.push_back(std::move(f));
+    if (!conn->writing) Write(conn);
   }
 
   SocketIOOptions options;
@@ -582,6 +614,9 @@ struct SocketIOClient::Impl {
   std::weak_ptr<Dispatch> dispatch;
   std::atomic<bool> connected{false};
   std::atomic<std::size_t> maxPayload{0};
+  std::mutex emitMutex;
+  std::vector<std::string> emitFrames;  // emitted, not yet taken by the I/O thread
+  std::vector<Event> outbox;            // I/O thread: events not yet handed over
 
   asio::io_context ioc{1};
   asio::executor_work_guard<asio::io_context::executor_type> work;
@@ -666,7 +701,13 @@ bool SocketIOClient::Emit(const std::string& event, const nlohmann::ordered_json
     return false;
   }
   Impl* impl = impl_.get();
-  asio::post(impl->ioc, [impl, f = std::move(frame)]() mutable { impl->EmitFrame(std::move(f)); });
+  bool wake;
+  {
+    std::lock_guard lock(impl->emitMutex);
+    wake = impl->emitFrames.empty();
+    impl->emitFrames.push_back(std::move(frame));
+  }
+  if (wake) asio::post(impl->ioc, [impl] { impl->TakeEmits(); });
   return true;
 }
 

@@ -3,9 +3,10 @@
 // A Socket.IO 5 / Engine.IO 4 client over a WebSocket-only transport (ws:// and wss://).
 //
 // The client owns one I/O thread. Everything the server sends, and the client's own "open",
-// "error" and "close" events, is handed to the poster given at construction, one event per
-// posted task, in arrival order; handlers therefore run on whatever thread drains that queue
-// (the game's main thread). On(), Connect(), Close() and the destructor belong to that thread;
+// "error" and "close" events, is handed to the poster given at construction in arrival
+// order; events that arrive together share one posted task (a burst costs the owner thread
+// one wake-up). Handlers therefore run on whatever thread drains that queue (the game's main
+// thread). On(), Connect(), Close() and the destructor belong to that thread;
 // Emit() may be called from any thread.
 
 #include <atomic>
