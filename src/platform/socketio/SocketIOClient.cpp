@@ -15,6 +15,7 @@
 #include <cmath>
 #include <deque>
 #include <future>
+#include <sys/socket.h>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -51,32 +52,194 @@ namespace {
 
 constexpr std::size_t kReadMessageMax = 64 * 1024 * 1024;
 
-// The layer under the WebSocket stream. It accepts every write at once into a buffer and
-// writes that buffer in one system call; while corked (the client has more frames queued)
-// it only collects, so a burst of frames leaves in one write instead of one each. Reads pass
-// straight through. Writes reach the socket in the order they were accepted, also those the
-// WebSocket layer makes itself (close, pong).
+// Everything the client writes to one connection goes through its Wire: our own frames
+// (framed here, one WebSocket text frame per packet) and the few the WebSocket layer writes
+// itself (upgrade request, close, pong), in the order they were handed in. Frames handed in
+// while a write is under way are collected and leave together in the next write, so a burst
+// costs one system call. On a plain socket an idle connection takes a frame straight from
+// the calling thread with one non-blocking send: a lone request then needs no wake-up of
+// the I/O thread on its way out. Thread-safe; the asynchronous writes run on the I/O thread.
+class Wire {
+ public:
+  // After a direct send, frames within this gap are left to the I/O thread, which sends
+  // whatever has gathered in one write (a caller emitting a burst pays one system call).
+  static constexpr auto kDirectGap = std::chrono::microseconds(50);
+
+  explicit Wire(asio::any_io_executor ex) : ex_(std::move(ex)), rng_(std::random_device{}()) {}
+
+  // Set once, before the first frame: what writes the gathered frames on the I/O thread.
+  void SetFlush(std::function<void()> flush) {
+    std::lock_guard lock(mutex_);
+    flushOnIoThread_ = std::move(flush);
+  }
+
+  // After the TCP connect: the descriptor that direct sends may use (plain sockets only).
+  void SetDirectFd(int fd) {
+    std::lock_guard lock(mutex_);
+    if (!closed_) fd_ = fd;
+  }
+
+  // Events may be sent (the namespace is joined) until the close begins.
+  void SetOpen(bool open) {
+    std::lock_guard lock(mutex_);
+    open_ = open;
+  }
+
+  // Frames a text packet and sends or queues it. `event` frames need an open wire. False
+  // when the wire refused it (closed, failed, or not open for events).
+  bool SendText(std::string_view payload, bool event) {
+    std::unique_lock lock(mutex_);
+    if (closed_ || failed_ || (event && !open_)) return false;
+    if (!busy_ && pending_.empty() && fd_ >= 0) {
+      auto now = Clock::now();
+      if (now - lastDirect_ >= kDirectGap) {
+        lastDirect_ = now;
+        scratch_.clear();
+        AppendFrame(scratch_, payload);
+        std::size_t sent = 0;
+        while (sent < scratch_.size()) {
+          ssize_t n = ::send(fd_, scratch_.data() + sent, scratch_.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+          if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+          } else if (n < 0 && errno == EINTR) {
+            continue;
+          } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+          } else {
+            failed_ = true;
+            ::shutdown(fd_, SHUT_RDWR);  // the pending read fails: the connection is given up
+            return false;
+          }
+        }
+        if (sent == scratch_.size()) return true;
+        pending_.insert(pending_.end(), scratch_.begin() + static_cast<std::ptrdiff_t>(sent), scratch_.end());
+        ScheduleLocked();
+        return true;
+      }
+    }
+    AppendFrame(pending_, payload);
+    ScheduleLocked();
+    return true;
+  }
+
+  // Bytes the WebSocket layer framed itself (I/O thread).
+  bool SendRaw(const void* data, std::size_t size) {
+    std::lock_guard lock(mutex_);
+    if (closed_ || failed_) return false;
+    auto p = static_cast<const char*>(data);
+    pending_.insert(pending_.end(), p, p + size);
+    ScheduleLocked();
+    return true;
+  }
+
+  // I/O thread: the next batch to write, or false when there is none (the wire is idle).
+  bool TakeBatch(std::vector<char>& out) {
+    std::lock_guard lock(mutex_);
+    out.clear();
+    if (closed_ || failed_ || pending_.empty()) {
+      busy_ = false;
+      RunDrainedLocked();
+      return false;
+    }
+    out.swap(pending_);
+    busy_ = true;
+    return true;
+  }
+
+  // I/O thread: a write failed; what is queued is lost with the connection.
+  void Fail() {
+    std::lock_guard lock(mutex_);
+    failed_ = true;
+    busy_ = false;
+    pending_.clear();
+    RunDrainedLocked();
+  }
+
+  // I/O thread: runs `fn` (posted) once everything handed in so far is written.
+  void WhenDrained(std::function<void()> fn) {
+    std::lock_guard lock(mutex_);
+    drained_ = std::move(fn);
+    if (!busy_ && pending_.empty()) RunDrainedLocked();
+  }
+
+  // I/O thread, before the socket closes: no thread may use its descriptor after this.
+  void Close() {
+    std::function<void()> drop;  // may hold the connection: released outside the lock
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    open_ = false;
+    fd_ = -1;
+    pending_.clear();
+    drop.swap(drained_);
+  }
+
+ private:
+  void ScheduleLocked() {
+    if (busy_) return;
+    busy_ = true;
+    asio::post(ex_, flushOnIoThread_);
+  }
+
+  void RunDrainedLocked() {
+    if (!drained_) return;
+    asio::post(ex_, std::move(drained_));
+    drained_ = nullptr;
+  }
+
+  // One final, masked text frame (RFC 6455: a client masks every frame).
+  void AppendFrame(std::vector<char>& out, std::string_view payload) {
+    const std::size_t n = payload.size();
+    out.push_back(static_cast<char>(0x81));
+    if (n < 126) {
+      out.push_back(static_cast<char>(0x80 | n));
+    } else if (n < 65536) {
+      out.push_back(static_cast<char>(0x80 | 126));
+      out.push_back(static_cast<char>((n >> 8) & 0xff));
+      out.push_back(static_cast<char>(n & 0xff));
+    } else {
+      out.push_back(static_cast<char>(0x80 | 127));
+      for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<char>((static_cast<uint64_t>(n) >> shift) & 0xff));
+    }
+    uint32_t key = rng_();
+    char mask[4] = {static_cast<char>(key >> 24), static_cast<char>(key >> 16), static_cast<char>(key >> 8),
+                    static_cast<char>(key)};
+    out.insert(out.end(), mask, mask + 4);
+    std::size_t at = out.size();
+    out.resize(at + n);
+    char* dst = out.data() + at;
+    for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<char>(payload[i] ^ mask[i & 3]);
+  }
+
+  asio::any_io_executor ex_;
+  std::mutex mutex_;
+  int fd_ = -1;  // -1: no direct sends (TLS, not connected yet, or closed)
+  std::mt19937 rng_;
+  std::function<void()> flushOnIoThread_;
+  std::function<void()> drained_;
+  std::vector<char> pending_;
+  std::vector<char> scratch_;
+  Clock::time_point lastDirect_{};
+  bool busy_ = false;  // a write is in flight or scheduled on the I/O thread
+  bool open_ = false;
+  bool closed_ = false;
+  bool failed_ = false;
+};
+
+// The layer under the WebSocket stream: reads pass straight through, writes go to the Wire.
 template <class Next>
-class CoalescingStream {
+class WireStream {
  public:
   using executor_type = typename Next::executor_type;
   using next_layer_type = Next;
 
   template <class... Args>
-  explicit CoalescingStream(Args&&... args) : next_(std::forward<Args>(args)...) {}
+  explicit WireStream(Args&&... args) : next_(std::forward<Args>(args)...) {}
 
   executor_type get_executor() noexcept { return next_.get_executor(); }
   Next& next_layer() noexcept { return next_; }
   const Next& next_layer() const noexcept { return next_; }
 
-  // The write in flight keeps this alive through it (the connection that owns the stream).
-  void SetOwner(std::weak_ptr<void> owner) { owner_ = std::move(owner); }
-
-  void Cork() { corked_ = true; }
-  void Uncork() {
-    corked_ = false;
-    Flush();
-  }
+  void SetWire(std::shared_ptr<Wire> wire) { wire_ = std::move(wire); }
 
   template <class MutableBufferSequence, class ReadHandler>
   auto async_read_some(const MutableBufferSequence& buffers, ReadHandler&& handler) {
@@ -87,14 +250,13 @@ class CoalescingStream {
   auto async_write_some(const ConstBufferSequence& buffers, WriteHandler&& handler) {
     return asio::async_initiate<WriteHandler, void(beast::error_code, std::size_t)>(
         [this](auto&& h, const ConstBufferSequence& b) {
-          beast::error_code ec = error_;
-          std::size_t n = 0;
-          if (!ec) {
-            n = asio::buffer_size(b);
-            std::size_t at = pending_.size();
-            pending_.resize(at + n);
-            asio::buffer_copy(asio::buffer(pending_.data() + at, n), b);
-            if (!corked_) Flush();
+          std::vector<char> bytes(asio::buffer_size(b));
+          asio::buffer_copy(asio::buffer(bytes), b);
+          beast::error_code ec;
+          std::size_t n = bytes.size();
+          if (!wire_ || !wire_->SendRaw(bytes.data(), bytes.size())) {
+            ec = asio::error::broken_pipe;
+            n = 0;
           }
           auto ex = asio::get_associated_executor(h, next_.get_executor());
           asio::post(ex, beast::bind_front_handler(std::move(h), ec, n));
@@ -102,43 +264,36 @@ class CoalescingStream {
         handler, buffers);
   }
 
- private:
-  void Flush() {
-    if (inflight_ || pending_.empty() || error_) return;
-    auto keep = owner_.lock();
-    if (!keep) return;
-    inflight_ = true;
-    writing_.swap(pending_);
-    asio::async_write(next_, asio::buffer(writing_), [this, keep](beast::error_code ec, std::size_t) {
-      inflight_ = false;
-      writing_.clear();
+  // I/O thread: writes what the Wire gathered, batch after batch, until it is idle.
+  // `keep` holds the connection that owns this stream until the write completes.
+  void Flush(std::shared_ptr<void> keep) {
+    if (!wire_ || !wire_->TakeBatch(batch_)) return;
+    asio::async_write(next_, asio::buffer(batch_), [this, keep](beast::error_code ec, std::size_t) {
       if (ec) {
-        error_ = ec;  // the reads fail as well; the connection is given up
-        pending_.clear();
+        wire_->Fail();
+        beast::error_code ignored;  // the pending read fails: the connection is given up
+        beast::get_lowest_layer(next_).socket().shutdown(tcp::socket::shutdown_both, ignored);
         return;
       }
-      if (!corked_) Flush();
+      Flush(keep);
     });
   }
 
+ private:
   Next next_;
-  std::weak_ptr<void> owner_;
-  std::vector<char> pending_;
-  std::vector<char> writing_;
-  bool corked_ = false;
-  bool inflight_ = false;
-  beast::error_code error_;
+  std::shared_ptr<Wire> wire_;
+  std::vector<char> batch_;
 };
 
 // The WebSocket layer tears down what is under us.
 template <class Next, class TeardownHandler>
-void async_teardown(beast::role_type role, CoalescingStream<Next>& stream, TeardownHandler&& handler) {
+void async_teardown(beast::role_type role, WireStream<Next>& stream, TeardownHandler&& handler) {
   using beast::websocket::async_teardown;
   async_teardown(role, stream.next_layer(), std::forward<TeardownHandler>(handler));
 }
 
 template <class Next>
-void teardown(beast::role_type role, CoalescingStream<Next>& stream, beast::error_code& ec) {
+void teardown(beast::role_type role, WireStream<Next>& stream, beast::error_code& ec) {
   using beast::websocket::teardown;
   teardown(role, stream.next_layer(), ec);
 }
@@ -150,26 +305,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
   using Done = std::function<void(beast::error_code, const char* stage)>;
   using IoDone = std::function<void(beast::error_code)>;
 
-  explicit Connection(asio::io_context& ioc) : closeTimer(ioc) {}
-  virtual ~Connection() = default;
+  explicit Connection(asio::io_context& ioc) : closeTimer(ioc), wire(std::make_shared<Wire>(ioc.get_executor())) {}
+  virtual ~Connection() { wire->Close(); }
 
   // TCP connect, TLS handshake (for wss) and WebSocket upgrade.
   virtual void Open(const tcp::resolver::results_type& endpoints, const socketio::Endpoint& url, Done done) = 0;
   virtual void Read(IoDone done) = 0;
-  virtual void WriteFront(IoDone done) = 0;
   virtual void GracefulClose(IoDone done) = 0;
   virtual void Abort() = 0;
   virtual bool GotText() const = 0;
-  // While corked, written frames are only collected; Uncork() sends them in one write.
-  virtual void Cork() = 0;
-  virtual void Uncork() = 0;
 
   beast::flat_buffer readBuffer;
-  std::deque<std::string> writeQueue;
-  bool writing = false;
-  bool closing = false;  // a graceful close starts once the queue is written
   bool aborted = false;
   asio::steady_timer closeTimer;
+  std::shared_ptr<Wire> wire;  // every write goes through it
 };
 
 template <class Ws, bool Tls>
@@ -183,16 +332,21 @@ class WsConnection final : public Connection {
     ws_.read_message_max(kReadMessageMax);
     ws_.auto_fragment(false);
     ws_.text(true);
+    ws_.next_layer().SetWire(wire);
   }
 
   void Open(const tcp::resolver::results_type& endpoints, const socketio::Endpoint& url, Done done) override {
     auto self = shared_from_this();
-    ws_.next_layer().SetOwner(self);
+    wire->SetFlush([w = std::weak_ptr<Connection>(self), this] {
+      if (auto keep = w.lock()) ws_.next_layer().Flush(keep);
+    });
     beast::get_lowest_layer(ws_).async_connect(
         endpoints, [this, self, url, done](beast::error_code ec, const tcp::endpoint&) {
           if (ec) return done(ec, "connect");
           beast::error_code ignored;
-          beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
+          auto& socket = beast::get_lowest_layer(ws_).socket();
+          socket.set_option(tcp::no_delay(true), ignored);
+          if constexpr (!Tls) wire->SetDirectFd(socket.native_handle());
           if constexpr (Tls) {
             auto& tls = ws_.next_layer().next_layer();
             beast::error_code addrEc;
@@ -214,17 +368,13 @@ class WsConnection final : public Connection {
     ws_.async_read(readBuffer, [self = shared_from_this(), done](beast::error_code ec, std::size_t) { done(ec); });
   }
 
-  void WriteFront(IoDone done) override {
-    ws_.async_write(asio::buffer(writeQueue.front()),
-                    [self = shared_from_this(), done](beast::error_code ec, std::size_t) { done(ec); });
-  }
-
   void GracefulClose(IoDone done) override {
     ws_.async_close(websocket::close_code::normal, [self = shared_from_this(), done](beast::error_code ec) { done(ec); });
   }
 
   void Abort() override {
     aborted = true;
+    wire->Close();  // no other thread sends on the descriptor from here on
     beast::error_code ec;
     closeTimer.cancel();
     beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ec);
@@ -232,8 +382,6 @@ class WsConnection final : public Connection {
   }
 
   bool GotText() const override { return ws_.got_text(); }
-  void Cork() override { ws_.next_layer().Cork(); }
-  void Uncork() override { ws_.next_layer().Uncork(); }
 
  private:
   void Upgrade(const socketio::Endpoint& url, const Done& done) {
@@ -245,8 +393,8 @@ class WsConnection final : public Connection {
   Ws ws_;
 };
 
-using PlainConnection = WsConnection<websocket::stream<CoalescingStream<beast::tcp_stream>>, false>;
-using TlsConnection = WsConnection<websocket::stream<CoalescingStream<beast::ssl_stream<beast::tcp_stream>>>, true>;
+using PlainConnection = WsConnection<websocket::stream<WireStream<beast::tcp_stream>>, false>;
+using TlsConnection = WsConnection<websocket::stream<WireStream<beast::ssl_stream<beast::tcp_stream>>>, true>;
 
 }  // namespace
 
@@ -429,6 +577,7 @@ struct SocketIOClient::Impl {
 
   void TearDown() {
     connected = false;
+    Publish(nullptr);
     pingTimer.cancel();
     deadlineTimer.cancel();
     if (conn) conn->Abort();
@@ -443,18 +592,21 @@ struct SocketIOClient::Impl {
     bool wasOpen = phase == Phase::Connected;
     phase = Phase::Idle;
     connected = false;
+    Publish(nullptr);
     auto c = std::move(conn);
     if (!c) return;
     if (!wasOpen) return c->Abort();
-    // Leave the namespace, then close the WebSocket; the timer drops the socket if the
-    // peer does not take part.
-    c->writeQueue.push_back("41");
-    c->closing = true;
+    // Leave the namespace, then close the WebSocket once that is written; the timer drops
+    // the socket if the peer does not take part.
+    c->wire->SetOpen(false);
+    c->wire->SendText("41", false);
     c->closeTimer.expires_after(options.closeTimeout);
     c->closeTimer.async_wait([c](beast::error_code ec) {
       if (!ec) c->Abort();
     });
-    if (!c->writing) Write(c);
+    c->wire->WhenDrained([c] {
+      if (!c->aborted) c->GracefulClose([c](beast::error_code) { c->Abort(); });
+    });
   }
 
   // ---- reading -------------------------------------------------------------------------
@@ -519,6 +671,8 @@ struct SocketIOClient::Impl {
         phase = Phase::Connected;
         deadlineTimer.cancel();
         attempts = 0;
+        c->wire->SetOpen(true);
+        Publish(c->wire);
         connected = true;
         json data = p->payload.is_object() ? std::move(p->payload) : json::object();
         spdlog::info("[SocketIO] connected");
@@ -566,47 +720,12 @@ struct SocketIOClient::Impl {
   }
 
   // ---- writing -------------------------------------------------------------------------
-  void Send(const std::shared_ptr<Connection>& c, std::string frame) {
-    c->writeQueue.push_back(std::move(frame));
-    if (!c->writing) Write(c);
-  }
+  void Send(const std::shared_ptr<Connection>& c, const std::string& frame) { c->wire->SendText(frame, false); }
 
-  void Write(const std::shared_ptr<Connection>& c) {
-    if (c->aborted) return;
-    if (c->writeQueue.empty()) {
-      c->writing = false;
-      c->Uncork();  // whatever the queue held leaves in one write
-      if (c->closing) {
-        c->GracefulClose([c](beast::error_code) { c->Abort(); });
-      }
-      return;
-    }
-    c->writing = true;
-    c->Cork();
-    c->WriteFront([this, c](beast::error_code ec) {
-      if (ec) {
-        c->writing = false;
-        if (c == conn) Lost(c, "transport error: " + ec.message());
-        return;
-      }
-      c->writeQueue.pop_front();
-      Write(c);
-    });
-  }
-
-  // Takes every frame Emit() queued since the last call: one wake-up of this thread per burst.
-  void TakeEmits() {
-    std::vector<std::string> frames;
-    {
-      std::lock_guard lock(emitMutex);
-      frames.swap(emitFrames);
-    }
-    if (phase != Phase::Connected || !conn) {
-      spdlog::info("[SocketIO] {} event(s) lost, not connected", frames.size());
-      return;
-    }
-    for (auto& f : frames) conn->writeQueue.push_back(std::move(f));
-    if (!conn->writing) Write(conn);
+  // The wire that Emit() may use from any thread: the open connection's, or none.
+  void Publish(std::shared_ptr<Wire> w) {
+    std::lock_guard lock(emitMutex);
+    emitWire = std::move(w);
   }
 
   SocketIOOptions options;
@@ -615,7 +734,7 @@ struct SocketIOClient::Impl {
   std::atomic<bool> connected{false};
   std::atomic<std::size_t> maxPayload{0};
   std::mutex emitMutex;
-  std::vector<std::string> emitFrames;  // emitted, not yet taken by the I/O thread
+  std::shared_ptr<Wire> emitWire;  // guarded by emitMutex
   std::vector<Event> outbox;            // I/O thread: events not yet handed over
 
   asio::io_context ioc{1};
@@ -700,14 +819,15 @@ bool SocketIOClient::Emit(const std::string& event, const nlohmann::ordered_json
     spdlog::warn("[SocketIO] \"{}\" refused: {} bytes exceed the server's limit of {}", event, frame.size(), limit);
     return false;
   }
-  Impl* impl = impl_.get();
-  bool wake;
+  std::shared_ptr<Wire> wire;
   {
-    std::lock_guard lock(impl->emitMutex);
-    wake = impl->emitFrames.empty();
-    impl->emitFrames.push_back(std::move(frame));
+    std::lock_guard lock(impl_->emitMutex);
+    wire = impl_->emitWire;
   }
-  if (wake) asio::post(impl->ioc, [impl] { impl->TakeEmits(); });
+  if (!wire || !wire->SendText(frame, true)) {
+    spdlog::info("[SocketIO] \"{}\" lost, not connected", event);
+    return false;
+  }
   return true;
 }
 
