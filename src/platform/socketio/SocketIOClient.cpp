@@ -306,7 +306,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   using IoDone = std::function<void(beast::error_code)>;
 
   explicit Connection(asio::io_context& ioc) : closeTimer(ioc), wire(std::make_shared<Wire>(ioc.get_executor())) {}
-  virtual ~Connection() { wire->Close(); }
+  virtual ~Connection() = default;
 
   // TCP connect, TLS handshake (for wss) and WebSocket upgrade.
   virtual void Open(const tcp::resolver::results_type& endpoints, const socketio::Endpoint& url, Done done) = 0;
@@ -334,6 +334,8 @@ class WsConnection final : public Connection {
     ws_.text(true);
     ws_.next_layer().SetWire(wire);
   }
+  // Before the socket goes: no other thread may send on its descriptor any more.
+  ~WsConnection() override { wire->Close(); }
 
   void Open(const tcp::resolver::results_type& endpoints, const socketio::Endpoint& url, Done done) override {
     auto self = shared_from_this();
