@@ -105,8 +105,9 @@ int Workers() {
 }
 
 lv::testing::NodeProcess& Server() {
-  static lv::testing::NodeProcess server(std::string(LETTROVEX_SOURCE_DIR) + "/devserver/server.js",
-                                         {"--port", "0", "--seed", "1", "--workers", std::to_string(Workers())});
+  static lv::testing::NodeProcess server(
+      std::string(LETTROVEX_SOURCE_DIR) + "/devserver/server.js",
+      {"--port", "0", "--seed", "1", "--workers", std::to_string(Workers())});
   return server;
 }
 
@@ -154,7 +155,9 @@ double CpuSeconds(pid_t pid) {
 double OwnCpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  auto s = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
   return s(u.ru_utime) + s(u.ru_stime);
 }
 
@@ -162,7 +165,8 @@ std::string NextHash() {
   static uint64_t counter = 0;
   ++counter;
   std::string s;
-  for (uint64_t v = counter; v > 0; v /= 36) s.insert(s.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36]);
+  for (uint64_t v = counter; v > 0; v /= 36)
+    s.insert(s.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36]);
   return "h" + s;
 }
 
@@ -216,7 +220,8 @@ void BM_RoundTrip(benchmark::State& state) {
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     if (!once()) return state.SkipWithError("reply lost");
-    samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    samples.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
   }
   std::sort(samples.begin(), samples.end());
   double p50 = samples[samples.size() / 2];
@@ -228,7 +233,12 @@ void BM_RoundTrip(benchmark::State& state) {
   state.counters["p99_us"] = p99;
 }
 // The default (no busy polling), and a 200 us window for comparison.
-BENCHMARK(BM_RoundTrip)->ArgName("busy_poll_us")->Arg(0)->Arg(200)->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoundTrip)
+    ->ArgName("busy_poll_us")
+    ->Arg(0)
+    ->Arg(200)
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMicrosecond);
 
 // Keeps kWindow requests in flight on every link until `perLink` more replies each.
 bool Pump(Queue& queue, std::vector<std::unique_ptr<Link>>& links, int64_t perLink) {
@@ -250,9 +260,8 @@ void BM_Throughput(benchmark::State& state) {
   std::vector<std::unique_ptr<Link>> links;
   for (int64_t i = 0; i < state.range(0); ++i) links.push_back(std::make_unique<Link>(queue));
   for (auto& l : links) l->client->Connect();
-  if (!queue.RunUntil([&] {
-        return std::all_of(links.begin(), links.end(), [](auto& l) { return l->open; });
-      }))
+  if (!queue.RunUntil(
+          [&] { return std::all_of(links.begin(), links.end(), [](auto& l) { return l->open; }); }))
     return state.SkipWithError("not connected");
   if (!Pump(queue, links, 2000)) return state.SkipWithError("replies lost");  // warm-up
   double rate = 0, cpu = 0, busiest = 0;
@@ -268,7 +277,8 @@ void BM_Throughput(benchmark::State& state) {
     rate = total / seconds;
     cpu = (OwnCpuSeconds() - cpu0) * 1e6 / total;
     busiest = 0;
-    for (size_t i = 0; i < pids.size(); ++i) busiest = std::max(busiest, (CpuSeconds(pids[i]) - server0[i]) / seconds);
+    for (size_t i = 0; i < pids.size(); ++i)
+      busiest = std::max(busiest, (CpuSeconds(pids[i]) - server0[i]) / seconds);
   }
   std::string key = "/c" + std::to_string(state.range(0));
   figures["ours/rate" + key].push_back(rate);
@@ -278,7 +288,12 @@ void BM_Throughput(benchmark::State& state) {
   state.counters["cpu_us_per_request"] = cpu;
   state.counters["server_busiest"] = busiest;
 }
-BENCHMARK(BM_Throughput)->ArgName("connections")->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Throughput)
+    ->ArgName("connections")
+    ->Arg(1)
+    ->Arg(4)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EncodeEvent(benchmark::State& state) {
   const json envelope = Envelope("h12345");
@@ -338,7 +353,12 @@ void BM_JsThroughput(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_JsThroughput)->ArgName("connections")->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsThroughput)
+    ->ArgName("connections")
+    ->Arg(1)
+    ->Arg(4)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -360,7 +380,8 @@ int main(int argc, char** argv) {
     std::string k(c);
     if (!figures.count("ours/rate" + k) || !figures.count("js/rate" + k)) continue;
     std::printf(
-        "%s connection(s) x %d outstanding: ours %.0f req/s (%.1f us CPU/req, busiest server process %.0f %%), "
+        "%s connection(s) x %d outstanding: ours %.0f req/s (%.1f us CPU/req, busiest server process %.0f "
+        "%%), "
         "socket.io-client %.0f req/s (%.1f us CPU/req, busiest server process %.0f %%); rate ratio %.2f "
         "(target >= 1.50), CPU ratio %.2f\n",
         c + 2, kWindow, m("ours/rate" + k), m("ours/cpu" + k), 100 * m("ours/server" + k), m("js/rate" + k),

@@ -2,6 +2,7 @@
 
 #include <openssl/ssl.h>
 #include <spdlog/spdlog.h>
+#include <sys/socket.h>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -13,9 +14,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <cmath>
-#include <deque>
 #include <future>
-#include <sys/socket.h>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -38,7 +37,8 @@ using tcp = asio::ip::tcp;
 using json = nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 
-std::chrono::milliseconds SocketIOReconnectDelay(int attempt, const SocketIOOptions& options, double random01) {
+std::chrono::milliseconds SocketIOReconnectDelay(int attempt, const SocketIOOptions& options,
+                                                 double random01) {
   double ms = static_cast<double>(options.reconnectionDelay.count()) * std::pow(2.0, std::min(attempt, 60));
   if (options.randomizationFactor > 0) {
     double deviation = std::floor(random01 * options.randomizationFactor * ms);
@@ -98,7 +98,8 @@ class Wire {
         AppendFrame(scratch_, payload);
         std::size_t sent = 0;
         while (sent < scratch_.size()) {
-          ssize_t n = ::send(fd_, scratch_.data() + sent, scratch_.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+          ssize_t n =
+              ::send(fd_, scratch_.data() + sent, scratch_.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
           if (n > 0) {
             sent += static_cast<std::size_t>(n);
           } else if (n < 0 && errno == EINTR) {
@@ -198,7 +199,8 @@ class Wire {
       out.push_back(static_cast<char>(n & 0xff));
     } else {
       out.push_back(static_cast<char>(0x80 | 127));
-      for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<char>((static_cast<uint64_t>(n) >> shift) & 0xff));
+      for (int shift = 56; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((static_cast<uint64_t>(n) >> shift) & 0xff));
     }
     uint32_t key = rng_();
     char mask[4] = {static_cast<char>(key >> 24), static_cast<char>(key >> 16), static_cast<char>(key >> 8),
@@ -305,11 +307,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
   using Done = std::function<void(beast::error_code, const char* stage)>;
   using IoDone = std::function<void(beast::error_code)>;
 
-  explicit Connection(asio::io_context& ioc) : closeTimer(ioc), wire(std::make_shared<Wire>(ioc.get_executor())) {}
+  explicit Connection(asio::io_context& ioc)
+      : closeTimer(ioc), wire(std::make_shared<Wire>(ioc.get_executor())) {}
   virtual ~Connection() = default;
 
   // TCP connect, TLS handshake (for wss) and WebSocket upgrade.
-  virtual void Open(const tcp::resolver::results_type& endpoints, const socketio::Endpoint& url, Done done) = 0;
+  virtual void Open(const tcp::resolver::results_type& endpoints, const socketio::Endpoint& url,
+                    Done done) = 0;
   virtual void Read(IoDone done) = 0;
   virtual void GracefulClose(IoDone done) = 0;
   virtual void Abort() = 0;
@@ -353,7 +357,8 @@ class WsConnection final : public Connection {
             auto& tls = ws_.next_layer().next_layer();
             beast::error_code addrEc;
             asio::ip::make_address(url.host, addrEc);
-            if (addrEc) SSL_set_tlsext_host_name(tls.native_handle(), url.host.c_str());  // SNI for names only
+            if (addrEc)
+              SSL_set_tlsext_host_name(tls.native_handle(), url.host.c_str());  // SNI for names only
             tls.set_verify_mode(ssl::verify_peer);
             tls.set_verify_callback(ssl::host_name_verification(url.host));
             tls.async_handshake(ssl::stream_base::client, [this, self, url, done](beast::error_code ec2) {
@@ -367,11 +372,13 @@ class WsConnection final : public Connection {
   }
 
   void Read(IoDone done) override {
-    ws_.async_read(readBuffer, [self = shared_from_this(), done](beast::error_code ec, std::size_t) { done(ec); });
+    ws_.async_read(readBuffer,
+                   [self = shared_from_this(), done](beast::error_code ec, std::size_t) { done(ec); });
   }
 
   void GracefulClose(IoDone done) override {
-    ws_.async_close(websocket::close_code::normal, [self = shared_from_this(), done](beast::error_code ec) { done(ec); });
+    ws_.async_close(websocket::close_code::normal,
+                    [self = shared_from_this(), done](beast::error_code ec) { done(ec); });
   }
 
   void Abort() override {
@@ -453,7 +460,8 @@ struct SocketIOClient::Impl {
     if (ec) spdlog::warn("[SocketIO] system certificate authorities not loaded: {}", ec.message());
     if (!options.caFile.empty()) {
       tls->load_verify_file(options.caFile, ec);
-      if (ec) setupError = "cannot load the certificate authority file \"" + options.caFile + "\": " + ec.message();
+      if (ec)
+        setupError = "cannot load the certificate authority file \"" + options.caFile + "\": " + ec.message();
     }
   }
 
@@ -468,7 +476,9 @@ struct SocketIOClient::Impl {
   };
 
   void Deliver(const char* name, json data) { Deliver(std::string(name), std::move(data)); }
-  void Deliver(std::string name, json data) { outbox.push_back({generation, std::move(name), std::move(data)}); }
+  void Deliver(std::string name, json data) {
+    outbox.push_back({generation, std::move(name), std::move(data)});
+  }
 
   void FlushEvents() {
     if (outbox.empty()) return;
@@ -500,7 +510,8 @@ struct SocketIOClient::Impl {
         continue;
       }
       if (ioc.stopped()) break;
-      if (options.busyPollWindow.count() > 0 && Clock::now() - lastActivity < options.busyPollWindow) continue;
+      if (options.busyPollWindow.count() > 0 && Clock::now() - lastActivity < options.busyPollWindow)
+        continue;
       if (ioc.run_one() == 0) break;
       lastActivity = Clock::now();
     }
@@ -567,7 +578,8 @@ struct SocketIOClient::Impl {
       phase = Phase::Idle;
       return;
     }
-    auto delay = SocketIOReconnectDelay(attempts++, options, std::uniform_real_distribution<double>(0, 1)(rng));
+    auto delay =
+        SocketIOReconnectDelay(attempts++, options, std::uniform_real_distribution<double>(0, 1)(rng));
     spdlog::info("[SocketIO] reconnecting in {} ms", delay.count());
     phase = Phase::Waiting;
     reconnectTimer.expires_after(delay);
@@ -684,7 +696,8 @@ struct SocketIOClient::Impl {
       case socketio::SocketPacket::Disconnect:
         return Lost(c, "io server disconnect");
       case socketio::SocketPacket::ConnectError:
-        return Lost(c, "connect error", p->payload.is_object() ? std::move(p->payload) : json{{"message", p->payload}});
+        return Lost(c, "connect error",
+                    p->payload.is_object() ? std::move(p->payload) : json{{"message", p->payload}});
       case socketio::SocketPacket::Event: {
         if (phase != Phase::Connected) return;
         if (!p->payload.is_array() || p->payload.empty() || !p->payload[0].is_string()) {
@@ -722,7 +735,9 @@ struct SocketIOClient::Impl {
   }
 
   // ---- writing -------------------------------------------------------------------------
-  void Send(const std::shared_ptr<Connection>& c, const std::string& frame) { c->wire->SendText(frame, false); }
+  void Send(const std::shared_ptr<Connection>& c, const std::string& frame) {
+    c->wire->SendText(frame, false);
+  }
 
   // The wire that Emit() may use from any thread: the open connection's, or none.
   void Publish(std::shared_ptr<Wire> w) {
@@ -737,7 +752,7 @@ struct SocketIOClient::Impl {
   std::atomic<std::size_t> maxPayload{0};
   std::mutex emitMutex;
   std::shared_ptr<Wire> emitWire;  // guarded by emitMutex
-  std::vector<Event> outbox;            // I/O thread: events not yet handed over
+  std::vector<Event> outbox;       // I/O thread: events not yet handed over
 
   asio::io_context ioc{1};
   asio::executor_work_guard<asio::io_context::executor_type> work;
@@ -781,7 +796,8 @@ SocketIOClient::~SocketIOClient() {
   Close();
   impl_->work.reset();
   auto finished = impl_->finished.get_future();
-  if (finished.wait_for(impl_->options.closeTimeout + std::chrono::milliseconds(100)) != std::future_status::ready)
+  if (finished.wait_for(impl_->options.closeTimeout + std::chrono::milliseconds(100)) !=
+      std::future_status::ready)
     impl_->ioc.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
 }
@@ -818,7 +834,8 @@ bool SocketIOClient::Emit(const std::string& event, const nlohmann::ordered_json
   std::string frame = socketio::EncodeEvent(event, data);
   std::size_t limit = impl_->maxPayload.load();
   if (limit > 0 && frame.size() > limit) {
-    spdlog::warn("[SocketIO] \"{}\" refused: {} bytes exceed the server's limit of {}", event, frame.size(), limit);
+    spdlog::warn("[SocketIO] \"{}\" refused: {} bytes exceed the server's limit of {}", event, frame.size(),
+                 limit);
     return false;
   }
   std::shared_ptr<Wire> wire;
