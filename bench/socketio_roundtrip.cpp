@@ -10,6 +10,8 @@
 //                server process over the same interval (near 1.0: the server, not the
 //                client, set the pace).
 //   JsRoundTrip / JsThroughput: the same measurements by socket.io-client.
+//   RoundTripFloor: a bare blocking WebSocket client on one thread, for scale: what is left
+//                of a round trip when the client costs next to nothing (server and kernel).
 //   Encode/DecodeEvent: the client's own cost per event on the wire, without any I/O.
 //
 // The dev server runs as several worker processes on one port (`--workers`, default 4, or
@@ -27,6 +29,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -240,6 +245,53 @@ BENCHMARK(BM_RoundTrip)
     ->Iterations(kRounds)
     ->Unit(benchmark::kMicrosecond);
 
+// The floor of a round trip against this server: a bare blocking WebSocket client on the
+// benchmark's own thread (no I/O thread, no queue), for scale only.
+void BM_RoundTripFloor(benchmark::State& state) {
+  namespace websocket = boost::beast::websocket;
+  using tcp = boost::asio::ip::tcp;
+  boost::asio::io_context ioc;
+  websocket::stream<tcp::socket> ws(ioc);
+  boost::beast::flat_buffer buffer;
+  auto next = [&] {
+    buffer.consume(buffer.size());
+    ws.read(buffer);
+    return boost::beast::buffers_to_string(buffer.data());
+  };
+  const std::string reply = std::string("42[\"") + kCode + "\"";
+  std::vector<double> samples;
+  try {
+    ws.next_layer().connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"),
+                                          static_cast<unsigned short>(Server().port())));
+    ws.next_layer().set_option(tcp::no_delay(true));
+    ws.handshake("127.0.0.1", "/socket.io/?EIO=4&transport=websocket");
+    ws.text(true);
+    next();  // the Engine.IO open packet
+    ws.write(boost::asio::buffer(std::string("40")));
+    next();  // the namespace CONNECT
+    for (auto _ : state) {
+      for (int i = 0; i < kWarmup + kRounds; ++i) {
+        std::string frame = lv::socketio::EncodeEvent(kCode, Envelope(NextHash()));
+        auto t0 = std::chrono::steady_clock::now();
+        ws.write(boost::asio::buffer(frame));
+        for (std::string m = next(); m.rfind(reply, 0) != 0; m = next())
+          if (m == "2") ws.write(boost::asio::buffer(std::string("3")));
+        if (i >= kWarmup)
+          samples.push_back(
+              std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      }
+    }
+  } catch (const std::exception& e) {
+    return state.SkipWithError(e.what());
+  }
+  std::sort(samples.begin(), samples.end());
+  double p50 = samples[samples.size() / 2];
+  figures["floor/p50"].push_back(p50);
+  state.counters["p50_us"] = p50;
+  state.counters["p99_us"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+}
+BENCHMARK(BM_RoundTripFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Keeps kWindow requests in flight on every link until `perLink` more replies each.
 bool Pump(Queue& queue, std::vector<std::unique_ptr<Link>>& links, int64_t perLink) {
   for (auto& l : links) {
@@ -375,6 +427,9 @@ int main(int argc, char** argv) {
     std::printf("round trip p50: ours %.1f us, socket.io-client %.1f us, ratio %.2f (target <= 0.80)\n",
                 m("ours/p50"), m("js/p50"), m("ours/p50") / m("js/p50"));
     std::printf("round trip p99: ours %.1f us, socket.io-client %.1f us\n", m("ours/p99"), m("js/p99"));
+    if (figures.count("floor/p50"))
+      std::printf("round trip p50 of a bare blocking client on one thread (the floor): %.1f us\n",
+                  m("floor/p50"));
   }
   for (const char* c : {"/c1", "/c4"}) {
     std::string k(c);
