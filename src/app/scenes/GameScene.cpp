@@ -5,6 +5,10 @@
 #include "match/DataBoard.h"
 #include "match/PanelHandlerBoard.h"
 #include "match/PanelHandlerBoardLayout.h"
+#include "match/PanelHandlerChangeLetterPopup.h"
+#include "match/PanelHandlerDefinitionPopup.h"
+#include "match/PanelHandlerRaundIntro.h"
+#include "match/PanelHandlerScoreScreen.h"
 #include "match/PlayerTile.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
@@ -45,13 +49,64 @@ automation::Json BoardState() {
   }
   return out;
 }
+// The board screen hands over to the turn's overlays through its hooks; each overlay is looked
+// up when it is needed, so a scene without one falls back as the hook's owner describes.
+void WireTurnScreens() {
+  PanelHandlerBoard::Hooks& board = PanelHandlerBoard::hooks();
+  board.showScoreScreen = [](const PanelHandlerBoard::Json& data) {
+    PanelHandlerScoreScreen* score = PanelHandlerScoreScreen::Instance();
+    if (score && score->SetPanel(data)) {
+      score->ShowPanel();
+      return;
+    }
+    // No score to show (a reply without one): straight on to the next turn.
+    if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->CheckBoardIdAndStartTheGameBeforeNewRaund();
+  };
+  board.showRaundIntro = [] {
+    if (PanelHandlerRaundIntro* intro = PanelHandlerRaundIntro::Instance()) intro->ShowPanel();
+  };
+  board.showDefinitions = [](const std::string& title, const std::string& body, const std::string& ok) {
+    if (PanelHandlerDefinitionPopup* popup = PanelHandlerDefinitionPopup::Instance()) {
+      popup->ShowPanel(title, body, ok);
+    } else if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) {
+      screen->ShowConfirm(title, body, ok);
+    }
+  };
+  board.letterMovedToRecycle = [](PlayerTile& tile) {
+    PanelHandlerChangeLetterPopup::OfferLetterChange(tile.letter, tile.index);
+  };
+  board.changePlayerLetter = [](PlayerTile&, int32_t index) {
+    PanelHandlerChangeLetterPopup::ChangePlayerLetter(index);
+  };
+
+  PanelHandlerScoreScreen::hooks().startNextBoard = [] {
+    if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->CheckBoardIdAndStartTheGameBeforeNewRaund();
+  };
+
+  PanelHandlerChangeLetterPopup::Hooks& change = PanelHandlerChangeLetterPopup::hooks();
+  change.updatePlayerLetters = [](int32_t index) {
+    if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->UpdatePlayerLetters(index);
+  };
+  change.updateRecycleCost = [] {
+    if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->UpdateRecycleCost();
+  };
+}
+
 }  // namespace
 
+void BuildGameScene(Element& root) {
+  BuildBoardScreen(root);
+  // Overlays above the board, in the order they may lie over one another.
+  BuildRaundIntro(root);
+  BuildScoreScreen(root);
+  BuildDefinitionPopup(root);
+  BuildChangeLetterPopup(root);
+  BuildPopups(root);
+}
+
 void RegisterGameScene() {
-  SceneManager::Register("Game", [](Element& root) {
-    BuildBoardScreen(root);
-    BuildPopups(root);
-  });
+  WireTurnScreens();
+  SceneManager::Register("Game", [](Element& root) { BuildGameScene(root); });
   automation::RegisterState("board", BoardState);
 }
 
