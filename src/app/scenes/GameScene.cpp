@@ -15,6 +15,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Text.h"
 #include "screens/PopupLayouts.h"
+#include "words/Dictionary.h"
 
 namespace lv::app {
 
@@ -31,13 +32,27 @@ automation::Json BoardState() {
     out["type"] = b.type;
     out["raund"] = b.raund;
     out["remaining"] = b.remaining;
+    // The letters on the board before this turn: letters[col][row], "" for an empty cell.
+    automation::Json cols = automation::Json::array();
+    for (int32_t c = 0; c < b.size && static_cast<size_t>(c) < b.lettersBase.size(); ++c) {
+      automation::Json col = automation::Json::array();
+      const auto& column = b.lettersBase[static_cast<size_t>(c)];
+      for (int32_t r = 0; r < b.size && static_cast<size_t>(r) < column.size(); ++r) {
+        col.push_back(column[static_cast<size_t>(r)]);
+      }
+      cols.push_back(std::move(col));
+    }
+    out["letters"] = std::move(cols);
   }
   out["lastPlayedBoardId"] = GlobalData::lastPlayedBoardId;
   if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) {
     automation::Json rack = automation::Json::array();
     int32_t preview = -1;
     for (const PlayerTile* t : screen->playerLetters) {
-      rack.push_back({{"letter", t->letter}, {"col", t->placedCol}, {"row", t->placedRow}});
+      rack.push_back({{"letter", t->letter},
+                      {"col", t->placedCol},
+                      {"row", t->placedRow},
+                      {"path", t->element() ? automation::PathOf(*t->element()) : std::string()}});
       if (t->panelMovePoint && t->panelMovePoint->activeSelf() && t->textMovePoint) {
         preview = std::atoi(t->textMovePoint->text.c_str());
       }
@@ -108,6 +123,14 @@ void RegisterGameScene() {
   WireTurnScreens();
   SceneManager::Register("Game", [](Element& root) { BuildGameScene(root); });
   automation::RegisterState("board", BoardState);
+  automation::RegisterState("words", [] {
+    automation::Json out = automation::Json::object();
+    if (Dictionary* d = Dictionary::Instance()) {
+      out["loading"] = d->isLoading();
+      out["linesRead"] = d->linesRead;
+    }
+    return out;
+  });
 }
 
 }  // namespace lv::app
