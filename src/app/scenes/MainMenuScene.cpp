@@ -7,6 +7,7 @@
 #include "platform/engine/SceneManager.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
+#include "match/PanelHandlerLetters.h"
 #include "platform/engine/Object.h"
 #include "screens/PanelHandlerBottom.h"
 #include "screens/PanelHandlerBottomLayout.h"
@@ -40,6 +41,23 @@ void AddLobby(MainMenuLayout& l) {
                              }});
 }
 
+// The letters screen is the Letters screen. The bottom bar also asks for a scene "Letters";
+// this client has none, so the screen lives here with the lobby and the bars.
+void AddLetters(MainMenuLayout& l) {
+  PanelHandlerLetters* letters = BuildPanelHandlerLetters(*l.screens);
+  Weak<PanelHandlerLetters> weak(letters);
+  l.manager->RegisterScreen(PanelManager::Panel::Letters,
+                            {[weak] {
+                               if (PanelHandlerLetters* s = weak.get()) s->ShowPanel();
+                             },
+                             [weak] {
+                               if (PanelHandlerLetters* s = weak.get()) s->HidePanel();
+                             },
+                             [weak] {
+                               if (PanelHandlerLetters* s = weak.get()) s->FadeOutPanels();
+                             }});
+}
+
 // What the lobby hands to the screen manager, the bars and the cover of its scene.
 void WireLobby() {
   PanelMainMenu::Hooks& h = PanelMainMenu::hooks();
@@ -61,7 +79,10 @@ void WireLobby() {
 }
 
 // The screens of the lobby scene, each from its own layout.
-void BuildMainMenuScreens(MainMenuLayout& l) { AddLobby(l); }
+void BuildMainMenuScreens(MainMenuLayout& l) {
+  AddLobby(l);
+  AddLetters(l);
+}
 
 }  // namespace
 
