@@ -505,9 +505,29 @@ void PanelHandlerBoard::OpponentImageClick() {
 }
 
 void PanelHandlerBoard::UpdatePlayerLetters(int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= playerLetters.size()) return;
-  playerLetters[static_cast<size_t>(index)]->SetLetter(index);
-  UpdateRecycleCost();
+  const auto count = static_cast<int32_t>(playerLetters.size());
+  if (index < 0 || index >= count) return;
+  if (PlayerTile* selected = PlayerTile::selectedTile()) {
+    selected->SetColourPlayer();
+    selected->ResetPosition();
+    PlayerTile::Deselect();
+  }
+  // The new rack is the old one without the letter of `index`, the new letter last: each tile
+  // from `index` up takes the letter of the next slot, and with it the next tile's cell when
+  // that tile lies on the board. Cells keep their letters, which do not change.
+  for (int32_t i = index; i < count - 1; ++i) {
+    PlayerTile* tile = playerLetters[static_cast<size_t>(i)];
+    const PlayerTile* next = playerLetters[static_cast<size_t>(i + 1)];
+    tile->SetLetter(i);
+    if (next->isPlaced()) {
+      tile->PutOnCell(next->placedCol, next->placedRow);
+    } else {
+      tile->InitializePosition();
+    }
+  }
+  PlayerTile* last = playerLetters.back();
+  last->SetLetter(count - 1);
+  last->InitializePosition();
   UpdatePlayedStatus();
 }
 

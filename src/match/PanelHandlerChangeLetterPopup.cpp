@@ -35,44 +35,12 @@ PanelHandlerChangeLetterPopup::Hooks& PanelHandlerChangeLetterPopup::hooks() {
 void PanelHandlerChangeLetterPopup::Awake() { SingleInstance<PanelHandlerChangeLetterPopup>::Claim(this); }
 
 void PanelHandlerChangeLetterPopup::Start() {
-  if (hideOnStart_) HidePanel();
+  PanelFader::Start();
+  // Hidden when it first runs, unless it was opened before its first frame.
+  if (!fadeRequested()) HidePanel();
 }
 
 void PanelHandlerChangeLetterPopup::OnDestroy() { SingleInstance<PanelHandlerChangeLetterPopup>::Release(this); }
-
-CanvasGroup* PanelHandlerChangeLetterPopup::group() {
-  if (!panelBase) return nullptr;
-  if (auto* g = panelBase->get<CanvasGroup>()) return g;
-  return panelBase->add<CanvasGroup>();
-}
-
-bool PanelHandlerChangeLetterPopup::isShown() const { return panelBase && panelBase->activeSelf(); }
-
-void PanelHandlerChangeLetterPopup::FadeInPanels() {
-  CanvasGroup* g = group();
-  if (!g) return;
-  hideOnStart_ = false;
-  panelBase->SetActive(true);
-  DOKill(g);
-  g->interactable = false;
-  g->alpha = 0;
-  DOFade(g, 1, animationDuration)->OnComplete(BindAlive(this, [g] { g->interactable = true; }));
-  element()->SetAsLastSibling();
-}
-
-void PanelHandlerChangeLetterPopup::FadeOutPanels() {
-  CanvasGroup* g = group();
-  if (!g) return;
-  hideOnStart_ = false;
-  panelBase->SetActive(true);
-  g->interactable = false;
-  DOKill(g);
-  DOFade(g, 0, animationDuration)->OnComplete(Bind(this, &PanelHandlerChangeLetterPopup::HidePanel));
-}
-
-void PanelHandlerChangeLetterPopup::HidePanel() {
-  if (panelBase) panelBase->SetActive(false);
-}
 
 int32_t PanelHandlerChangeLetterPopup::ChangePrice() {
   GlobalData* gd = GlobalData::Instance();

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/Behaviour.h"
+#include "screens/PanelHandler.h"
 
 namespace lv {
 
@@ -18,7 +18,7 @@ class CanvasGroup;
 class Element;
 class Text;
 
-class PanelHandlerChangeLetterPopup : public Behaviour {
+class PanelHandlerChangeLetterPopup : public PanelHandler {
  public:
   using Json = nlohmann::ordered_json;
   static PanelHandlerChangeLetterPopup* Instance();
@@ -33,8 +33,6 @@ class PanelHandlerChangeLetterPopup : public Behaviour {
   };
   static Hooks& hooks();
 
-  Element* panelBase = nullptr;
-  float animationDuration = 0.5f;
   Text* textFieldTitle = nullptr;
   Text* textFieldMain = nullptr;
   Text* textFieldLetter = nullptr;
@@ -55,10 +53,6 @@ class PanelHandlerChangeLetterPopup : public Behaviour {
                  int32_t amount, std::function<void()> functionPositive);
   void ButtonClose();
 
-  void FadeInPanels();
-  void FadeOutPanels();
-  void HidePanel();
-  bool isShown() const;
 
  protected:
   void Awake() override;
@@ -66,8 +60,6 @@ class PanelHandlerChangeLetterPopup : public Behaviour {
   void OnDestroy() override;
 
  private:
-  CanvasGroup* group();
-  bool hideOnStart_ = true;
 };
 
 // Builds the popup under `parent` (hidden) and returns its controller.

@@ -22,44 +22,12 @@ PanelHandlerDefinitionPopup* PanelHandlerDefinitionPopup::Instance() {
 void PanelHandlerDefinitionPopup::Awake() { SingleInstance<PanelHandlerDefinitionPopup>::Claim(this); }
 
 void PanelHandlerDefinitionPopup::Start() {
-  if (hideOnStart_) HidePanel();
+  PanelFader::Start();
+  // Hidden when it first runs, unless it was opened before its first frame.
+  if (!fadeRequested()) HidePanel();
 }
 
 void PanelHandlerDefinitionPopup::OnDestroy() { SingleInstance<PanelHandlerDefinitionPopup>::Release(this); }
-
-CanvasGroup* PanelHandlerDefinitionPopup::group() {
-  if (!panelBase) return nullptr;
-  if (auto* g = panelBase->get<CanvasGroup>()) return g;
-  return panelBase->add<CanvasGroup>();
-}
-
-bool PanelHandlerDefinitionPopup::isShown() const { return panelBase && panelBase->activeSelf(); }
-
-void PanelHandlerDefinitionPopup::FadeInPanels() {
-  CanvasGroup* g = group();
-  if (!g) return;
-  hideOnStart_ = false;
-  panelBase->SetActive(true);
-  DOKill(g);
-  g->interactable = false;
-  g->alpha = 0;
-  DOFade(g, 1, animationDuration)->OnComplete(BindAlive(this, [g] { g->interactable = true; }));
-  element()->SetAsLastSibling();
-}
-
-void PanelHandlerDefinitionPopup::FadeOutPanels() {
-  CanvasGroup* g = group();
-  if (!g) return;
-  hideOnStart_ = false;
-  panelBase->SetActive(true);
-  g->interactable = false;
-  DOKill(g);
-  DOFade(g, 0, animationDuration)->OnComplete(Bind(this, &PanelHandlerDefinitionPopup::HidePanel));
-}
-
-void PanelHandlerDefinitionPopup::HidePanel() {
-  if (panelBase) panelBase->SetActive(false);
-}
 
 void PanelHandlerDefinitionPopup::ShowPanel(const std::string& textTitle, const std::string& textBody,
                                             const std::string& textOk) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/engine/Behaviour.h"
+#include "screens/PanelHandler.h"
 
 namespace lv {
 
@@ -13,12 +13,10 @@ class Element;
 class ScrollRect;
 class Text;
 
-class PanelHandlerDefinitionPopup : public Behaviour {
+class PanelHandlerDefinitionPopup : public PanelHandler {
  public:
   static PanelHandlerDefinitionPopup* Instance();
 
-  Element* panelBase = nullptr;
-  float animationDuration = 0.5f;
   Text* textFieldTitle = nullptr;  // rich text
   Text* textFieldBody = nullptr;   // rich text, inside scrollRect
   Text* textFieldOk = nullptr;
@@ -29,10 +27,6 @@ class PanelHandlerDefinitionPopup : public Behaviour {
   void ScrollToTop();
   void ScrollToBottom();
 
-  void FadeInPanels();
-  void FadeOutPanels();
-  void HidePanel();
-  bool isShown() const;
 
  protected:
   void Awake() override;
@@ -40,8 +34,6 @@ class PanelHandlerDefinitionPopup : public Behaviour {
   void OnDestroy() override;
 
  private:
-  CanvasGroup* group();
-  bool hideOnStart_ = true;
 };
 
 // Builds the popup under `parent` (hidden) and returns its controller.

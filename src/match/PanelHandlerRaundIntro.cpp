@@ -26,44 +26,12 @@ std::function<void(Image*, const std::string&, const std::string&)>& PanelHandle
 void PanelHandlerRaundIntro::Awake() { SingleInstance<PanelHandlerRaundIntro>::Claim(this); }
 
 void PanelHandlerRaundIntro::Start() {
-  if (hideOnStart_) HidePanel();
+  PanelFader::Start();
+  // Hidden when it first runs, unless it was opened before its first frame.
+  if (!fadeRequested()) HidePanel();
 }
 
 void PanelHandlerRaundIntro::OnDestroy() { SingleInstance<PanelHandlerRaundIntro>::Release(this); }
-
-CanvasGroup* PanelHandlerRaundIntro::group() {
-  if (!panelBase) return nullptr;
-  if (auto* g = panelBase->get<CanvasGroup>()) return g;
-  return panelBase->add<CanvasGroup>();
-}
-
-bool PanelHandlerRaundIntro::isShown() const { return panelBase && panelBase->activeSelf(); }
-
-void PanelHandlerRaundIntro::FadeInPanels() {
-  CanvasGroup* g = group();
-  if (!g) return;
-  hideOnStart_ = false;
-  panelBase->SetActive(true);
-  DOKill(g);
-  g->interactable = false;
-  g->alpha = 0;
-  DOFade(g, 1, animationDuration)->OnComplete(BindAlive(this, [g] { g->interactable = true; }));
-  element()->SetAsLastSibling();
-}
-
-void PanelHandlerRaundIntro::FadeOutPanels() {
-  CanvasGroup* g = group();
-  if (!g) return;
-  hideOnStart_ = false;
-  panelBase->SetActive(true);
-  g->interactable = false;
-  DOKill(g);
-  DOFade(g, 0, animationDuration)->OnComplete(Bind(this, &PanelHandlerRaundIntro::HidePanel));
-}
-
-void PanelHandlerRaundIntro::HidePanel() {
-  if (panelBase) panelBase->SetActive(false);
-}
 
 void PanelHandlerRaundIntro::LoadPhoto(Image* target, const std::string& fbid, const std::string& pid) {
   if (!target) return;

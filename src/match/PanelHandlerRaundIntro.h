@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/Behaviour.h"
+#include "screens/PanelHandler.h"
 #include "platform/engine/Coroutine.h"
 
 namespace lv {
@@ -15,15 +15,13 @@ class Element;
 class Image;
 class Text;
 
-class PanelHandlerRaundIntro : public Behaviour {
+class PanelHandlerRaundIntro : public PanelHandler {
  public:
   static PanelHandlerRaundIntro* Instance();
 
   // A player's small photo into an image; unset: a generated avatar.
   static std::function<void(Image* target, const std::string& fbid, const std::string& pid)>& loadPlayerPhoto();
 
-  Element* panelBase = nullptr;
-  float animationDuration = 0.5f;
   CanvasGroup* panelPlayer = nullptr;
   CanvasGroup* panelDuel = nullptr;
   CanvasGroup* panelRandom = nullptr;
@@ -39,10 +37,6 @@ class PanelHandlerRaundIntro : public Behaviour {
   void ButtonClose();
   void FadeAlphaFromTo(CanvasGroup* panel, float from, float to, float time, float delay);
 
-  void FadeInPanels();
-  void FadeOutPanels();
-  void HidePanel();
-  bool isShown() const;
 
  protected:
   void Awake() override;
@@ -50,10 +44,8 @@ class PanelHandlerRaundIntro : public Behaviour {
   void OnDestroy() override;
 
  private:
-  CanvasGroup* group();
   CoroutineTask FadeTask(CanvasGroup* panel, float to, float time, float delay);
   void LoadPhoto(Image* target, const std::string& fbid, const std::string& pid);
-  bool hideOnStart_ = true;
 };
 
 // Builds the intro under `parent` (hidden) and returns its controller.

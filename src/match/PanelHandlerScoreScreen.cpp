@@ -66,45 +66,12 @@ void PanelHandlerScoreScreen::Awake() {
 }
 
 void PanelHandlerScoreScreen::Start() {
-  // Hidden when it first runs, unless it was already opened before its first frame.
-  if (hideOnStart_) HidePanel();
+  PanelFader::Start();
+  // Hidden when it first runs, unless it was opened before its first frame.
+  if (!fadeRequested()) HidePanel();
 }
 
 void PanelHandlerScoreScreen::OnDestroy() { SingleInstance<PanelHandlerScoreScreen>::Release(this); }
-
-CanvasGroup* PanelHandlerScoreScreen::group() {
-  if (!panelBase) return nullptr;
-  if (auto* g = panelBase->get<CanvasGroup>()) return g;
-  return panelBase->add<CanvasGroup>();
-}
-
-bool PanelHandlerScoreScreen::isShown() const { return panelBase && panelBase->activeSelf(); }
-
-void PanelHandlerScoreScreen::FadeInPanels() {
-  CanvasGroup* g = group();
-  if (!g) return;
-  hideOnStart_ = false;
-  panelBase->SetActive(true);
-  DOKill(g);
-  g->interactable = false;
-  g->alpha = 0;
-  DOFade(g, 1, animationDuration)->OnComplete(BindAlive(this, [g] { g->interactable = true; }));
-  element()->SetAsLastSibling();
-}
-
-void PanelHandlerScoreScreen::FadeOutPanels() {
-  CanvasGroup* g = group();
-  if (!g) return;
-  hideOnStart_ = false;
-  panelBase->SetActive(true);
-  g->interactable = false;
-  DOKill(g);
-  DOFade(g, 0, animationDuration)->OnComplete(Bind(this, &PanelHandlerScoreScreen::HidePanel));
-}
-
-void PanelHandlerScoreScreen::HidePanel() {
-  if (panelBase) panelBase->SetActive(false);
-}
 
 void PanelHandlerScoreScreen::ShowPanel() {
   if (CanvasGroup* g = group()) g->alpha = 0;

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/Behaviour.h"
+#include "screens/PanelHandler.h"
 #include "platform/engine/Coroutine.h"
 
 namespace lv {
@@ -21,7 +21,7 @@ class Element;
 class Image;
 class Text;
 
-class PanelHandlerScoreScreen : public Behaviour {
+class PanelHandlerScoreScreen : public PanelHandler {
  public:
   using Json = nlohmann::ordered_json;
 
@@ -42,8 +42,6 @@ class PanelHandlerScoreScreen : public Behaviour {
   static Hooks& hooks();
 
   // Elements, wired by the layout.
-  Element* panelBase = nullptr;
-  float animationDuration = 0.5f;
   Text* textTitle = nullptr;
   Text* textPlayerName = nullptr;
   Image* imagePlayer = nullptr;
@@ -90,11 +88,6 @@ class PanelHandlerScoreScreen : public Behaviour {
   void expDiffVal();
   void expNewVal();
 
-  // Screen base operations.
-  void FadeInPanels();
-  void FadeOutPanels();
-  void HidePanel();
-  bool isShown() const;
 
  protected:
   void Awake() override;
@@ -102,7 +95,6 @@ class PanelHandlerScoreScreen : public Behaviour {
   void OnDestroy() override;
 
  private:
-  CanvasGroup* group();
   CoroutineTask FadeTask(Text* i, float from, float to, float time, float delay, std::string text);
   CoroutineTask ChangeTask(Text* i, std::string text, float delay);
   void PopIn(Element* e, float delay);
@@ -111,7 +103,6 @@ class PanelHandlerScoreScreen : public Behaviour {
 
   // The opponent of the board just played, kept for the user popup.
   std::string opponentPn_, opponentBio_, opponentPid_, opponentFbid_;
-  bool hideOnStart_ = true;
 };
 
 // Builds the score screen under `parent` (hidden) and returns its controller.

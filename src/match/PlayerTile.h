@@ -58,6 +58,9 @@ class PlayerTile : public Behaviour,
   // Letter change (the letters helper owns the popup it opens).
   void LetterMovedToRecycle();
   void ChangePlayerLetter(int32_t idx);
+  // Lays the tile on cell (c, r) as the child of its board tile, without touching the letters
+  // of the board (used when a rack shift hands a cell from one tile to the next).
+  void PutOnCell(int32_t c, int32_t r);
 
   void OnPointerClick(PointerEventData&) override { OnPointerClick(); }
   void OnBeginDrag(PointerEventData& e) override { OnDragStart(e.canvasPosition()); }
@@ -70,7 +73,6 @@ class PlayerTile : public Behaviour,
 
  private:
   void PutOnSlot();
-  void PutOnCell(int32_t c, int32_t r);
   void Select();
 };
 

@@ -22,6 +22,7 @@
 #include "platform/services/Settings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/PopupLoading.h"
 #include "settings/AudioController.h"
 #include "words/Dictionary.h"
 
@@ -52,7 +53,11 @@ void PanelMainMenu::OnDestroy() { SingleInstance<PanelMainMenu>::Release(this); 
 void PanelMainMenu::OnApplicationPause(bool) { leftApp = true; }
 
 void PanelMainMenu::Start() {
-  if (hooks().hideLoading) hooks().hideLoading();
+  if (hooks().hideLoading) {
+    hooks().hideLoading();
+  } else if (PopupLoading* loading = PopupLoading::Instance()) {
+    loading->HidePanel();
+  }
   SetTextsEmpty();
   if (Screen::width() > 0) {
     ApplyWideScreenFix(static_cast<float>(Screen::height()) / static_cast<float>(Screen::width()));

@@ -35,7 +35,7 @@ class PanelMainMenu : public Behaviour {
   struct Hooks {
     // Sends a request; unset: the request layer (SocketController::Request).
     std::function<void(const std::string& code, Json data, Callback, ErrorCallback)> request;
-    std::function<void()> hideLoading;           // the loading popup; unset: nothing
+    std::function<void()> hideLoading;           // unset: the scene's loading popup
     std::function<void()> showScreen;            // the screen manager's show of the lobby; unset: root shown
     std::function<void()> coverFadeIn;           // the foreground cover fades in; unset: nothing
     std::function<void()> setTopValues;          // the top bar's SetValues; unset: "UPDATE_TOP" raised

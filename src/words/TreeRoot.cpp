@@ -13,6 +13,8 @@ namespace {
 constexpr uint32_t kLinearSearchMax = 8;
 constexpr uint32_t kNone = UINT32_MAX - 1;
 constexpr size_t kMaxPool = size_t{1} << 31;  // firstChild has 31 bits
+// Letters at or above this get no bit (the table stays small); a tree that has one is not indexed.
+constexpr uint32_t kMaxIndexedLetter = 0x800;
 
 // Position of the first child whose letter is not below `letter`.
 inline uint32_t lowerBound(const TreeNode* block, uint32_t count, char16_t letter) {
@@ -30,9 +32,12 @@ inline uint32_t lowerBound(const TreeNode* block, uint32_t count, char16_t lette
 
 bool TreeRoot::add(std::u16string_view word) {
   uint32_t current = kRoot;
-  for (char16_t letter : word) {
-    current = childFor(current, letter);
+  const size_t nodesBefore = liveNodes_;
+  for (size_t i = 0; i < word.size(); ++i) {
+    current = childFor(current, word[i]);
     if (current == kNone) return false;
+    // A new node among the first two letters is missing from the table of letter pairs.
+    if (i == 1 && liveNodes_ != nodesBefore) std::vector<uint32_t>().swap(pairs_);
   }
   if (current != kRoot) node(current).isWord = 1;
   return true;
@@ -44,27 +49,103 @@ bool TreeRoot::add(std::string_view utf8Word) {
   return add(std::u16string_view(units));
 }
 
+// One lookup's view of the tree, held in registers for the walk.
+struct TreeRoot::Walk {
+  const TreeNode* pool;
+  uint32_t indexedEnd;
+  const uint8_t* letterBit;
+  size_t letterBits;
+  const uint32_t* pairs;
+  uint32_t letterCount;
+
+  explicit Walk(const TreeRoot& t)
+      : pool(t.pool_.data()),
+        indexedEnd(t.indexedEnd_),
+        letterBit(t.letterBit_.data()),
+        letterBits(t.letterBit_.size()),
+        pairs(t.pairs_.empty() ? nullptr : t.pairs_.data()),
+        letterCount(t.letterCount_) {}
+
+  uint32_t bitOf(uint32_t letter) const { return letter < letterBits ? letterBit[letter] : kNoBit; }
+
+  // With a table of letter pairs: the node of the word's first two letters, or nullptr.
+  const TreeNode* pair(uint32_t first, uint32_t second) const {
+    const uint32_t a = bitOf(first), b = bitOf(second);
+    if (a == kNoBit || b == kNoBit) return nullptr;
+    const uint32_t at = pairs[a * letterCount + b];
+    return at == 0 ? nullptr : pool + (at - 1);
+  }
+
+  // The child of `n` with `letter`, or nullptr. Inlined: the walk keeps its state in registers.
+  [[gnu::always_inline]] const TreeNode* step(const TreeNode* n, char16_t letter) const {
+    const uint32_t count = n->childCount;
+    if (count == 0) return nullptr;
+    const TreeNode* block = pool + n->firstChild;
+    if (count >= kIndexedChildren && n->firstChild < indexedEnd) {
+      // A run of up to 26 children spans several cache lines: fetch them while the bitmap is
+      // read rather than after it.
+      __builtin_prefetch(block + (count >> 1));
+      __builtin_prefetch(block + count - 1);
+      const uint32_t bit = bitOf(letter);
+      if (bit == kNoBit) return nullptr;
+      const auto present = std::bit_cast<uint64_t>(block[-1]);
+      if (((present >> bit) & 1) == 0) return nullptr;
+      return block + std::popcount(present & ((uint64_t{1} << bit) - 1));
+    }
+    const uint32_t pos = lowerBound(block, count, letter);
+    return pos < count && block[pos].L == letter ? block + pos : nullptr;
+  }
+};
+
 bool TreeRoot::check(std::u16string_view word) const {
+  const Walk walk(*this);
   const TreeNode* n = &root_;
-  for (char16_t letter : word) {
-    uint32_t count = n->childCount;
-    if (count == 0) return false;
-    const TreeNode* block = pool_.data() + n->firstChild;
-    uint32_t pos = lowerBound(block, count, letter);
-    if (pos == count || block[pos].L != letter) return false;
-    n = block + pos;
+  size_t i = 0;
+  if (walk.pairs != nullptr && word.size() >= 2) {
+    n = walk.pair(word[0], word[1]);
+    if (n == nullptr) return false;
+    i = 2;
+  }
+  for (; i < word.size(); ++i) {
+    n = walk.step(n, word[i]);
+    if (n == nullptr) return false;
   }
   return n != &root_ && n->isWord;
 }
 
 bool TreeRoot::check(std::string_view utf8Word) const {
-  char16_t small[64];
-  if (utf8Word.size() <= std::size(small)) {
-    size_t n = Utf8ToUtf16(utf8Word, small);
-    return n != kInvalidUtf8 && check(std::u16string_view(small, n));
+  // Decoded while walking: most words leave the tree or end before a long decode would pay off.
+  const Walk walk(*this);
+  const TreeNode* n = &root_;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8Word.data());
+  const auto* end = p + utf8Word.size();
+  if (walk.pairs != nullptr && end - p >= 2) {
+    const unsigned char* q = p;
+    const uint32_t first = *q < 0x80 ? *q++ : DecodeUtf8(q, end);
+    if (first == kInvalidCodePoint) return false;
+    if (q < end) {
+      const uint32_t second = *q < 0x80 ? *q++ : DecodeUtf8(q, end);
+      if (second == kInvalidCodePoint) return false;
+      if (first < 0x10000 && second < 0x10000) {  // else the walk below, one unit at a time
+        n = walk.pair(first, second);
+        if (n == nullptr) return false;
+        p = q;
+      }
+    }
   }
-  std::u16string units;
-  return Utf8ToUtf16(utf8Word, units) && check(std::u16string_view(units));
+  while (p < end) {
+    uint32_t cp = *p < 0x80 ? *p++ : DecodeUtf8(p, end);
+    if (cp == kInvalidCodePoint) return false;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      n = walk.step(n, static_cast<char16_t>(0xD800 + (cp >> 10)));
+      if (n == nullptr) return false;
+      cp = 0xDC00 + (cp & 0x3FF);
+    }
+    n = walk.step(n, static_cast<char16_t>(cp));
+    if (n == nullptr) return false;
+  }
+  return n != &root_ && n->isWord;
 }
 
 void TreeRoot::Clear() {
@@ -72,6 +153,10 @@ void TreeRoot::Clear() {
   std::vector<TreeNode>().swap(pool_);
   std::vector<std::vector<uint32_t>>().swap(freeBlocks_);
   exactEnd_ = 0;
+  indexedEnd_ = 0;
+  std::vector<uint8_t>().swap(letterBit_);
+  letterCount_ = 0;
+  std::vector<uint32_t>().swap(pairs_);
   liveNodes_ = 0;
 }
 
@@ -128,38 +213,94 @@ void TreeRoot::releaseBlock(uint32_t first, uint32_t capacity) {
   freeBlocks_[sizeClass].push_back(first);
 }
 
+uint32_t TreeRoot::appendBlock(std::vector<TreeNode>& to, const TreeNode& parent) const {
+  const TreeNode* from = pool_.data() + parent.firstChild;
+  if (!letterBit_.empty() && parent.childCount >= kIndexedChildren) {
+    uint64_t present = 0;
+    for (uint32_t i = 0; i < parent.childCount; ++i) present |= uint64_t{1} << letterBit_[from[i].L];
+    to.push_back(std::bit_cast<TreeNode>(present));
+  }
+  const auto first = static_cast<uint32_t>(to.size());
+  to.insert(to.end(), from, from + parent.childCount);
+  return first;
+}
+
 void TreeRoot::Compact() {
+  // First the letters in use and the number of bitmap slots: the bitmaps need at most 64
+  // letters (and a small table from letter to bit).
+  std::vector<bool> used(kMaxIndexedLetter);
+  bool indexable = true;
+  size_t slots = 0;
+  std::vector<const TreeNode*> parents{&root_};
+  while (!parents.empty()) {
+    const TreeNode* p = parents.back();
+    parents.pop_back();
+    if (p->childCount >= kIndexedChildren) ++slots;
+    const TreeNode* kids = pool_.data() + p->firstChild;
+    for (uint32_t i = 0; i < p->childCount; ++i) {
+      if (kids[i].L < kMaxIndexedLetter)
+        used[kids[i].L] = true;
+      else
+        indexable = false;
+      if (kids[i].childCount > 0) parents.push_back(kids + i);
+    }
+  }
+  uint32_t letters = 0, top = 0;
+  for (uint32_t letter = 0; letter < kMaxIndexedLetter; ++letter)
+    if (used[letter]) ++letters, top = letter;
+  std::vector<uint8_t> bits;
+  if (indexable && letters > 0 && letters <= 64 && liveNodes_ + slots <= kMaxPool) {
+    bits.assign(top + 1, kNoBit);
+    uint32_t next = 0;
+    for (uint32_t letter = 0; letter <= top; ++letter)
+      if (used[letter]) bits[letter] = static_cast<uint8_t>(next++);
+  }
+  letterBit_.swap(bits);
+  letterCount_ = letterBit_.empty() ? 0 : letters;
+  if (letterBit_.empty()) slots = 0;
+
   // Depth first: a node's children block is laid out right before the subtrees of those
   // children, so the deep end of a lookup stays within a few cache lines.
   std::vector<TreeNode> fresh;
-  fresh.reserve(liveNodes_);
+  fresh.reserve(liveNodes_ + slots);
   TreeNode root = root_;
-  root.firstChild = 0;
-  fresh.insert(fresh.end(), pool_.begin() + root_.firstChild,
-               pool_.begin() + root_.firstChild + root_.childCount);
   std::vector<uint32_t> pending;  // nodes of `fresh` whose children still have to be laid out
-  for (uint32_t i = root_.childCount; i > 0; --i) pending.push_back(i - 1);
+  if (root_.childCount > 0) {
+    root.firstChild = appendBlock(fresh, root_);
+    for (uint32_t i = root_.childCount; i > 0; --i) pending.push_back(root.firstChild + i - 1);
+  } else {
+    root = TreeNode{};
+  }
   while (!pending.empty()) {
     const uint32_t at = pending.back();
     pending.pop_back();
     const TreeNode old = fresh[at];
     if (old.childCount == 0) continue;
-    const auto first = static_cast<uint32_t>(fresh.size());
+    const uint32_t first = appendBlock(fresh, old);
     fresh[at].firstChild = first;
-    fresh.insert(fresh.end(), pool_.begin() + old.firstChild,
-                 pool_.begin() + old.firstChild + old.childCount);
     for (uint32_t i = old.childCount; i > 0; --i) pending.push_back(first + i - 1);
   }
-  if (root_.childCount == 0) root = TreeNode{};
   root_ = root;
   pool_.swap(fresh);
   pool_.shrink_to_fit();
   std::vector<std::vector<uint32_t>>().swap(freeBlocks_);
   exactEnd_ = static_cast<uint32_t>(pool_.size());
+  indexedEnd_ = letterBit_.empty() ? 0 : exactEnd_;
+
+  // The nodes of all two-letter beginnings, by the bits of their letters.
+  std::vector<uint32_t> pairs;
+  if (letterCount_ > 0) {
+    pairs.assign(size_t{letterCount_} * letterCount_, 0);
+    for (const TreeNode& a : children())
+      for (const TreeNode& b : children(a))
+        pairs[size_t{letterBit_[a.L]} * letterCount_ + letterBit_[b.L]] = static_cast<uint32_t>(&b - pool_.data()) + 1;
+  }
+  pairs_.swap(pairs);
 }
 
 size_t TreeRoot::allocatedBytes() const {
-  size_t bytes = pool_.capacity() * sizeof(TreeNode) + freeBlocks_.capacity() * sizeof(freeBlocks_[0]);
+  size_t bytes = pool_.capacity() * sizeof(TreeNode) + freeBlocks_.capacity() * sizeof(freeBlocks_[0]) +
+                 letterBit_.capacity() + pairs_.capacity() * sizeof(uint32_t);
   for (const auto& list : freeBlocks_) bytes += list.capacity() * sizeof(uint32_t);
   return bytes;
 }

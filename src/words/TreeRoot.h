@@ -6,6 +6,14 @@
 // that size. Compact() rewrites the pool depth first with exact blocks once a load is done.
 // Words can still be added after Compact(), and lookups are valid at any time (also in the
 // middle of a load, when they see the words added so far).
+//
+// When the tree uses at most 64 different letters, all below U+0800, Compact() also puts one
+// pool slot in front of every block of kIndexedChildren or more children: a bitmap of the
+// letters present, one bit per letter of the tree in letter order. A lookup in such a block is a
+// bit test and a population count instead of a search whose outcome the processor cannot guess.
+// Those blocks never change afterwards (a new child moves a compacted block), so the bitmaps
+// stay true. It also builds a table of the nodes of all two-letter beginnings, which replaces a
+// lookup's first two steps; an add() that creates a node among the first two letters drops it.
 #pragma once
 
 #include <cstddef>
@@ -31,10 +39,14 @@ class TreeRoot {
   bool check(std::u16string_view word) const;
   bool check(std::string_view utf8Word) const;
 
+  // Blocks with at least this many children get a letter bitmap from Compact().
+  static constexpr uint32_t kIndexedChildren = 4;
+
   // Removes every word and releases the pool.
   void Clear();
 
-  // Rewrites the pool with exact blocks (depth first) and gives back unused capacity.
+  // Rewrites the pool with exact blocks (depth first), with the letter bitmaps described above,
+  // and gives back unused capacity.
   void Compact();
 
   // The first letters of the words (sorted by letter), and the children of a node.
@@ -43,7 +55,7 @@ class TreeRoot {
 
   bool empty() const { return root_.childCount == 0; }
   size_t nodeCount() const { return liveNodes_; }
-  // Bytes held by the pool and its free lists.
+  // Bytes held by the pool, its free lists and the tables of the bitmaps and letter pairs.
   size_t allocatedBytes() const;
 
  private:
@@ -54,6 +66,10 @@ class TreeRoot {
     if (n.childCount == 0) return {};
     return {pool_.data() + n.firstChild, n.childCount};
   }
+  struct Walk;
+  // Appends `parent`'s children (from pool_) to `to` as one block, with its bitmap slot when it
+  // gets one; returns the index of the first child in `to`.
+  uint32_t appendBlock(std::vector<TreeNode>& to, const TreeNode& parent) const;
   // Index of `parent`'s child with letter `letter`, inserting a new node when there is none.
   uint32_t childFor(uint32_t parent, char16_t letter);
   uint32_t allocateBlock(uint32_t capacity);
@@ -65,6 +81,17 @@ class TreeRoot {
   std::vector<std::vector<uint32_t>> freeBlocks_;
   // Blocks below this index were laid out by Compact() with a capacity equal to their count.
   uint32_t exactEnd_ = 0;
+  // Blocks of kIndexedChildren or more children below this index have a bitmap in the slot
+  // before them (0: no bitmaps). letterBit_[letter] is the letter's bit, kNoBit when the letter
+  // is in none of them.
+  static constexpr uint8_t kNoBit = 64;
+  uint32_t indexedEnd_ = 0;
+  std::vector<uint8_t> letterBit_;
+  // With bitmaps: the number of letters with a bit, and for each pair of them (first letter's
+  // bit * letterCount_ + second's) the pool index + 1 of the node of that two-letter beginning
+  // (0: none). Dropped when a node is added among the first two letters.
+  uint32_t letterCount_ = 0;
+  std::vector<uint32_t> pairs_;
   size_t liveNodes_ = 0;
 };
 

@@ -20,30 +20,8 @@ size_t Utf8ToUtf16(std::string_view in, char16_t* out) {
   const auto* p = reinterpret_cast<const unsigned char*>(in.data());
   const auto* end = p + in.size();
   while (p < end) {
-    unsigned char b = *p++;
-    if (b < 0x80) {
-      *out++ = static_cast<char16_t>(b);
-      continue;
-    }
-    int extra;
-    uint32_t cp;
-    uint32_t min;
-    if ((b & 0xE0) == 0xC0) {
-      extra = 1, cp = b & 0x1F, min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      extra = 2, cp = b & 0x0F, min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      extra = 3, cp = b & 0x07, min = 0x10000;
-    } else {
-      return kInvalidUtf8;  // continuation byte without a lead, or 0xF8..0xFF
-    }
-    if (end - p < extra) return kInvalidUtf8;
-    for (int i = 0; i < extra; ++i) {
-      unsigned char c = *p++;
-      if ((c & 0xC0) != 0x80) return kInvalidUtf8;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kInvalidUtf8;
+    uint32_t cp = DecodeUtf8(p, end);
+    if (cp == kInvalidCodePoint) return kInvalidUtf8;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,34 @@ bool Utf8ToUtf16(std::string_view in, std::u16string& out);
 // kInvalidUtf8.
 inline constexpr size_t kInvalidUtf8 = static_cast<size_t>(-1);
 size_t Utf8ToUtf16(std::string_view in, char16_t* out);
+
+// One character from `p` (before `end`), decoded as strictly as above; `p` moves past it.
+// kInvalidCodePoint when the bytes there are no valid character.
+inline constexpr uint32_t kInvalidCodePoint = UINT32_MAX;
+inline uint32_t DecodeUtf8(const unsigned char*& p, const unsigned char* end) {
+  const unsigned char b = *p++;
+  if (b < 0x80) return b;
+  int extra;
+  uint32_t cp;
+  uint32_t min;
+  if ((b & 0xE0) == 0xC0) {
+    extra = 1, cp = b & 0x1F, min = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    extra = 2, cp = b & 0x0F, min = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    extra = 3, cp = b & 0x07, min = 0x10000;
+  } else {
+    return kInvalidCodePoint;  // continuation byte without a lead, or 0xF8..0xFF
+  }
+  if (end - p < extra) return kInvalidCodePoint;
+  for (int i = 0; i < extra; ++i) {
+    const unsigned char c = *p++;
+    if ((c & 0xC0) != 0x80) return kInvalidCodePoint;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kInvalidCodePoint;
+  return cp;
+}
 
 // Unpaired surrogates are written as U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view in);

@@ -5,8 +5,15 @@
 #include "app/scenes/LoginScene.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
+#include "core/ClientAction.h"
+#include "core/EventManager.h"
+#include "match/PanelHandlerLetters.h"
+#include "platform/engine/Object.h"
+#include "screens/PanelHandlerBottom.h"
 #include "screens/PanelHandlerBottomLayout.h"
+#include "screens/PanelHandlerTop.h"
 #include "screens/PanelHandlerTopLayout.h"
+#include "screens/PanelMainMenu.h"
 #include "screens/PanelManager.h"
 
 namespace lv::app {
@@ -17,9 +24,65 @@ std::vector<MainMenuScreenBuilder>& Builders() {
   return builders;
 }
 
-// The screens of the lobby scene, each from its own layout. None has landed yet: the area
-// stays empty until the lobby and the other screens are added here.
-void BuildMainMenuScreens(MainMenuLayout&) {}
+// The lobby is the screen manager's Menu screen.
+void AddLobby(MainMenuLayout& l) {
+  PanelMainMenu* menu = BuildPanelMainMenu(*l.screens);
+  l.menu = menu;
+  Weak<PanelMainMenu> weak(menu);
+  l.manager->RegisterScreen(PanelManager::Panel::Menu,
+                            {[weak] {
+                               if (PanelMainMenu* m = weak.get()) m->ShowPanel();
+                             },
+                             [weak] {
+                               if (PanelMainMenu* m = weak.get()) m->HidePanel();
+                             },
+                             [weak] {
+                               if (PanelMainMenu* m = weak.get()) m->FadeOutPanels();
+                             }});
+}
+
+// The letters screen is the Letters screen. The bottom bar also asks for a scene "Letters";
+// this client has none, so the screen lives here with the lobby and the bars.
+void AddLetters(MainMenuLayout& l) {
+  PanelHandlerLetters* letters = BuildPanelHandlerLetters(*l.screens);
+  Weak<PanelHandlerLetters> weak(letters);
+  l.manager->RegisterScreen(PanelManager::Panel::Letters,
+                            {[weak] {
+                               if (PanelHandlerLetters* s = weak.get()) s->ShowPanel();
+                             },
+                             [weak] {
+                               if (PanelHandlerLetters* s = weak.get()) s->HidePanel();
+                             },
+                             [weak] {
+                               if (PanelHandlerLetters* s = weak.get()) s->FadeOutPanels();
+                             }});
+}
+
+// What the lobby hands to the screen manager, the bars and the cover of its scene.
+void WireLobby() {
+  PanelMainMenu::Hooks& h = PanelMainMenu::hooks();
+  h.showScreen = [] {
+    PanelMainMenu* m = PanelMainMenu::Instance();
+    PanelManager::StandardShow(PanelManager::Panel::Menu, m ? m->panelBase : nullptr);
+  };
+  h.coverFadeIn = [] { PanelManager::CoverFadeIn(); };
+  h.setTopValues = [] {
+    if (PanelHandlerTop* top = PanelHandlerTop::Instance()) {
+      top->SetValues();
+    } else {
+      EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
+    }
+  };
+  h.updateBadges = [] {
+    if (PanelHandlerBottom* bottom = PanelHandlerBottom::Instance()) bottom->UpdateBadgeNumbers();
+  };
+}
+
+// The screens of the lobby scene, each from its own layout.
+void BuildMainMenuScreens(MainMenuLayout& l) {
+  AddLobby(l);
+  AddLetters(l);
+}
 
 }  // namespace
 
@@ -50,6 +113,7 @@ MainMenuLayout BuildMainMenuScene(Element& root) {
 }
 
 void RegisterMainMenuScene() {
+  WireLobby();
   SceneManager::Register("MainMenu", [](Element& root) { BuildMainMenuScene(root); });
 }
 

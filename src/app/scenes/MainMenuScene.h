@@ -15,6 +15,7 @@ namespace lv {
 class Element;
 class PanelHandlerBottom;
 class PanelHandlerTop;
+class PanelMainMenu;
 class PanelManager;
 
 namespace app {
@@ -24,6 +25,7 @@ struct MainMenuLayout {
   Element* panel = nullptr;    // the background panel (panelBase of the cover)
   Element* screens = nullptr;  // the area between the bars
   PanelManager* manager = nullptr;
+  PanelMainMenu* menu = nullptr;  // the lobby, the Menu screen
   PanelHandlerTop* top = nullptr;
   PanelHandlerBottom* bottom = nullptr;
 };

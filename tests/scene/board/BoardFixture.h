@@ -108,17 +108,6 @@ class BoardSceneTest : public ::testing::Test {
       tree.add(std::string_view(w));
     GlobalData::lastPlayedBoardId.clear();
 
-    auto& hooks = PanelHandlerBoard::hooks();
-    hooks = {};
-    hooks.request = [this](const std::string& code, Json data, PanelHandlerBoard::Callback cb,
-                           PanelHandlerBoard::ErrorCallback err) {
-      sent.push_back({code, std::move(data), std::move(cb), std::move(err)});
-    };
-    hooks.wordTree = [this] { return &tree; };
-    hooks.letterMovedToRecycle = [this](PlayerTile& t) { recycled.push_back(&t); };
-    hooks.showScoreScreen = [this](const Json& data) { scoreScreens.push_back(data); };
-    hooks.openEnergyPopup = [this] { ++energyPopups; };
-
     EngineOptions o;
     o.clock = clock;
     if (drawing) {
@@ -143,6 +132,17 @@ class BoardSceneTest : public ::testing::Test {
     me.recycle = 1;
     me.letters = {"S", "A", "T", "E", "R", "O", "N"};
     app::RegisterGameScene();
+    // The scene wires the board screen to its overlays; these tests stand in for them.
+    auto& hooks = PanelHandlerBoard::hooks();
+    hooks = {};
+    hooks.request = [this](const std::string& code, Json data, PanelHandlerBoard::Callback cb,
+                           PanelHandlerBoard::ErrorCallback err) {
+      sent.push_back({code, std::move(data), std::move(cb), std::move(err)});
+    };
+    hooks.wordTree = [this] { return &tree; };
+    hooks.letterMovedToRecycle = [this](PlayerTile& t) { recycled.push_back(&t); };
+    hooks.showScoreScreen = [this](const Json& data) { scoreScreens.push_back(data); };
+    hooks.openEnergyPopup = [this] { ++energyPopups; };
   }
 
   void TearDown() override {

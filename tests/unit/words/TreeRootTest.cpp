@@ -2,6 +2,7 @@
 
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 
 #include "words/TreeRoot.h"
@@ -90,41 +91,86 @@ TEST(TreeRoot, ChildrenAreSortedByLetter) {
   EXPECT_TRUE(tree.children(first[0])[0].isWord);
 }
 
-// Random words over a small alphabet, added in random order with lookups interleaved (as during
-// a load), then compacted and extended: the tree must agree with a plain set at every step.
-// Small alphabets give nodes many children and many block moves.
+size_t BlocksWithAtLeast(const TreeRoot& tree, std::span<const TreeNode> block, size_t children) {
+  size_t n = block.size() >= children ? 1 : 0;
+  for (const TreeNode& child : block) n += BlocksWithAtLeast(tree, tree.children(child), children);
+  return n;
+}
+
+// Random words added in random order with lookups interleaved (as during a load), then compacted
+// and extended: the tree must agree with a plain set at every step. Small alphabets give nodes
+// many children and many block moves. The first alphabet gets letter bitmaps from Compact(); the
+// second has too many letters (90) for them.
 TEST(TreeRoot, AgreesWithASetThroughGrowthCompactionAndFurtherGrowth) {
-  std::mt19937 rng(12345);
-  const std::u16string alphabet = u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ";
-  auto randomWord = [&](size_t maxLen) {
-    std::u16string w;
-    size_t len = 1 + rng() % maxLen;
-    for (size_t i = 0; i < len; ++i) w.push_back(alphabet[rng() % alphabet.size()]);
-    return w;
-  };
-  TreeRoot tree;
-  std::set<std::u16string> words;
-  auto verify = [&](int probes) {
-    for (int i = 0; i < probes; ++i) {
-      std::u16string w = randomWord(4);
-      ASSERT_EQ(tree.check(std::u16string_view(w)), words.count(w) == 1) << Utf16ToUtf8(w);
+  std::u16string wide;
+  for (char16_t c = u'A'; c <= u'Z'; ++c) wide.push_back(c);
+  for (char16_t c = u'\u0410'; c <= u'\u044F'; ++c) wide.push_back(c);  // Cyrillic
+  struct Alphabet {
+    std::u16string letters;
+    bool bitmaps;
+  } alphabets[] = {{u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ", true}, {wide, false}};
+  for (const auto& alphabet : alphabets) {
+    SCOPED_TRACE(Utf16ToUtf8(alphabet.letters));
+    std::mt19937 rng(12345);
+    auto randomWord = [&](size_t maxLen) {
+      std::u16string w;
+      size_t len = 1 + rng() % maxLen;
+      for (size_t i = 0; i < len; ++i) w.push_back(alphabet.letters[rng() % alphabet.letters.size()]);
+      return w;
+    };
+    TreeRoot tree;
+    std::set<std::u16string> words;
+    auto verify = [&](int probes) {
+      for (int i = 0; i < probes; ++i) {
+        std::u16string w = randomWord(4);
+        ASSERT_EQ(tree.check(std::u16string_view(w)), words.count(w) == 1) << Utf16ToUtf8(w);
+        ASSERT_EQ(tree.check(std::string_view(Utf16ToUtf8(w))), words.count(w) == 1) << Utf16ToUtf8(w);
+      }
+      for (const auto& w : words) {
+        ASSERT_TRUE(tree.check(std::u16string_view(w))) << Utf16ToUtf8(w);
+        ASSERT_TRUE(tree.check(std::string_view(Utf16ToUtf8(w)))) << Utf16ToUtf8(w);
+      }
+    };
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < 4000; ++i) {
+        std::u16string w = randomWord(i % 3 == 0 ? 3 : 7);
+        tree.add(std::u16string_view(w));
+        words.insert(w);
+        if (i % 500 == 0) verify(50);
+      }
+      verify(3000);
+      size_t nodes = tree.nodeCount();
+      tree.Compact();
+      EXPECT_EQ(tree.nodeCount(), nodes);
+      // Exact blocks, plus one bitmap slot per large block and the small letter tables.
+      const size_t pool = alphabet.bitmaps
+                              ? nodes + BlocksWithAtLeast(tree, tree.children(), TreeRoot::kIndexedChildren)
+                              : nodes;
+      EXPECT_GE(tree.allocatedBytes(), pool * sizeof(TreeNode));
+      EXPECT_LE(tree.allocatedBytes(), pool * sizeof(TreeNode) + (alphabet.bitmaps ? 4096 : 0));
+      verify(3000);
     }
-    for (const auto& w : words) ASSERT_TRUE(tree.check(std::u16string_view(w))) << Utf16ToUtf8(w);
-  };
-  for (int round = 0; round < 2; ++round) {
-    for (int i = 0; i < 4000; ++i) {
-      std::u16string w = randomWord(i % 3 == 0 ? 3 : 7);
-      tree.add(std::u16string_view(w));
-      words.insert(w);
-      if (i % 500 == 0) verify(50);
-    }
-    verify(3000);
-    size_t nodes = tree.nodeCount();
-    tree.Compact();
-    EXPECT_EQ(tree.nodeCount(), nodes);
-    EXPECT_EQ(tree.allocatedBytes(), nodes * sizeof(TreeNode));
-    verify(3000);
   }
+}
+
+// After Compact(), words with letters the tree has never seen, new two-letter beginnings and new
+// children under compacted blocks of every size are found, and nothing else is.
+TEST(TreeRoot, WordsAddedAfterCompactionWithNewLetters) {
+  TreeRoot tree;
+  const char* before[] = {"KALEM", "KALE", "KAR", "KAS", "KAT", "KAZ", "KASA", "ELMA", "EL", "A"};
+  for (const char* w : before) tree.add(std::string_view(w));
+  tree.Compact();
+  const char* after[] = {"Q", "QA", "KQ", "KAQ", "KALQ", "KAB", "ELMAQ", "EV", "K\u0416", "KA\xF0\x9F\x98\x80"};
+  for (const char* w : after) {
+    EXPECT_FALSE(tree.check(std::string_view(w))) << w;
+    tree.add(std::string_view(w));
+  }
+  for (const char* w : before) EXPECT_TRUE(tree.check(std::string_view(w))) << w;
+  for (const char* w : after) EXPECT_TRUE(tree.check(std::string_view(w))) << w;
+  for (const char* w : {"K", "KA", "KAL", "KALEQ", "QQ", "KB", "ELM", "KAQA", "E"}) EXPECT_FALSE(tree.check(std::string_view(w))) << w;
+  tree.Compact();
+  for (const char* w : after) EXPECT_TRUE(tree.check(std::string_view(w))) << w;
+  EXPECT_FALSE(tree.check(std::string_view("KAQA")));
 }
 
 }  // namespace

@@ -1,0 +1,347 @@
+// Turns played for real: headless clients against a dev server process, driven through the
+// automation door like a player's fingers. A guest plays one turn from the lobby's PLAY button
+// to the next board; two guests play ten alternate turns of a duel. Every move's preview must
+// equal the points the server gives. Screenshots of the boards and score screens are kept in
+// the build folder (artefacts/e2e) for people to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <unordered_set>
+
+#include "e2e/E2EClient.h"
+
+namespace lv::test {
+namespace {
+
+const char* kPlay = "Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonPlay";
+const char* kSend = "PanelBoard/PanelBottom/ButtonPlay";
+const char* kIntro = "RaundIntro/Panel";
+const char* kScore = "ScoreScreen/Panel";
+const char* kScorePoints = "ScoreScreen/Panel/Card/textPointPlayer";
+const char* kScoreNext = "ScoreScreen/Panel/Card/ButtonNext";
+const char* kAskYes = "PanelHandlerYesNoPopup/Panel/Window/ButtonPositive";
+
+fs::path Artefacts() {
+  fs::path dir = fs::path(LETTROVEX_BINARY_DIR) / "artefacts" / "e2e";
+  fs::create_directories(dir);
+  return dir;
+}
+
+// The shipped English list, as the server and the client read it.
+const std::unordered_set<std::string>& EnglishWords() {
+  static const std::unordered_set<std::string> words = [] {
+    std::unordered_set<std::string> out;
+    std::istringstream in(ReadFile(fs::path(LETTROVEX_TEST_DIR) / ".." / "resources" / "words_en_lte12"));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty()) out.insert(line);
+    }
+    return out;
+  }();
+  return words;
+}
+
+struct Placement {
+  int slot, col, row;
+};
+
+// A legal move for `rack` on `letters` ([col][row]): two tiles side by side in a line when one
+// exists, else one tile; every word of two letters or more it forms is listed, and it touches a
+// letter already on the board.
+std::optional<std::vector<Placement>> FindMove(const Json& letters, const std::vector<std::string>& rack) {
+  const int n = static_cast<int>(letters.size());
+  auto at = [&](const std::vector<Placement>& placed, int c, int r) -> std::string {
+    if (c < 0 || r < 0 || c >= n || r >= n) return "";
+    for (const Placement& p : placed) {
+      if (p.col == c && p.row == r) return rack[static_cast<size_t>(p.slot)];
+    }
+    return letters[static_cast<size_t>(c)][static_cast<size_t>(r)].get<std::string>();
+  };
+  auto legal = [&](const std::vector<Placement>& placed) {
+    bool touches = false;
+    std::set<std::tuple<int, int, int>> seen;  // (start col, start row, direction)
+    for (const Placement& p : placed) {
+      for (int dir = 0; dir < 2; ++dir) {
+        const int dc = dir == 0 ? 1 : 0, dr = dir == 0 ? 0 : 1;
+        int c = p.col, r = p.row;
+        while (!at(placed, c - dc, r - dr).empty()) c -= dc, r -= dr;
+        if (!seen.insert({c, r, dir}).second) continue;
+        std::string word;
+        int length = 0;
+        bool old = false;
+        for (; !at(placed, c, r).empty(); c += dc, r += dr, ++length) {
+          word += at(placed, c, r);
+          if (!letters[static_cast<size_t>(c)][static_cast<size_t>(r)].get<std::string>().empty()) old = true;
+        }
+        if (length < 2) continue;
+        if (!EnglishWords().count(word)) return false;
+        touches = touches || old;
+      }
+    }
+    return touches;
+  };
+  const int slots = static_cast<int>(rack.size());
+  for (int tiles = 2; tiles >= 1; --tiles) {
+    for (int c = 0; c < n; ++c) {
+      for (int r = 0; r < n; ++r) {
+        for (int dir = 0; dir < 2; ++dir) {
+          const int c2 = c + (dir == 0 ? 1 : 0), r2 = r + (dir == 0 ? 0 : 1);
+          if (!at({}, c, r).empty()) continue;
+          if (tiles == 2 && (c2 >= n || r2 >= n || !at({}, c2, r2).empty())) continue;
+          if (tiles == 1 && dir == 1) continue;
+          for (int a = 0; a < slots; ++a) {
+            if (tiles == 1) {
+              std::vector<Placement> move{{a, c, r}};
+              if (legal(move)) return move;
+              continue;
+            }
+            for (int b = 0; b < slots; ++b) {
+              if (a == b) continue;
+              std::vector<Placement> move{{a, c, r}, {b, c2, r2}};
+              if (legal(move)) return move;
+            }
+          }
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// One player's client with the steps of a turn.
+class Player {
+ public:
+  Player(const DevServer& server, const std::string& name)
+      : home_(MakeTempDir(name)), client_(server, home_, {{"LC_ALL", "en_US.UTF-8"}}), name_(name) {}
+
+  Client& client() { return client_; }
+  const fs::path& home() const { return home_; }
+
+  // Taps a control once it takes touches: shown, not under a fade, not covered.
+  bool Tap(const std::string& path, double seconds = 15) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      Json t = client_.Run("tree " + path);
+      const bool ready = Ok(t) && t["tree"].value("active", false) && t["tree"].value("interactable", true);
+      if (ready && Ok(client_.Run("tap " + path))) return true;
+      client_.Run("wait 0.1");
+    }
+    return false;
+  }
+
+  bool SignInAsGuest() {
+    if (!Ok(client_.Run("waitfor Panel/ButtonGuest visible 30"))) return false;
+    if (!Tap("Panel/ButtonGuest")) return false;
+    if (!Ok(client_.Run(std::string("waitfor ") + kPlay + " visible 30"))) return false;
+    // The move check needs the whole word list, which loads while the lobby shows.
+    for (int i = 0; i < 300; ++i) {
+      Json s = State();
+      if (s.contains("words") && s["words"].value("loading", true) == false && s["words"].value("linesRead", 0) > 0)
+        return true;
+      client_.Run("wait 0.1");
+    }
+    return false;
+  }
+
+  Json State() {
+    Json s = client_.Run("state");
+    return Ok(s) && s["state"].is_object() ? s["state"] : Json::object();
+  }
+  Json Board() {
+    Json s = State();
+    return s.contains("board") ? s["board"] : Json();
+  }
+
+  // Waits until a board other than `previous` is laid out with a full rack and its intro has
+  // gone; returns its state.
+  Json WaitForBoard(const std::string& previous) {
+    for (int i = 0; i < 300; ++i) {
+      Json b = Board();
+      if (b.is_object() && b.value("id", "") != "" && b.value("id", "") != previous && b.contains("rack") &&
+          b["rack"].size() == 7 && b.contains("letters") && !b["letters"].empty()) {
+        bool allOnRack = true;
+        for (const Json& t : b["rack"]) allOnRack = allOnRack && t.value("col", 0) < 0 && t.value("letter", "") != "";
+        if (allOnRack && Ok(client_.Run(std::string("waitfor ") + kIntro + " hidden 10"))) return Board();
+      }
+      client_.Run("wait 0.1");
+    }
+    return nullptr;
+  }
+
+  bool Play() {
+    if (!Tap(kPlay)) return false;
+    return Ok(client_.Run("waitfor PanelBoard visible 20"));
+  }
+
+  // Passes (asked and confirmed) and goes on; returns the next board's state.
+  Json PassAndGoOn() {
+    const std::string id = Board().value("id", "");
+    if (!Tap(kSend) || !Tap(kAskYes)) return nullptr;
+    if (!Ok(client_.Run(std::string("waitfor ") + kScore + " visible 20"))) return nullptr;
+    return GoOn(id);
+  }
+
+  Json GoOn(const std::string& previousId) {
+    if (!Tap(kScoreNext)) return nullptr;
+    return WaitForBoard(previousId);
+  }
+
+  struct MoveResult {
+    int preview = -1;
+    int shown = -1;  // on the score screen
+    std::string boardId;
+  };
+
+  // Lays a legal move with drags, sends it and reads the score screen.
+  std::optional<MoveResult> Move(const Json& board, const std::string& shotPrefix) {
+    std::vector<std::string> rack;
+    for (const Json& t : board["rack"]) rack.push_back(t.value("letter", ""));
+    auto move = FindMove(board["letters"], rack);
+    if (!move) {
+      ADD_FAILURE() << name_ << ": no legal move found on " << board.dump();
+      return std::nullopt;
+    }
+    for (const Placement& p : *move) {
+      const std::string cell =
+          "PanelBoard/BoardGridBase/BoardGrid/BT_" + std::to_string(p.col) + "_" + std::to_string(p.row);
+      const std::string tile = board["rack"][static_cast<size_t>(p.slot)].value("path", "");
+      if (!Ok(client_.Run("drag " + tile + " " + cell))) {
+        ADD_FAILURE() << name_ << ": could not drag " << tile << " to " << cell;
+        return std::nullopt;
+      }
+    }
+    Json after = Board();
+    for (const Placement& p : *move) {
+      const Json& t = after["rack"][static_cast<size_t>(p.slot)];
+      EXPECT_EQ(t.value("col", -1), p.col) << name_ << " slot " << p.slot;
+      EXPECT_EQ(t.value("row", -1), p.row) << name_ << " slot " << p.slot;
+    }
+    MoveResult result;
+    result.boardId = board.value("id", "");
+    result.preview = after.value("preview", -1);
+    client_.Run("screenshot " + (Artefacts() / (shotPrefix + "_board.png")).string());
+    if (!Tap(kSend)) return std::nullopt;
+    if (!Ok(client_.Run(std::string("waitfor ") + kScore + " visible 20"))) return std::nullopt;
+    client_.Run("wait 5");  // the whole of the score screen's timeline
+    result.shown = std::atoi(TextOf(client_, kScorePoints).c_str());
+    client_.Run("screenshot " + (Artefacts() / (shotPrefix + "_score.png")).string());
+    return result;
+  }
+
+  ~Player() {
+    client_.Run("quit", 5);
+    client_.WaitForExit(10);
+    std::error_code ec;
+    if (!::testing::Test::HasFailure()) fs::remove_all(home_, ec);
+  }
+
+ private:
+  fs::path home_;
+  Client client_;
+  std::string name_;
+};
+
+// The player id of the connection that signed in last.
+std::string NewestPid(const DevServer& server, const std::set<std::string>& known) {
+  Json clients = server.AdminGet("clients");
+  if (!clients.is_object() || !clients.contains("clients")) return "";
+  for (const Json& c : clients["clients"]) {
+    if (c["pid"].is_string() && !known.count(c["pid"].get<std::string>())) return c["pid"].get<std::string>();
+  }
+  return "";
+}
+
+int ServerPoints(const DevServer& server, const std::string& boardId) {
+  Json b = server.AdminGet("board?id=" + boardId);
+  const Json* point = nullptr;
+  if (b.is_object() && b.contains("board") && b["board"].contains("lastmove")) point = &b["board"]["lastmove"]["point"];
+  if (!point) return -2;
+  return point->is_number() ? point->get<int>() : std::atoi(point->get<std::string>().c_str());
+}
+
+TEST(GameE2E, AGuestPlaysATurnFromTheLobbyAndGoesOnToTheNextBoard) {
+  DevServer server("--seed 21");
+  ASSERT_GT(server.port(), 0);
+  Player p(server, "guest-turn");
+  ASSERT_TRUE(p.SignInAsGuest());
+  ASSERT_TRUE(p.Play());
+  Json board = p.WaitForBoard("");
+  ASSERT_TRUE(board.is_object()) << "no board laid out";
+  EXPECT_EQ(p.client().Run("scene")["scene"], "Game");
+
+  auto result = p.Move(board, "guest_turn");
+  ASSERT_TRUE(result);
+  EXPECT_GT(result->preview, 0);
+  EXPECT_EQ(result->preview, result->shown) << "the score screen shows the server's points";
+  EXPECT_EQ(result->preview, ServerPoints(server, result->boardId));
+
+  Json next = p.GoOn(result->boardId);
+  ASSERT_TRUE(next.is_object()) << "no next board";
+  EXPECT_NE(next.value("id", ""), result->boardId);
+  EXPECT_EQ(p.Board().value("lastPlayedBoardId", ""), result->boardId);
+  EXPECT_FALSE(p.Board().value("locked", true));
+}
+
+TEST(GameE2E, TwoPlayersPlayTenAlternateTurnsOfADuel) {
+  DevServer server("--seed 22");
+  ASSERT_GT(server.port(), 0);
+  Player a(server, "duel-a");
+  ASSERT_TRUE(a.SignInAsGuest());
+  const std::string pidA = NewestPid(server, {});
+  Player b(server, "duel-b");
+  ASSERT_TRUE(b.SignInAsGuest());
+  const std::string pidB = NewestPid(server, {pidA});
+  ASSERT_FALSE(pidA.empty());
+  ASSERT_FALSE(pidB.empty());
+
+  Json duel = server.Admin("duel", {{"inviter", pidA}, {"guest", pidB}, {"lang", "en"}, {"size", 11}});
+  ASSERT_TRUE(duel.contains("board")) << duel.dump();
+  const std::string duelId = duel["board"].value("_id", "");
+  const int firstRaund = duel["board"].value("raund", 0);
+  ASSERT_FALSE(duelId.empty());
+
+  ASSERT_TRUE(a.Play());
+  ASSERT_TRUE(b.Play());
+  Json boardOf[2] = {a.WaitForBoard(""), b.WaitForBoard("")};
+  ASSERT_TRUE(boardOf[0].is_object() && boardOf[1].is_object());
+
+  Player* players[2] = {&a, &b};
+  const std::string pids[2] = {pidA, pidB};
+  int totals[2] = {0, 0};
+  for (int turn = 0; turn < 10; ++turn) {
+    SCOPED_TRACE("turn " + std::to_string(turn + 1));
+    const int who = turn % 2;
+    Player& p = *players[who];
+    server.Admin("player", {{"pid", pids[who]}, {"energy", 10}});
+    // A random board handed out meanwhile is passed, until the duel comes back.
+    for (int i = 0; i < 4 && boardOf[who].value("id", "") != duelId; ++i) {
+      boardOf[who] = p.PassAndGoOn();
+      ASSERT_TRUE(boardOf[who].is_object()) << "no board after a pass";
+    }
+    ASSERT_EQ(boardOf[who].value("id", ""), duelId);
+    EXPECT_EQ(boardOf[who].value("type", 0), 2);
+    EXPECT_EQ(boardOf[who].value("raund", 0), firstRaund + turn);
+
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "duel_turn%02d", turn + 1);
+    auto result = p.Move(boardOf[who], prefix);
+    ASSERT_TRUE(result);
+    EXPECT_GT(result->preview, 0);
+    EXPECT_EQ(result->preview, ServerPoints(server, duelId)) << "preview against the server's points";
+    EXPECT_EQ(result->preview, result->shown);
+    totals[who] += result->preview;
+    boardOf[who] = p.GoOn(duelId);
+    ASSERT_TRUE(boardOf[who].is_object()) << "no board after the move";
+  }
+
+  Json final = server.AdminGet("board?id=" + duelId);
+  ASSERT_TRUE(final.contains("board"));
+  EXPECT_EQ(final["board"].value("raund", 0), firstRaund + 10);
+  const Json& sides = final["board"]["duel"];
+  EXPECT_EQ(sides["inviter"].value("point", -1), totals[0]);
+  EXPECT_EQ(sides["guest"].value("point", -1), totals[1]);
+}
+
+}  // namespace
+}  // namespace lv::test
