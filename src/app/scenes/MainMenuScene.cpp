@@ -9,6 +9,7 @@
 #include "core/EventManager.h"
 #include "match/PanelHandlerLetters.h"
 #include "platform/engine/Object.h"
+#include "platform/services/Browser.h"
 #include "screens/PanelHandlerBottom.h"
 #include "screens/PanelHandlerBottomLayout.h"
 #include "screens/PanelHandlerTop.h"
@@ -73,6 +74,9 @@ void WireLobby() {
       EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
     }
   };
+  // Web addresses go to the browser; the store's and the social network's app links have no
+  // handler on this system, so they are refused (the social page then opens on the web).
+  h.openUrl = [](const std::string& url) { return browser::OpenWebAddress(url); };
   h.updateBadges = [] {
     if (PanelHandlerBottom* bottom = PanelHandlerBottom::Instance()) bottom->UpdateBadgeNumbers();
   };
