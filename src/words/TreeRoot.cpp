@@ -76,12 +76,16 @@ struct TreeRoot::Walk {
     return at == 0 ? nullptr : pool + (at - 1);
   }
 
-  // The child of `n` with `letter`, or nullptr.
-  const TreeNode* step(const TreeNode* n, char16_t letter) const {
+  // The child of `n` with `letter`, or nullptr. Inlined: the walk keeps its state in registers.
+  [[gnu::always_inline]] const TreeNode* step(const TreeNode* n, char16_t letter) const {
     const uint32_t count = n->childCount;
     if (count == 0) return nullptr;
     const TreeNode* block = pool + n->firstChild;
     if (count >= kIndexedChildren && n->firstChild < indexedEnd) {
+      // A run of up to 26 children spans several cache lines: fetch them while the bitmap is
+      // read rather than after it.
+      __builtin_prefetch(block + (count >> 1));
+      __builtin_prefetch(block + count - 1);
       const uint32_t bit = bitOf(letter);
       if (bit == kNoBit) return nullptr;
       const auto present = std::bit_cast<uint64_t>(block[-1]);

@@ -7,11 +7,13 @@
 // Words can still be added after Compact(), and lookups are valid at any time (also in the
 // middle of a load, when they see the words added so far).
 //
-// When the tree uses at most 64 different letters, Compact() also puts one pool slot in front
-// of every block of kIndexedChildren or more children: a bitmap of the letters present, one bit
-// per letter of the tree in letter order. A lookup in such a block is a bit test and a
-// population count instead of a search whose outcome the processor cannot guess. Those blocks
-// never change afterwards (a new child moves a compacted block), so the bitmaps stay true.
+// When the tree uses at most 64 different letters, all below U+0800, Compact() also puts one
+// pool slot in front of every block of kIndexedChildren or more children: a bitmap of the
+// letters present, one bit per letter of the tree in letter order. A lookup in such a block is a
+// bit test and a population count instead of a search whose outcome the processor cannot guess.
+// Those blocks never change afterwards (a new child moves a compacted block), so the bitmaps
+// stay true. It also builds a table of the nodes of all two-letter beginnings, which replaces a
+// lookup's first two steps; an add() that creates a node among the first two letters drops it.
 #pragma once
 
 #include <cstddef>
@@ -53,7 +55,7 @@ class TreeRoot {
 
   bool empty() const { return root_.childCount == 0; }
   size_t nodeCount() const { return liveNodes_; }
-  // Bytes held by the pool, its free lists and the letter table of the bitmaps.
+  // Bytes held by the pool, its free lists and the tables of the bitmaps and letter pairs.
   size_t allocatedBytes() const;
 
  private:
