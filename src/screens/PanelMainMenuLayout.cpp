@@ -73,6 +73,8 @@ PanelMainMenu* BuildPanelMainMenu(Element& screens) {
   m->imagePlayer->preserveAspect = true;
   Element* name = Box(*profile, "TextPlayerName", {20, 0}, {240, 40});
   m->textPlayerName = Label(*name, "Text", 26);
+  m->textPlayerName->color = Color{0.13f, 0.16f, 0.22f, 1};  // dark ink on the light panel
+  m->textPlayerName->fontStyle = FontStyle::Bold;
   Element* flag = Box(*profile, "ButtonFlag", {180, 0}, {64, 44});
   m->imageFlag = flag->add<Image>();
   flag->add<Button>()->onClick.AddListener(Bind(m, &PanelMainMenu::openChangeLanguagePanel));

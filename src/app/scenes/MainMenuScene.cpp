@@ -9,6 +9,7 @@
 #include "core/EventManager.h"
 #include "match/PanelHandlerLetters.h"
 #include "platform/engine/Object.h"
+#include "platform/services/Browser.h"
 #include "screens/PanelHandlerBottom.h"
 #include "screens/PanelHandlerBottomLayout.h"
 #include "screens/PanelHandlerTop.h"
@@ -24,38 +25,34 @@ std::vector<MainMenuScreenBuilder>& Builders() {
   return builders;
 }
 
+// Makes `screen`'s show, hide and fade-out the manager's operations for `panel`; they do
+// nothing once the screen is gone.
+template <class Screen>
+void Register(PanelManager& manager, PanelManager::Panel panel, Screen* screen) {
+  Weak<Screen> weak(screen);
+  manager.RegisterScreen(panel, {[weak] {
+                                   if (Screen* s = weak.get()) s->ShowPanel();
+                                 },
+                                 [weak] {
+                                   if (Screen* s = weak.get()) s->HidePanel();
+                                 },
+                                 [weak] {
+                                   if (Screen* s = weak.get()) s->FadeOutPanels();
+                                 }});
+}
+
 // The lobby is the screen manager's Menu screen.
 void AddLobby(MainMenuLayout& l) {
   PanelMainMenu* menu = BuildPanelMainMenu(*l.screens);
   l.menu = menu;
-  Weak<PanelMainMenu> weak(menu);
-  l.manager->RegisterScreen(PanelManager::Panel::Menu,
-                            {[weak] {
-                               if (PanelMainMenu* m = weak.get()) m->ShowPanel();
-                             },
-                             [weak] {
-                               if (PanelMainMenu* m = weak.get()) m->HidePanel();
-                             },
-                             [weak] {
-                               if (PanelMainMenu* m = weak.get()) m->FadeOutPanels();
-                             }});
+  Register(*l.manager, PanelManager::Panel::Menu, menu);
 }
 
 // The letters screen is the Letters screen. The bottom bar also asks for a scene "Letters";
 // this client has none, so the screen lives here with the lobby and the bars.
 void AddLetters(MainMenuLayout& l) {
   PanelHandlerLetters* letters = BuildPanelHandlerLetters(*l.screens);
-  Weak<PanelHandlerLetters> weak(letters);
-  l.manager->RegisterScreen(PanelManager::Panel::Letters,
-                            {[weak] {
-                               if (PanelHandlerLetters* s = weak.get()) s->ShowPanel();
-                             },
-                             [weak] {
-                               if (PanelHandlerLetters* s = weak.get()) s->HidePanel();
-                             },
-                             [weak] {
-                               if (PanelHandlerLetters* s = weak.get()) s->FadeOutPanels();
-                             }});
+  Register(*l.manager, PanelManager::Panel::Letters, letters);
 }
 
 // What the lobby hands to the screen manager, the bars and the cover of its scene.
@@ -73,6 +70,9 @@ void WireLobby() {
       EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
     }
   };
+  // Web addresses go to the browser; the store's and the social network's app links have no
+  // handler on this system, so they are refused (the social page then opens on the web).
+  h.openUrl = [](const std::string& url) { return browser::OpenWebAddress(url); };
   h.updateBadges = [] {
     if (PanelHandlerBottom* bottom = PanelHandlerBottom::Instance()) bottom->UpdateBadgeNumbers();
   };

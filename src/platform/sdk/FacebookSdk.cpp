@@ -1,8 +1,5 @@
 #include "platform/sdk/FacebookSdk.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -13,14 +10,13 @@
 
 #include "platform/engine/MainThread.h"
 #include "platform/sdk/OAuthSupport.h"
+#include "platform/services/Browser.h"
 #include "platform/services/CredentialStore.h"
 #include "platform/services/Crypto.h"
 #include "platform/services/Http.h"
 #include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
-
-extern char** environ;
 
 namespace lv {
 namespace {
@@ -92,19 +88,6 @@ std::string GraphErrorMessage(const Json& j) {
   return {};
 }
 
-// Opens `url` with the browser command; false when it could not be started.
-bool OpenInBrowser(const std::string& command, const std::string& url) {
-  pid_t pid = 0;
-  std::vector<char*> argv = {const_cast<char*>(command.c_str()), const_cast<char*>(url.c_str()), nullptr};
-  if (posix_spawnp(&pid, command.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-  // xdg-open hands over to the browser and ends soon; reap it so that no zombie stays.
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
-  return true;
-}
-
 // The whole sign-in, on the worker thread. Returns the result to hand to the main thread.
 FacebookLoginResult RunLogin(const FacebookSdk::Options& o, const std::vector<std::string>& permissions,
                              oauth::LoopbackListener& listener, const std::atomic<bool>& cancel) {
@@ -145,7 +128,7 @@ FacebookLoginResult RunLogin(const FacebookSdk::Options& o, const std::vector<st
     }
     query = std::string(oauth::QueryOf(probe.location));
   } else {
-    if (!OpenInBrowser(o.browserCommand, authAddress)) {
+    if (!browser::Open(o.browserCommand, authAddress)) {
       r.error = "cannot start the browser \"" + o.browserCommand + "\"";
       return r;
     }
