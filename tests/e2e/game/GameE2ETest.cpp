@@ -283,6 +283,49 @@ TEST(GameE2E, AGuestPlaysATurnFromTheLobbyAndGoesOnToTheNextBoard) {
   EXPECT_FALSE(p.Board().value("locked", true));
 }
 
+TEST(GameE2E, ALetterDroppedOnTheBinIsChangedForGold) {
+  DevServer server("--seed 23");
+  ASSERT_GT(server.port(), 0);
+  Player p(server, "letter-change");
+  ASSERT_TRUE(p.SignInAsGuest());
+  const std::string pid = NewestPid(server, {});
+  ASSERT_FALSE(pid.empty());
+  const int goldBefore = server.Admin("player", {{"pid", pid}})["player"].value("gold", -1);
+  ASSERT_TRUE(p.Play());
+  Json board = p.WaitForBoard("");
+  ASSERT_TRUE(board.is_object());
+  std::vector<std::string> rack;
+  for (const Json& t : board["rack"]) rack.push_back(t.value("letter", ""));
+
+  ASSERT_TRUE(Ok(p.client().Run("drag " + board["rack"][2].value("path", "") + " PanelBoard/PanelBottom/ButtonRecycle")));
+  ASSERT_TRUE(Ok(p.client().Run("waitfor ChangeLetterPopup/Panel visible 10")));
+  EXPECT_EQ(TextOf(p.client(), "ChangeLetterPopup/Panel/Card/Tile/textFieldLetter"), rack[2]);
+  const int price =
+      std::atoi(TextOf(p.client(), "ChangeLetterPopup/Panel/Card/Purchase/ButtonPurchase/panelPurchaseItem/textCurrencyAmount1")
+                    .c_str());
+  EXPECT_GE(price, 20);
+  EXPECT_EQ(TextOf(p.client(), "PanelBoard/PanelBottom/ButtonRecycle/RecycleCost"), std::to_string(price));
+  ASSERT_TRUE(p.Tap("ChangeLetterPopup/Panel/Card/Purchase/ButtonPurchase"));
+  ASSERT_TRUE(Ok(p.client().Run("waitfor ChangeLetterPopup/Panel hidden 10")));
+
+  // The rack: the old one without slot 2, the others in order, a new letter last, all on the rack.
+  std::vector<std::string> expected = rack;
+  expected.erase(expected.begin() + 2);
+  std::vector<std::string> now;
+  for (int i = 0; i < 100; ++i) {
+    Json b = p.Board();
+    now.clear();
+    for (const Json& t : b["rack"]) now.push_back(t.value("letter", ""));
+    if (std::vector<std::string>(now.begin(), now.begin() + 6) == expected) break;
+    p.client().Run("wait 0.1");
+  }
+  ASSERT_EQ(now.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + 6), expected);
+  EXPECT_FALSE(now[6].empty());
+  EXPECT_EQ(server.Admin("player", {{"pid", pid}})["player"].value("gold", -1), goldBefore - price);
+  EXPECT_EQ(TextOf(p.client(), "PanelBoard/PanelBottom/ButtonRecycle/RecycleCost"), std::to_string(price + 10));
+}
+
 TEST(GameE2E, TwoPlayersPlayTenAlternateTurnsOfADuel) {
   DevServer server("--seed 22");
   ASSERT_GT(server.port(), 0);
