@@ -127,13 +127,8 @@ Text* Label(Element& parent, const char* name, Vec2 pos, Vec2 size, float fontSi
 }  // namespace
 
 PanelHandlerChangeLetterPopup* BuildChangeLetterPopup(Element& parent) {
-  Element* holder = parent.AddChild("ChangeLetterPopup");
-  holder->stretch();
-  auto* p = holder->add<PanelHandlerChangeLetterPopup>();
-  Element* base = holder->AddChild("Panel");
-  base->stretch();
-  base->add<CanvasGroup>();
-  p->panelBase = base;
+  auto* p = AddFadingScreen<PanelHandlerChangeLetterPopup>(parent, "ChangeLetterPopup");
+  Element* base = p->panelBase;
   Image* dim = base->AddChild("Dim")->add<Image>();
   dim->element()->stretch();
   dim->color = Color{0, 0, 0, 0.6f};

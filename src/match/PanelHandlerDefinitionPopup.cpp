@@ -58,13 +58,8 @@ void PanelHandlerDefinitionPopup::ScrollToBottom() {
 }
 
 PanelHandlerDefinitionPopup* BuildDefinitionPopup(Element& parent) {
-  Element* holder = parent.AddChild("DefinitionPopup");
-  holder->stretch();
-  auto* p = holder->add<PanelHandlerDefinitionPopup>();
-  Element* base = holder->AddChild("Panel");
-  base->stretch();
-  base->add<CanvasGroup>();
-  p->panelBase = base;
+  auto* p = AddFadingScreen<PanelHandlerDefinitionPopup>(parent, "DefinitionPopup");
+  Element* base = p->panelBase;
   Image* dim = base->AddChild("Dim")->add<Image>();
   dim->element()->stretch();
   dim->color = Color{0, 0, 0, 0.6f};

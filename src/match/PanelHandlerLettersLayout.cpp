@@ -62,13 +62,8 @@ void LetterEntry(Element& root) {
 }  // namespace
 
 PanelHandlerLetters* BuildPanelHandlerLetters(Element& screens) {
-  Element* holder = screens.AddChild("PanelHandlerLetters");
-  holder->stretch();
-  auto* h = holder->add<PanelHandlerLetters>();
-  Element* base = holder->AddChild("Panel");
-  base->stretch();
-  base->add<CanvasGroup>();
-  h->panelBase = base;
+  auto* h = AddFadingScreen<PanelHandlerLetters>(screens, "PanelHandlerLetters");
+  Element* base = h->panelBase;
 
   // The grid, scrolled vertically inside the screen.
   Element* content = base->AddChild("PanelLetterBase");

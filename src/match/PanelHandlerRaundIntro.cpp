@@ -120,13 +120,8 @@ Text* Label(Element& parent, const char* name, Vec2 pos, Vec2 size, float fontSi
 }  // namespace
 
 PanelHandlerRaundIntro* BuildRaundIntro(Element& parent) {
-  Element* holder = parent.AddChild("RaundIntro");
-  holder->stretch();
-  auto* p = holder->add<PanelHandlerRaundIntro>();
-  Element* base = holder->AddChild("Panel");
-  base->stretch();
-  base->add<CanvasGroup>();
-  p->panelBase = base;
+  auto* p = AddFadingScreen<PanelHandlerRaundIntro>(parent, "RaundIntro");
+  Element* base = p->panelBase;
   Image* dim = base->AddChild("Dim")->add<Image>();
   dim->element()->stretch();
   dim->color = Color{0, 0, 0, 0.55f};

@@ -50,14 +50,8 @@ Button* ButtonAt(Element& parent, const char* name, Vec2 pos, Vec2 size, const c
 }  // namespace
 
 PanelHandlerScoreScreen* BuildScoreScreen(Element& parent) {
-  Element* holder = parent.AddChild("ScoreScreen");
-  holder->stretch();
-  auto* s = holder->add<PanelHandlerScoreScreen>();
-
-  Element* base = holder->AddChild("Panel");
-  base->stretch();
-  base->add<CanvasGroup>();
-  s->panelBase = base;
+  auto* s = AddFadingScreen<PanelHandlerScoreScreen>(parent, "ScoreScreen");
+  Element* base = s->panelBase;
   Image* dim = base->AddChild("Dim")->add<Image>();
   dim->element()->stretch();
   dim->color = Color{0, 0, 0, 0.6f};  // takes the touches meant for the board

@@ -6,7 +6,10 @@
 // its own operation of the same name. A derived Start() must call PanelFader::Start().
 #pragma once
 
+#include <string>
+
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Element.h"
 
 namespace lv {
@@ -44,5 +47,19 @@ class PanelFader : public Behaviour {
 };
 
 class PanelHandler : public PanelFader {};
+
+// The usual tree of a fading screen or popup: `name` under `parent` (stretched) holds the
+// controller T, and its child "Panel" (stretched, with a CanvasGroup) is T's panelBase.
+template <class T>
+T* AddFadingScreen(Element& parent, const std::string& name) {
+  Element* holder = parent.AddChild(name);
+  holder->stretch();
+  T* controller = holder->add<T>();
+  Element* base = holder->AddChild("Panel");
+  base->stretch();
+  base->add<CanvasGroup>();
+  controller->panelBase = base;
+  return controller;
+}
 
 }  // namespace lv
