@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <unordered_set>
@@ -29,17 +30,17 @@ fs::path Artefacts() {
   return dir;
 }
 
-// The shipped English list, as the server and the client read it.
-const std::unordered_set<std::string>& EnglishWords() {
-  static const std::unordered_set<std::string> words = [] {
-    std::unordered_set<std::string> out;
-    std::istringstream in(ReadFile(fs::path(LETTROVEX_TEST_DIR) / ".." / "resources" / "words_en_lte12"));
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty()) out.insert(line);
-    }
-    return out;
-  }();
-  return words;
+// The shipped list of a language ("en", "tr"), as the server and the client read it.
+const std::unordered_set<std::string>& Words(const std::string& lang) {
+  static std::map<std::string, std::unordered_set<std::string>> lists;
+  auto it = lists.find(lang);
+  if (it != lists.end()) return it->second;
+  std::unordered_set<std::string>& out = lists[lang];
+  std::istringstream in(ReadFile(fs::path(LETTROVEX_TEST_DIR) / ".." / "resources" / ("words_" + lang + "_lte12")));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) out.insert(line);
+  }
+  return out;
 }
 
 struct Placement {
@@ -49,7 +50,8 @@ struct Placement {
 // A legal move for `rack` on `letters` ([col][row]): two tiles side by side in a line when one
 // exists, else one tile; every word of two letters or more it forms is listed, and it touches a
 // letter already on the board.
-std::optional<std::vector<Placement>> FindMove(const Json& letters, const std::vector<std::string>& rack) {
+std::optional<std::vector<Placement>> FindMove(const Json& letters, const std::vector<std::string>& rack,
+                                               const std::unordered_set<std::string>& words) {
   const int n = static_cast<int>(letters.size());
   auto at = [&](const std::vector<Placement>& placed, int c, int r) -> std::string {
     if (c < 0 || r < 0 || c >= n || r >= n) return "";
@@ -75,7 +77,7 @@ std::optional<std::vector<Placement>> FindMove(const Json& letters, const std::v
           if (!letters[static_cast<size_t>(c)][static_cast<size_t>(r)].get<std::string>().empty()) old = true;
         }
         if (length < 2) continue;
-        if (!EnglishWords().count(word)) return false;
+        if (!words.count(word)) return false;
         touches = touches || old;
       }
     }
@@ -112,8 +114,11 @@ std::optional<std::vector<Placement>> FindMove(const Json& letters, const std::v
 // One player's client with the steps of a turn.
 class Player {
  public:
-  Player(const DevServer& server, const std::string& name)
-      : home_(MakeTempDir(name)), client_(server, home_, {{"LC_ALL", "en_US.UTF-8"}}), name_(name) {}
+  // `lang`: the client's language, from the system locale it starts with.
+  Player(const DevServer& server, const std::string& name, const std::string& lang = "en")
+      : home_(MakeTempDir(name)),
+        client_(server, home_, {{"LC_ALL", lang == "tr" ? "tr_TR.UTF-8" : "en_US.UTF-8"}}),
+        name_(name) {}
 
   Client& client() { return client_; }
   const fs::path& home() const { return home_; }
@@ -197,7 +202,7 @@ class Player {
   std::optional<MoveResult> Move(const Json& board, const std::string& shotPrefix) {
     std::vector<std::string> rack;
     for (const Json& t : board["rack"]) rack.push_back(t.value("letter", ""));
-    auto move = FindMove(board["letters"], rack);
+    auto move = FindMove(board["letters"], rack, Words(board.value("lang", "en")));
     if (!move) {
       ADD_FAILURE() << name_ << ": no legal move found on " << board.dump();
       return std::nullopt;
@@ -260,17 +265,24 @@ int ServerPoints(const DevServer& server, const std::string& boardId) {
   return point->is_number() ? point->get<int>() : std::atoi(point->get<std::string>().c_str());
 }
 
-TEST(GameE2E, AGuestPlaysATurnFromTheLobbyAndGoesOnToTheNextBoard) {
+class GuestTurn : public ::testing::TestWithParam<std::string> {};
+
+// In each language: the client's move check (its letters, values and list) and the server's
+// agree on the points.
+TEST_P(GuestTurn, AGuestPlaysATurnFromTheLobbyAndGoesOnToTheNextBoard) {
+  const std::string lang = GetParam();
   DevServer server("--seed 21");
   ASSERT_GT(server.port(), 0);
-  Player p(server, "guest-turn");
+  Player p(server, "guest-turn-" + lang, lang);
   ASSERT_TRUE(p.SignInAsGuest());
+  EXPECT_EQ(p.State().value("language", ""), lang);
   ASSERT_TRUE(p.Play());
   Json board = p.WaitForBoard("");
   ASSERT_TRUE(board.is_object()) << "no board laid out";
   EXPECT_EQ(p.client().Run("scene")["scene"], "Game");
+  EXPECT_EQ(board.value("lang", ""), lang);
 
-  auto result = p.Move(board, "guest_turn");
+  auto result = p.Move(board, "guest_turn_" + lang);
   ASSERT_TRUE(result);
   EXPECT_GT(result->preview, 0);
   EXPECT_EQ(result->preview, result->shown) << "the score screen shows the server's points";
@@ -282,6 +294,8 @@ TEST(GameE2E, AGuestPlaysATurnFromTheLobbyAndGoesOnToTheNextBoard) {
   EXPECT_EQ(p.Board().value("lastPlayedBoardId", ""), result->boardId);
   EXPECT_FALSE(p.Board().value("locked", true));
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, GuestTurn, ::testing::Values("en", "tr"));
 
 TEST(GameE2E, ALetterDroppedOnTheBinIsChangedForGold) {
   DevServer server("--seed 23");
