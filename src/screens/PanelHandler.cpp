@@ -50,6 +50,21 @@ void PanelFader::FadeOutPanels() {
   }
 }
 
+void PanelFader::OpenFaded() {
+  ++openings_;
+  if (CanvasGroup* g = group()) {
+    panelBase->SetActive(true);
+    g->alpha = 0;
+  }
+  FadeInPanels();
+}
+
+void PanelFader::RunThenClose(std::function<void()> action) {
+  const unsigned before = openings_;
+  if (action) action();
+  if (openings_ == before) FadeOutPanels();
+}
+
 void PanelFader::FadeInEnd() {
   if (CanvasGroup* g = group()) g->interactable = true;
 }

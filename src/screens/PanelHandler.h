@@ -6,6 +6,7 @@
 // its own operation of the same name. A derived Start() must call PanelFader::Start().
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/engine/Behaviour.h"
@@ -32,6 +33,12 @@ class PanelFader : public Behaviour {
   void FadeOutEnd();  // HidePanel
   void HidePanel();   // root hidden at once
 
+  // Shows the root at opacity 0 and fades it in; counts as an opening for RunThenClose.
+  void OpenFaded();
+  // Runs `action` (a copy: it may open this panel again and so replace its owner's stored
+  // action), then fades out unless the action opened this panel again.
+  void RunThenClose(std::function<void()> action);
+
   // The root's group (created when the layout gave none).
   CanvasGroup* group();
   bool isShown() const { return panelBase != nullptr && panelBase->activeSelf(); }
@@ -44,6 +51,7 @@ class PanelFader : public Behaviour {
 
  private:
   bool fadeRequested_ = false;
+  unsigned openings_ = 0;
 };
 
 class PanelHandler : public PanelFader {};

@@ -26,19 +26,12 @@ void PanelHandlerYesNoPopup::ShowPanel(const std::string& textTitle, const std::
   if (textFieldPositive != nullptr) textFieldPositive->text = textPositive;
   if (textFieldNegative != nullptr) textFieldNegative->text = textNegative;
   function = std::move(fn);
-  ++shown_;
-  if (panelBase != nullptr) {
-    panelBase->SetActive(true);
-    group()->alpha = 0;
-  }
-  FadeInPanels();
+  OpenFaded();
   if (auto* audio = AudioController::Instance()) audio->PlayPanelcanOpening();
 }
 
 void PanelHandlerYesNoPopup::ButtonClickPositive() {
-  const unsigned shownBefore = shown_;
-  if (auto action = function) action();
-  if (shown_ == shownBefore) FadeOutPanels();
+  RunThenClose(function);
 }
 
 void PanelHandlerYesNoPopup::ButtonClickNegative() { FadeOutPanels(); }

@@ -32,7 +32,6 @@ class PanelHandlerYesNoPopup : public PanelHandler {
   void Start() override;
 
  private:
-  unsigned shown_ = 0;
   bool duplicate_ = false;
 };
 

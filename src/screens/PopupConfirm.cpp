@@ -21,19 +21,11 @@ void PopupConfirm::ShowPanel(const std::string& textTitle, const std::string& te
   if (textFieldBody != nullptr) textFieldBody->text = textBody;
   if (textFieldOk != nullptr) textFieldOk->text = textOk;
   function = std::move(fn);
-  ++shown_;
-  if (panelBase != nullptr) {
-    panelBase->SetActive(true);
-    group()->alpha = 0;
-  }
-  FadeInPanels();
+  OpenFaded();
 }
 
 void PopupConfirm::ButtonClickOk() {
-  const unsigned shownBefore = shown_;
-  // A copy: the action may open this popup again and so replace `function` while it runs.
-  if (auto action = function) action();
-  if (shown_ == shownBefore) FadeOutPanels();
+  RunThenClose(function);
 }
 
 }  // namespace lv

@@ -30,7 +30,6 @@ class PopupConfirm : public PopupBasic {
   void Start() override;
 
  private:
-  unsigned shown_ = 0;  // counts ShowPanel calls
   bool duplicate_ = false;
 };
 
