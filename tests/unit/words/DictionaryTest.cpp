@@ -15,6 +15,7 @@
 #include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
 #include "words/Dictionary.h"
+#include "TempAppFolders.h"
 
 namespace lv {
 namespace {
@@ -31,15 +32,7 @@ std::string Words(const char* prefix, int n) {
 class DictionaryTest : public testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("LETTROVEX_TEST_TMP");
-    root_ = fs::path(base ? base : fs::temp_directory_path().string()) /
-            ("dictionary-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-    Folders folders{root_ / "config", root_ / "data", root_ / "cache", root_ / "resources"};
-    for (const auto& dir : {folders.config, folders.data, folders.cache, folders.resources})
-      fs::create_directories(dir);
-    savedFolders_ = AppFolders();
-    SetAppFolders(folders);
+    folders_.Create("dictionary");
     writeList("words_en_lte12", Words("EN", 1200));
     writeList("words_tr_lte12", Words("TR", 700));
     savedLanguage_ = GlobalData::currentLanguage;
@@ -59,13 +52,12 @@ class DictionaryTest : public testing::Test {
   void TearDown() override {
     engine_.reset();
     ResetAllSingletonsForTesting();
-    SetAppFolders(savedFolders_);
     GlobalData::currentLanguage = savedLanguage_;
     Prefs().DeleteKey("lang");
-    fs::remove_all(root_);
+    folders_.Restore();
   }
   void writeList(const std::string& name, const std::string& text) {
-    std::ofstream(root_ / "resources" / name, std::ios::binary) << text;
+    std::ofstream(folders_.resources() / name, std::ios::binary) << text;
   }
   // The first frame, too short for a fixed tick: the component starts and reads one slice.
   void start() { engine_->advance(0.001); }
@@ -75,12 +67,11 @@ class DictionaryTest : public testing::Test {
     for (int i = 0; i < 100 && d->isLoading(); ++i) tick();
     ASSERT_FALSE(d->isLoading());
   }
-  fs::path copyOf(const std::string& name) const { return root_ / "data" / (name + ".txt"); }
+  fs::path copyOf(const std::string& name) const { return folders_.root() / "data" / (name + ".txt"); }
 
   std::shared_ptr<SteppedClock> clock_ = std::make_shared<SteppedClock>();
   std::unique_ptr<Engine> engine_;
-  fs::path root_;
-  Folders savedFolders_;
+  TempAppFolders folders_;
   std::string savedLanguage_;
 };
 
@@ -169,7 +160,7 @@ TEST_F(DictionaryTest, OutsideTheLobbyNoPopupIsShownButItIsHiddenAtTheEnd) {
 }
 
 TEST_F(DictionaryTest, AnUnreadableListGivesAnEmptyTree) {
-  fs::remove(root_ / "resources" / "words_en_lte12");
+  fs::remove(folders_.resources() / "words_en_lte12");
   Dictionary* d = Dictionary::Instance();
   start();
   finish(d);

@@ -19,6 +19,7 @@
 #include "words/Dictionary.h"
 #include "words/PlayerLetterPlacement.h"
 #include "words/ValidateWord.h"
+#include "TempAppFolders.h"
 
 namespace lv {
 namespace {
@@ -37,18 +38,9 @@ class FakeBoardScreen : public Behaviour, public PlayerLetterPlacement {
 class ValidateWordInstance : public testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("LETTROVEX_TEST_TMP");
-    // One folder per test: ctest runs the tests of this suite in parallel.
-    root_ = fs::path(base ? base : fs::temp_directory_path().string()) /
-            ("validate-word-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-    Folders folders{root_ / "config", root_ / "data", root_ / "cache", root_ / "resources"};
-    for (const auto& dir : {folders.config, folders.data, folders.cache, folders.resources})
-      fs::create_directories(dir);
-    savedFolders_ = AppFolders();
-    SetAppFolders(folders);
-    std::ofstream(folders.resources / "words_en_lte12", std::ios::binary) << "AB\nCAB\n";
-    std::ofstream(folders.resources / "words_tr_lte12", std::ios::binary) << "AB\n";
+    folders_.Create("validate-word");
+    std::ofstream(folders_.resources() / "words_en_lte12", std::ios::binary) << "AB\nCAB\n";
+    std::ofstream(folders_.resources() / "words_tr_lte12", std::ios::binary) << "AB\n";
     Prefs().SetString("lang", "en");
     savedPoints_ = Constants::letterPoints;
     Constants::letterPoints["en"] = {{"A", 1}, {"B", 3}, {"C", 5}};
@@ -83,16 +75,14 @@ class ValidateWordInstance : public testing::Test {
     engine_.reset();
     ResetAllSingletonsForTesting();
     Constants::letterPoints = savedPoints_;
-    SetAppFolders(savedFolders_);
     Prefs().DeleteKey("lang");
-    fs::remove_all(root_);
+    folders_.Restore();
   }
 
   std::shared_ptr<SteppedClock> clock_ = std::make_shared<SteppedClock>();
   std::unique_ptr<Engine> engine_;
   FakeBoardScreen* screen_ = nullptr;
-  fs::path root_;
-  Folders savedFolders_;
+  TempAppFolders folders_;
   std::map<std::string, ValidateWord::LetterTable> savedPoints_;
 };
 
