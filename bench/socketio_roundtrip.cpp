@@ -12,12 +12,15 @@
 //   JsRoundTrip / JsThroughput: the same measurements by socket.io-client.
 //   RoundTripFloor: a bare blocking WebSocket client on one thread, for scale: what is left
 //                of a round trip when the client costs next to nothing (server and kernel).
+//   RoundTripPaired: ours, ours without busy polling and the floor client, one request each
+//                in turn, for the differences between them.
 //   Encode/DecodeEvent: the client's own cost per event on the wire, without any I/O.
 //
-// The dev server runs as several worker processes on one port (`--workers`, default 4, or
-// LETTROVEX_BENCH_WORKERS), each connection served by one of them, so that with several
-// connections the server has capacity to spare and the clients are what is measured. One
-// connection is always bounded by one single-threaded worker.
+// For throughput the dev server runs as several worker processes on one port (`--workers`,
+// default 4, or LETTROVEX_BENCH_WORKERS), each connection served by one of them, so that with
+// several connections the server has capacity to spare and the clients are what is measured.
+// One connection is always bounded by one single-threaded worker. Round trips all go to a
+// second, single-process dev server. Both are warmed up before anything is measured.
 //
 // Events reach the benchmark thread through a queue, as they reach the game's main thread.
 // Run with --benchmark_repetitions=N --benchmark_enable_random_interleaving=true: the
@@ -59,6 +62,7 @@ constexpr int kWarmup = 500;
 constexpr int kCount = 20000;  // replies per connection in one throughput run
 constexpr int kWindow = 32;    // requests outstanding per connection
 constexpr const char* kCode = "CH_SR";
+const int64_t kDefaultPoll = lv::SocketIOOptions{}.busyPollWindow.count();
 
 class Queue {
  public:
@@ -113,6 +117,15 @@ lv::testing::NodeProcess& Server() {
   static lv::testing::NodeProcess server(
       std::string(LETTROVEX_SOURCE_DIR) + "/devserver/server.js",
       {"--port", "0", "--seed", "1", "--workers", std::to_string(Workers())});
+  return server;
+}
+
+// Round trips of every client go to this one server process, so that they all meet the
+// same process on the same CPU (with several workers each connection would get the next
+// worker in turn, wherever the system happens to run it).
+lv::testing::NodeProcess& RoundTripServer() {
+  static lv::testing::NodeProcess server(std::string(LETTROVEX_SOURCE_DIR) + "/devserver/server.js",
+                                         {"--port", "0", "--seed", "1"});
   return server;
 }
 
@@ -188,11 +201,11 @@ struct Link {
   int64_t sent = 0;
   int64_t target = 0;
 
-  Link(Queue& queue, int64_t busyPollUs = lv::SocketIOOptions{}.busyPollWindow.count()) {
+  Link(Queue& queue, int port, int64_t busyPollUs = kDefaultPoll) {
     lv::SocketIOOptions o;
     o.busyPollWindow = std::chrono::microseconds(busyPollUs);
     o.reconnection = false;
-    o.url = "ws://127.0.0.1:" + std::to_string(Server().port());
+    o.url = "ws://127.0.0.1:" + std::to_string(port);
     client = std::make_unique<lv::SocketIOClient>(o, queue.Poster());
     client->On("open", [this](const std::string&, const json&) { open = true; });
     client->On("_RCA_", [](const std::string&, const json&) {});
@@ -208,89 +221,151 @@ struct Link {
   }
 };
 
+// A bare blocking WebSocket client on the calling thread (no I/O thread, no queue): the
+// floor of a round trip against the server, what is left when the client costs next to
+// nothing (server and kernel). For scale only.
+class BlockingClient {
+ public:
+  explicit BlockingClient(int port) : ws_(ioc_) {
+    using tcp = boost::asio::ip::tcp;
+    ws_.next_layer().connect(
+        tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
+    ws_.next_layer().set_option(tcp::no_delay(true));
+    ws_.handshake("127.0.0.1", "/socket.io/?EIO=4&transport=websocket");
+    ws_.text(true);
+    Next();  // the Engine.IO open packet
+    ws_.write(boost::asio::buffer(std::string("40")));
+    Next();  // the namespace CONNECT
+  }
+  // One request, back when its reply is in; throws on a transport error.
+  void RoundTrip() {
+    static const std::string reply = std::string("42[\"") + kCode + "\"";
+    std::string frame = lv::socketio::EncodeEvent(kCode, Envelope(NextHash()));
+    ws_.write(boost::asio::buffer(frame));
+    for (std::string m = Next(); m.rfind(reply, 0) != 0; m = Next())
+      if (m == "2") ws_.write(boost::asio::buffer(std::string("3")));
+  }
+
+ private:
+  std::string Next() {
+    buffer_.consume(buffer_.size());
+    ws_.read(buffer_);
+    return boost::beast::buffers_to_string(buffer_.data());
+  }
+  boost::asio::io_context ioc_;
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
+  boost::beast::flat_buffer buffer_;
+};
+
+// One request on `link`, back when its reply has reached the queue's thread.
+bool OneRoundTrip(Queue& queue, Link& link) {
+  std::string hash = NextHash();
+  link.client->Emit(kCode, Envelope(hash));
+  return queue.RunUntil([&] { return link.lastHash == hash; });
+}
+
+double Micros(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - since).count();
+}
+
+double Percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+std::string PollName(int64_t us) { return us == kDefaultPoll ? "" : "/busy_poll_" + std::to_string(us); }
+
 void BM_RoundTrip(benchmark::State& state) {
   Queue queue;
-  Link link(queue, state.range(0));
+  Link link(queue, RoundTripServer().port(), state.range(0));
   link.client->Connect();
   if (!queue.RunUntil([&] { return link.open; })) return state.SkipWithError("not connected");
-  auto once = [&] {
-    std::string hash = NextHash();
-    link.client->Emit(kCode, Envelope(hash));
-    return queue.RunUntil([&] { return link.lastHash == hash; });
-  };
   for (int i = 0; i < kWarmup; ++i)
-    if (!once()) return state.SkipWithError("reply lost");
+    if (!OneRoundTrip(queue, link)) return state.SkipWithError("reply lost");
   std::vector<double> samples;
   samples.reserve(kRounds);
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    if (!once()) return state.SkipWithError("reply lost");
-    samples.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    if (!OneRoundTrip(queue, link)) return state.SkipWithError("reply lost");
+    samples.push_back(Micros(t0));
   }
-  std::sort(samples.begin(), samples.end());
-  double p50 = samples[samples.size() / 2];
-  double p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
-  std::string suffix = state.range(0) == lv::SocketIOOptions{}.busyPollWindow.count() ? "" : "/busy_poll";
-  figures["ours/p50" + suffix].push_back(p50);
-  figures["ours/p99" + suffix].push_back(p99);
+  double p50 = Percentile(samples, 0.5), p99 = Percentile(samples, 0.99);
+  figures["ours/p50" + PollName(state.range(0))].push_back(p50);
+  figures["ours/p99" + PollName(state.range(0))].push_back(p99);
   state.counters["p50_us"] = p50;
   state.counters["p99_us"] = p99;
 }
-// The default (no busy polling), and a 200 us window for comparison.
+// The default, and with busy polling off for comparison.
 BENCHMARK(BM_RoundTrip)
     ->ArgName("busy_poll_us")
+    ->Arg(kDefaultPoll)
     ->Arg(0)
-    ->Arg(200)
     ->Iterations(kRounds)
     ->Unit(benchmark::kMicrosecond);
 
-// The floor of a round trip against this server: a bare blocking WebSocket client on the
-// benchmark's own thread (no I/O thread, no queue), for scale only.
 void BM_RoundTripFloor(benchmark::State& state) {
-  namespace websocket = boost::beast::websocket;
-  using tcp = boost::asio::ip::tcp;
-  boost::asio::io_context ioc;
-  websocket::stream<tcp::socket> ws(ioc);
-  boost::beast::flat_buffer buffer;
-  auto next = [&] {
-    buffer.consume(buffer.size());
-    ws.read(buffer);
-    return boost::beast::buffers_to_string(buffer.data());
-  };
-  const std::string reply = std::string("42[\"") + kCode + "\"";
   std::vector<double> samples;
   try {
-    ws.next_layer().connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"),
-                                          static_cast<unsigned short>(Server().port())));
-    ws.next_layer().set_option(tcp::no_delay(true));
-    ws.handshake("127.0.0.1", "/socket.io/?EIO=4&transport=websocket");
-    ws.text(true);
-    next();  // the Engine.IO open packet
-    ws.write(boost::asio::buffer(std::string("40")));
-    next();  // the namespace CONNECT
+    BlockingClient client(RoundTripServer().port());
     for (auto _ : state) {
       for (int i = 0; i < kWarmup + kRounds; ++i) {
-        std::string frame = lv::socketio::EncodeEvent(kCode, Envelope(NextHash()));
         auto t0 = std::chrono::steady_clock::now();
-        ws.write(boost::asio::buffer(frame));
-        for (std::string m = next(); m.rfind(reply, 0) != 0; m = next())
-          if (m == "2") ws.write(boost::asio::buffer(std::string("3")));
-        if (i >= kWarmup)
-          samples.push_back(
-              std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        client.RoundTrip();
+        if (i >= kWarmup) samples.push_back(Micros(t0));
       }
     }
   } catch (const std::exception& e) {
     return state.SkipWithError(e.what());
   }
-  std::sort(samples.begin(), samples.end());
-  double p50 = samples[samples.size() / 2];
+  double p50 = Percentile(samples, 0.5);
   figures["floor/p50"].push_back(p50);
   state.counters["p50_us"] = p50;
-  state.counters["p99_us"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+  state.counters["p99_us"] = Percentile(samples, 0.99);
 }
 BENCHMARK(BM_RoundTripFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Our client (default, and without busy polling) and the blocking floor client, one request
+// each in turn on the same server process: all three meet the same moment-to-moment state of
+// the machine, so the differences between them are sharper than between separate runs.
+void BM_RoundTripPaired(benchmark::State& state) {
+  Queue queue;
+  std::vector<std::unique_ptr<Link>> links;
+  for (int64_t poll : {kDefaultPoll, int64_t{0}})
+    links.push_back(std::make_unique<Link>(queue, RoundTripServer().port(), poll));
+  for (auto& l : links) l->client->Connect();
+  if (!queue.RunUntil([&] { return links[0]->open && links[1]->open; }))
+    return state.SkipWithError("not connected");
+  std::vector<double> ours, off, floor;
+  try {
+    BlockingClient blocking(RoundTripServer().port());
+    for (auto _ : state) {
+      for (int i = 0; i < kWarmup + kRounds; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (!OneRoundTrip(queue, *links[0])) return state.SkipWithError("reply lost");
+        double a = Micros(t0);
+        t0 = std::chrono::steady_clock::now();
+        if (!OneRoundTrip(queue, *links[1])) return state.SkipWithError("reply lost");
+        double b = Micros(t0);
+        t0 = std::chrono::steady_clock::now();
+        blocking.RoundTrip();
+        double c = Micros(t0);
+        if (i < kWarmup) continue;
+        ours.push_back(a);
+        off.push_back(b);
+        floor.push_back(c);
+      }
+    }
+  } catch (const std::exception& e) {
+    return state.SkipWithError(e.what());
+  }
+  state.counters["ours_p50_us"] = Percentile(ours, 0.5);
+  state.counters["ours_busy_poll_off_p50_us"] = Percentile(off, 0.5);
+  state.counters["floor_p50_us"] = Percentile(floor, 0.5);
+  figures["paired/ours"].push_back(Percentile(ours, 0.5));
+  figures["paired/off"].push_back(Percentile(off, 0.5));
+  figures["paired/floor"].push_back(Percentile(floor, 0.5));
+}
+BENCHMARK(BM_RoundTripPaired)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Keeps kWindow requests in flight on every link until `perLink` more replies each.
 bool Pump(Queue& queue, std::vector<std::unique_ptr<Link>>& links, int64_t perLink) {
@@ -310,7 +385,8 @@ bool Pump(Queue& queue, std::vector<std::unique_ptr<Link>>& links, int64_t perLi
 void BM_Throughput(benchmark::State& state) {
   Queue queue;
   std::vector<std::unique_ptr<Link>> links;
-  for (int64_t i = 0; i < state.range(0); ++i) links.push_back(std::make_unique<Link>(queue));
+  for (int64_t i = 0; i < state.range(0); ++i)
+    links.push_back(std::make_unique<Link>(queue, Server().port(), state.range(1)));
   for (auto& l : links) l->client->Connect();
   if (!queue.RunUntil(
           [&] { return std::all_of(links.begin(), links.end(), [](auto& l) { return l->open; }); }))
@@ -332,7 +408,7 @@ void BM_Throughput(benchmark::State& state) {
     for (size_t i = 0; i < pids.size(); ++i)
       busiest = std::max(busiest, (CpuSeconds(pids[i]) - server0[i]) / seconds);
   }
-  std::string key = "/c" + std::to_string(state.range(0));
+  std::string key = "/c" + std::to_string(state.range(0)) + PollName(state.range(1));
   figures["ours/rate" + key].push_back(rate);
   figures["ours/cpu" + key].push_back(cpu);
   figures["ours/server" + key].push_back(busiest);
@@ -340,12 +416,29 @@ void BM_Throughput(benchmark::State& state) {
   state.counters["cpu_us_per_request"] = cpu;
   state.counters["server_busiest"] = busiest;
 }
+// The default on 1 and 4 connections, and on 4 without busy polling for comparison.
 BENCHMARK(BM_Throughput)
-    ->ArgName("connections")
-    ->Arg(1)
-    ->Arg(4)
+    ->ArgNames({"connections", "busy_poll_us"})
+    ->Args({1, kDefaultPoll})
+    ->Args({4, kDefaultPoll})
+    ->Args({4, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// Before anything is measured: every server process answers enough requests for its
+// JavaScript engine to have compiled the request path, so that no client meets a cold one.
+bool WarmUpServers() {
+  Queue queue;
+  std::vector<std::unique_ptr<Link>> links;
+  for (int i = 0; i < Workers(); ++i) links.push_back(std::make_unique<Link>(queue, Server().port()));
+  links.push_back(std::make_unique<Link>(queue, RoundTripServer().port()));
+  for (auto& l : links) l->client->Connect();
+  if (!queue.RunUntil(
+          [&] { return std::all_of(links.begin(), links.end(), [](auto& l) { return l->open; }); }))
+    return false;
+  return Pump(queue, links, kCount);
+}
+
 
 void BM_EncodeEvent(benchmark::State& state) {
   const json envelope = Envelope("h12345");
@@ -362,9 +455,9 @@ void BM_DecodeEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeEvent);
 
-std::optional<json> RunJs(const std::string& args) {
+std::optional<json> RunJs(int port, const std::string& args) {
   std::string cmd = "node '" + std::string(LETTROVEX_SOURCE_DIR) + "/bench/socketio_js_client.js' --port " +
-                    std::to_string(Server().port()) + " " + args;
+                    std::to_string(port) + " " + args;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return std::nullopt;
   std::string out;
@@ -378,7 +471,7 @@ std::optional<json> RunJs(const std::string& args) {
 
 void BM_JsRoundTrip(benchmark::State& state) {
   for (auto _ : state) {
-    auto j = RunJs("--mode roundtrip --rounds " + std::to_string(kRounds));
+    auto j = RunJs(RoundTripServer().port(), "--mode roundtrip --rounds " + std::to_string(kRounds));
     if (!j) return state.SkipWithError("socketio_js_client.js failed");
     for (const char* key : {"p50", "p99"}) {
       double v = j->value(std::string(key) + "_us", 0.0);
@@ -393,7 +486,7 @@ void BM_JsThroughput(benchmark::State& state) {
   std::string pids;
   for (pid_t p : ServerPids()) pids += (pids.empty() ? "" : ",") + std::to_string(p);
   for (auto _ : state) {
-    auto j = RunJs("--mode throughput --connections " + std::to_string(state.range(0)) + " --window " +
+    auto j = RunJs(Server().port(), "--mode throughput --connections " + std::to_string(state.range(0)) + " --window " +
                    std::to_string(kWindow) + " --count " + std::to_string(kCount) + " --server-pids " + pids);
     if (!j) return state.SkipWithError("socketio_js_client.js failed");
     std::string key = "/c" + std::to_string(state.range(0));
@@ -418,19 +511,36 @@ int main(int argc, char** argv) {
   spdlog::set_level(spdlog::level::off);  // the game switches the log off as well
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!WarmUpServers()) {
+    std::fprintf(stderr, "the dev server did not answer the warm-up\n");
+    return 1;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   auto m = [](const std::string& key) { return Median(figures[key]); };
   if (figures.count("ours/p50") && figures.count("js/p50")) {
-    std::printf("\nmedians of %zu / %zu runs (ours / socket.io-client), dev server with %d workers\n",
+    std::printf("\nmedians of %zu / %zu runs (ours / socket.io-client); round trips against one dev server "
+                "process, throughput against %d workers\n",
                 figures["ours/p50"].size(), figures["js/p50"].size(), Workers());
     std::printf("round trip p50: ours %.1f us, socket.io-client %.1f us, ratio %.2f (target <= 0.80)\n",
                 m("ours/p50"), m("js/p50"), m("ours/p50") / m("js/p50"));
     std::printf("round trip p99: ours %.1f us, socket.io-client %.1f us\n", m("ours/p99"), m("js/p99"));
+    for (const auto& [key, values] : figures)
+      if (key.rfind("ours/p50/", 0) == 0)
+        std::printf("round trip p50 of ours with %s: %.1f us, ratio %.2f\n", key.c_str() + 9, Median(values),
+                    Median(values) / m("js/p50"));
     if (figures.count("floor/p50"))
-      std::printf("round trip p50 of a bare blocking client on one thread (the floor): %.1f us\n",
-                  m("floor/p50"));
+      std::printf("round trip p50 of a bare blocking client on one thread (the floor): %.1f us, %.2f of "
+                  "socket.io-client's\n",
+                  m("floor/p50"), m("floor/p50") / m("js/p50"));
   }
+  if (figures.count("paired/ours"))
+    std::printf("in turn, request by request: ours %.1f us, ours without busy polling %.1f us, floor %.1f us\n",
+                m("paired/ours"), m("paired/off"), m("paired/floor"));
+  if (figures.count("ours/rate/c4/busy_poll_0"))
+    std::printf("4 connections, ours without busy polling: %.0f req/s (%.1f us CPU/req, busiest server process "
+                "%.0f %%)\n",
+                m("ours/rate/c4/busy_poll_0"), m("ours/cpu/c4/busy_poll_0"), 100 * m("ours/server/c4/busy_poll_0"));
   for (const char* c : {"/c1", "/c4"}) {
     std::string k(c);
     if (!figures.count("ours/rate" + k) || !figures.count("js/rate" + k)) continue;

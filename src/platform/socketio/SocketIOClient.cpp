@@ -13,6 +13,8 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <mutex>
@@ -466,9 +468,12 @@ struct SocketIOClient::Impl {
   }
 
   // ---- delivery ------------------------------------------------------------------------
-  // Events are collected while the I/O thread works through what is ready and handed over
-  // together (FlushEvents), so that a burst costs the owner thread one task and one
-  // wake-up instead of one per event. The order stays that of arrival.
+  // While the owner thread has caught up with everything handed to it, an event is handed
+  // over the moment it is parsed: the owner is most likely waiting, and the answer to a
+  // request should not wait for the I/O thread's next look at the socket. While a handed-
+  // over batch has not run yet, events are collected and go together at the end of the
+  // round of ready work (FlushEvents), so a burst costs the owner thread one task and one
+  // wake-up per round instead of one per event. The order stays that of arrival.
   struct Event {
     uint64_t gen;
     std::string name;
@@ -478,6 +483,7 @@ struct SocketIOClient::Impl {
   void Deliver(const char* name, json data) { Deliver(std::string(name), std::move(data)); }
   void Deliver(std::string name, json data) {
     outbox.push_back({generation, std::move(name), std::move(data)});
+    if (unrun->load() == 0) FlushEvents();
   }
 
   void FlushEvents() {
@@ -485,21 +491,23 @@ struct SocketIOClient::Impl {
     std::vector<Event> events;
     events.swap(outbox);
     outbox.reserve(events.size());
-    poster([w = dispatch, events = std::move(events)] {
-      auto d = w.lock();
-      if (!d) return;
-      for (const auto& e : events) d->Run(e.gen, e.name, e.data);  // Run skips stale events
+    unrun->fetch_add(1);
+    poster([w = dispatch, events = std::move(events), unrun = unrun] {
+      if (auto d = w.lock())
+        for (const auto& e : events) d->Run(e.gen, e.name, e.data);  // Run skips stale events
+      unrun->fetch_sub(1);
     });
   }
 
   // ---- the I/O thread ------------------------------------------------------------------
   // Serves the I/O until stopped, handing the collected events over after each round of
-  // ready work (at most kRoundHandlers handlers, so a flood cannot hold events back). With
-  // busyPollWindow set it keeps polling that long after any activity instead of sleeping:
-  // a reply or the caller's next emit often follows within tens of microseconds, and a sleep
-  // plus a wake-up would cost as much again.
+  // ready work (at most kRoundHandlers handlers, so a flood cannot hold events back).
+  // Against a server that answers within busyPollWindow (fastPeer) it keeps polling that
+  // long after any activity or emit instead of sleeping: the answer then follows within tens
+  // of microseconds, and a sleep plus a wake-up would add several more.
   static constexpr int kRoundHandlers = 64;
   void Run() {
+    const auto window = options.busyPollWindow;
     auto lastActivity = Clock::now();
     while (!ioc.stopped()) {
       int n = 0;
@@ -510,13 +518,50 @@ struct SocketIOClient::Impl {
         continue;
       }
       if (ioc.stopped()) break;
-      if (options.busyPollWindow.count() > 0 && Clock::now() - lastActivity < options.busyPollWindow)
-        continue;
-      if (ioc.run_one() == 0) break;
+      if (window.count() > 0 && fastPeer.load()) {
+        auto now = Clock::now();
+        if (now - std::max(lastActivity, LastEmit()) < window) continue;
+        // About to sleep: an Emit() from now on wakes us (NoteEmit), one that came just
+        // before is seen here. Both sides use sequentially consistent operations.
+        sleeping.store(true);
+        if (now - LastEmit() < window) {
+          sleeping.store(false);
+          continue;
+        }
+      }
+      std::size_t ran = ioc.run_one();
+      sleeping.store(false);
+      if (ran == 0) break;
       lastActivity = Clock::now();
     }
     FlushEvents();
   }
+
+  // Any thread, after an emit went out: when this server usually answers within the window,
+  // a sleeping I/O thread is woken to poll for the answer (the wake-up overlaps the
+  // server's work).
+  void NoteEmit() {
+    if (options.busyPollWindow.count() == 0) return;
+    auto now = Clock::now().time_since_epoch().count();
+    lastEmitNs.store(now);
+    Clock::rep none = 0;
+    firstEmitNs.compare_exchange_strong(none, now);
+    if (fastPeer.load() && sleeping.exchange(false)) asio::post(ioc, [] {});
+  }
+
+  // I/O thread, for every frame that arrives: how long the server took since the first emit
+  // that it may answer. A running average of those times below busyPollWindow makes the
+  // server "fast" and the polling worth it; a distant server (milliseconds away) never is,
+  // so its client sleeps as if polling were off.
+  void NoteFrame(Clock::time_point now) {
+    if (options.busyPollWindow.count() == 0) return;
+    Clock::rep since = firstEmitNs.exchange(0);
+    if (since == 0) return;
+    double sample = static_cast<double>(now.time_since_epoch().count() - since);
+    answerTime = answerTime < 0 ? sample : answerTime + (sample - answerTime) / 4;
+    fastPeer.store(answerTime < static_cast<double>(Clock::duration(options.busyPollWindow).count()));
+  }
+  Clock::time_point LastEmit() const { return Clock::time_point(Clock::duration(lastEmitNs.load())); }
 
   // ---- lifecycle -----------------------------------------------------------------------
   void Start(uint64_t gen) {
@@ -632,6 +677,7 @@ struct SocketIOClient::Impl {
         return Lost(c, "transport error: " + ec.message());
       }
       lastFrame = Clock::now();
+      NoteFrame(lastFrame);
       auto data = c->readBuffer.data();
       std::string_view text(static_cast<const char*>(data.data()), data.size());
       if (c->GotText())
@@ -750,9 +796,18 @@ struct SocketIOClient::Impl {
   std::weak_ptr<Dispatch> dispatch;
   std::atomic<bool> connected{false};
   std::atomic<std::size_t> maxPayload{0};
+  std::atomic<bool> sleeping{false};              // the I/O thread waits in run_one()
+  std::atomic<Clock::rep> lastEmitNs{0};          // steady clock, of the latest Emit()
+  std::atomic<Clock::rep> firstEmitNs{0};         // of the first Emit() since the last frame
+  std::atomic<bool> fastPeer{false};              // the server answers within busyPollWindow
+  double answerTime = -1;                         // I/O thread: running average, clock ticks
   std::mutex emitMutex;
   std::shared_ptr<Wire> emitWire;  // guarded by emitMutex
   std::vector<Event> outbox;       // I/O thread: events not yet handed over
+  // Batches handed to the poster that have not finished running (shared with the tasks,
+  // which may outlive the client). A task the poster drops leaves it above zero: delivery
+  // then simply stays batched.
+  std::shared_ptr<std::atomic<int>> unrun = std::make_shared<std::atomic<int>>(0);
 
   asio::io_context ioc{1};
   asio::executor_work_guard<asio::io_context::executor_type> work;
@@ -847,6 +902,7 @@ bool SocketIOClient::Emit(const std::string& event, const nlohmann::ordered_json
     spdlog::info("[SocketIO] \"{}\" lost, not connected", event);
     return false;
   }
+  impl_->NoteEmit();
   return true;
 }
 

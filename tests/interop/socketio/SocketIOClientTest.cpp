@@ -1,9 +1,11 @@
 // The Socket.IO client against the real socket.io 4 server (echo_server.js), over loopback.
 
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -229,6 +231,65 @@ TEST_F(SocketIOClientTest, KeepsOrderUnderABurstOfTenThousandEventsBothWays) {
   }
   EXPECT_EQ(nextEcho, kCount);
   EXPECT_EQ(nextBurst, kCount);
+}
+
+// An event is handed over at once while the owner has run everything before it, and batched
+// while a batch waits. A task the poster never runs must not hold back what comes after it.
+TEST_F(SocketIOClientTest, KeepsDeliveringWhenThePosterDropsATask) {
+  StartServer();
+  auto poster = queue_.Poster();
+  std::atomic<int> posted{0}, dropAt{-1};  // the poster runs on the I/O thread
+  auto client = std::make_unique<SocketIOClient>(Options(), [&, poster](std::function<void()> task) {
+    if (posted++ == dropAt) return;
+    poster(std::move(task));
+  });
+  rec_.Attach(*client, {"echo"});
+  client->Connect();
+  ASSERT_TRUE(WaitFor("open", 1));
+  dropAt = posted.load();  // the task of the next event never runs
+  ASSERT_TRUE(client->Emit("echo", json{{"i", 0}}));
+  queue_.RunFor(100ms);
+  EXPECT_EQ(rec_.Count("echo"), 0);
+  for (int i = 1; i <= 20; ++i) {
+    ASSERT_TRUE(client->Emit("echo", json{{"i", i}}));
+    ASSERT_TRUE(WaitFor("echo", i)) << "echo " << i << " was held back";
+    EXPECT_EQ(rec_.Last("echo")->data["i"], i);
+  }
+}
+
+// Polling after I/O pays off only against a server that answers within the window: against
+// a slower one the I/O thread sleeps. The client's CPU time tells the two apart: polling
+// costs about a window of CPU per request.
+TEST_F(SocketIOClientTest, PollsOnlyForAServerThatAnswersWithinTheWindow) {
+  StartServer();
+  auto cpuSeconds = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  constexpr int kRequests = 30;
+  auto run = [&](const char* event, int answerMs, std::chrono::milliseconds gap) {
+    auto o = Options();
+    o.busyPollWindow = 20ms;
+    auto client = MakeClient(o, {"echo"});
+    client->Connect();
+    EXPECT_TRUE(WaitFor("open", rec_.Count("open") + 1));
+    double before = cpuSeconds();
+    for (int i = 0; i < kRequests; ++i) {
+      int echoes = rec_.Count("echo");
+      EXPECT_TRUE(client->Emit(event, json{{"ms", answerMs}}));
+      EXPECT_TRUE(WaitFor("echo", echoes + 1));
+      queue_.RunFor(gap);
+    }
+    return cpuSeconds() - before;
+  };
+  // Answers after 60 ms: polling would burn a window after every emit and every answer.
+  double slow = run("slow_echo", 60, 0ms);
+  // Immediate answers, 40 ms apart: a window of polling after each (0.6 s in all).
+  double fast = run("echo", 0, 40ms);
+  EXPECT_LT(slow, 0.15) << "CPU seconds for " << kRequests << " slow answers";
+  EXPECT_GT(fast, 0.15) << "CPU seconds for " << kRequests << " fast answers";
 }
 
 TEST_F(SocketIOClientTest, ReconnectsAfterTheServerDisconnectsOrDropsTheSocket) {

@@ -9,6 +9,7 @@
 //
 // Events it understands (one JSON argument each):
 //   "echo"  x            -> "echo" x                      (round trips)
+//   "slow_echo" {ms, ...} -> "echo" with the same argument, ms milliseconds later
 //   "burst" {count}      -> "burst_item" {i} count times   (server-side burst)
 //   "kick"  {}           -> the server disconnects the socket ("41" + close)
 //   "drop"  {}           -> the server closes the transport without a word
@@ -59,6 +60,7 @@ io.use((socket, next) => {
 
 io.on('connection', (socket) => {
   socket.on('echo', (x) => socket.emit('echo', x));
+  socket.on('slow_echo', (x) => setTimeout(() => socket.emit('echo', x), Number((x && x.ms) || 0)));
   socket.on('burst', (x) => {
     const n = (x && x.count) || 0;
     for (let i = 0; i < n; i++) socket.emit('burst_item', { i });
