@@ -24,7 +24,10 @@ Color Theme(LVColor::Color32 c) { return {c.rf(), c.gf(), c.bf(), c.af()}; }
 
 Element* Box(Element& parent, const std::string& name, Vec2 topLeft, Vec2 size) {
   Element* e = parent.AddChild(name);
-  e->setAnchors({0, 1}, {0, 1}).setPivot({0, 1}).setAnchoredPosition({topLeft.x, -topLeft.y}).setSizeDelta(size);
+  e->setAnchors({0, 1}, {0, 1})
+      .setPivot({0, 1})
+      .setAnchoredPosition({topLeft.x, -topLeft.y})
+      .setSizeDelta(size);
   return e;
 }
 
@@ -54,7 +57,8 @@ void BuildBoardScene(Element& root) {
   bar->setAnchors({0, 1}, {1, 1}).setPivot({0.5f, 1}).setSizeDelta({0, 96});
   Img(*bar, "bar_top", true);
   Img(*Box(*bar, "Avatar", {10, 12}, {64, 64}), "avatar_3");
-  Label(*Box(*bar, "Name", {82, 14}, {150, 26}), "Deniz", 18, Color::White(), FontStyle::Bold, TextAnchor::MiddleLeft);
+  Label(*Box(*bar, "Name", {82, 14}, {150, 26}), "Deniz", 18, Color::White(), FontStyle::Bold,
+        TextAnchor::MiddleLeft);
   Element* lvl = Box(*bar, "Level", {82, 44}, {70, 26});
   Img(*lvl, "pill", true);
   Label(*lvl, "Lv 12", 13, Theme(theme.Lightest()));
@@ -76,10 +80,11 @@ void BuildBoardScene(Element& root) {
   for (int r = 0; r < 12; ++r) {
     for (int c = 0; c < 12; ++c) {
       const int k = r * 12 + c;
-      Element* tile = Box(*frame, "BT_" + std::to_string(c) + "_" + std::to_string(r), {8 + c * cell, 8 + r * cell},
-                          {cell, cell});
+      Element* tile = Box(*frame, "BT_" + std::to_string(c) + "_" + std::to_string(r),
+                          {8 + c * cell, 8 + r * cell}, {cell, cell});
       tile->tag = "BoardTile";
-      const int b = (c == r || c + r == 11) ? ((c + r) % 4 == 0 ? 4 : 3) : ((c * 7 + r * 3) % 11 == 0 ? 1 + (c % 2) : 0);
+      const int b = (c == r || c + r == 11) ? ((c + r) % 4 == 0 ? 4 : 3)
+                                            : ((c * 7 + r * 3) % 11 == 0 ? 1 + (c % 2) : 0);
       Img(*tile, bonus[b]);
       Element* back = tile->AddChild("LetterBack");
       back->stretch({1, 1}, {-1, -1});
@@ -106,7 +111,8 @@ void BuildBoardScene(Element& root) {
     Label(*l, rack[i], 26, i == 2 ? Color::White() : ink);
     Element* p = t->AddChild("Points");
     p->setAnchors({1, 0}, {1, 0}).setPivot({1, 0}).setAnchoredPosition({-6, 8}).setSizeDelta({18, 14});
-    Label(*p, std::to_string(1 + i), 11, i == 2 ? Color::White() : ink, FontStyle::Normal, TextAnchor::LowerRight);
+    Label(*p, std::to_string(1 + i), 11, i == 2 ? Color::White() : ink, FontStyle::Normal,
+          TextAnchor::LowerRight);
   }
   // Buttons under the rack.
   Element* send = Box(root, "ButtonSend", {250, 760}, {200, 64});

@@ -439,7 +439,6 @@ bool WarmUpServers() {
   return Pump(queue, links, kCount);
 }
 
-
 void BM_EncodeEvent(benchmark::State& state) {
   const json envelope = Envelope("h12345");
   for (auto _ : state) benchmark::DoNotOptimize(lv::socketio::EncodeEvent(kCode, envelope));
@@ -486,8 +485,9 @@ void BM_JsThroughput(benchmark::State& state) {
   std::string pids;
   for (pid_t p : ServerPids()) pids += (pids.empty() ? "" : ",") + std::to_string(p);
   for (auto _ : state) {
-    auto j = RunJs(Server().port(), "--mode throughput --connections " + std::to_string(state.range(0)) + " --window " +
-                   std::to_string(kWindow) + " --count " + std::to_string(kCount) + " --server-pids " + pids);
+    auto j = RunJs(Server().port(), "--mode throughput --connections " + std::to_string(state.range(0)) +
+                                        " --window " + std::to_string(kWindow) + " --count " +
+                                        std::to_string(kCount) + " --server-pids " + pids);
     if (!j) return state.SkipWithError("socketio_js_client.js failed");
     std::string key = "/c" + std::to_string(state.range(0));
     for (auto [field, name] : {std::pair{"requests_per_s", "rate"}, std::pair{"cpu_us_per_request", "cpu"},
@@ -519,9 +519,10 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   auto m = [](const std::string& key) { return Median(figures[key]); };
   if (figures.count("ours/p50") && figures.count("js/p50")) {
-    std::printf("\nmedians of %zu / %zu runs (ours / socket.io-client); round trips against one dev server "
-                "process, throughput against %d workers\n",
-                figures["ours/p50"].size(), figures["js/p50"].size(), Workers());
+    std::printf(
+        "\nmedians of %zu / %zu runs (ours / socket.io-client); round trips against one dev server "
+        "process, throughput against %d workers\n",
+        figures["ours/p50"].size(), figures["js/p50"].size(), Workers());
     std::printf("round trip p50: ours %.1f us, socket.io-client %.1f us, ratio %.2f (target <= 0.80)\n",
                 m("ours/p50"), m("js/p50"), m("ours/p50") / m("js/p50"));
     std::printf("round trip p99: ours %.1f us, socket.io-client %.1f us\n", m("ours/p99"), m("js/p99"));
@@ -530,17 +531,20 @@ int main(int argc, char** argv) {
         std::printf("round trip p50 of ours with %s: %.1f us, ratio %.2f\n", key.c_str() + 9, Median(values),
                     Median(values) / m("js/p50"));
     if (figures.count("floor/p50"))
-      std::printf("round trip p50 of a bare blocking client on one thread (the floor): %.1f us, %.2f of "
-                  "socket.io-client's\n",
-                  m("floor/p50"), m("floor/p50") / m("js/p50"));
+      std::printf(
+          "round trip p50 of a bare blocking client on one thread (the floor): %.1f us, %.2f of "
+          "socket.io-client's\n",
+          m("floor/p50"), m("floor/p50") / m("js/p50"));
   }
   if (figures.count("paired/ours"))
-    std::printf("in turn, request by request: ours %.1f us, ours without busy polling %.1f us, floor %.1f us\n",
-                m("paired/ours"), m("paired/off"), m("paired/floor"));
+    std::printf(
+        "in turn, request by request: ours %.1f us, ours without busy polling %.1f us, floor %.1f us\n",
+        m("paired/ours"), m("paired/off"), m("paired/floor"));
   if (figures.count("ours/rate/c4/busy_poll_0"))
-    std::printf("4 connections, ours without busy polling: %.0f req/s (%.1f us CPU/req, busiest server process "
-                "%.0f %%)\n",
-                m("ours/rate/c4/busy_poll_0"), m("ours/cpu/c4/busy_poll_0"), 100 * m("ours/server/c4/busy_poll_0"));
+    std::printf(
+        "4 connections, ours without busy polling: %.0f req/s (%.1f us CPU/req, busiest server process "
+        "%.0f %%)\n",
+        m("ours/rate/c4/busy_poll_0"), m("ours/cpu/c4/busy_poll_0"), 100 * m("ours/server/c4/busy_poll_0"));
   for (const char* c : {"/c1", "/c4"}) {
     std::string k(c);
     if (!figures.count("ours/rate" + k) || !figures.count("js/rate" + k)) continue;

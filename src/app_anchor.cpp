@@ -1,2 +1,4 @@
 // Keeps the app library non-empty while its folders fill up.
-namespace lettrovex { int app_anchor = 0; }
+namespace lettrovex {
+int app_anchor = 0;
+}

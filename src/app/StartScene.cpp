@@ -1,11 +1,10 @@
 #include "app/StartScene.h"
 
-#include "platform/services/Log.h"
-
 #include "core/GlobalData.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/services/Log.h"
 
 namespace lv {
 namespace {

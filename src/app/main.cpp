@@ -11,12 +11,12 @@
 #include "app/art/Presentation.h"
 #include "app/automation/Automation.h"
 #include "app/scenes/LoginScene.h"
-#include "platform/sdk/FacebookSdk.h"
 #include "platform/Version.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/sdk/FacebookSdk.h"
 #include "platform/services/Services.h"
 #include "platform/services/Settings.h"
 

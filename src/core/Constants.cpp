@@ -19,7 +19,9 @@ bool ReadInt(const Json* obj, const char* key, int32_t& out) {
   return true;
 }
 
-const Json* Member(const Json* obj, const char* key) { return obj == nullptr ? nullptr : json::Find(*obj, key); }
+const Json* Member(const Json* obj, const char* key) {
+  return obj == nullptr ? nullptr : json::Find(*obj, key);
+}
 
 }  // namespace
 
@@ -29,7 +31,8 @@ void Constants::Initialize(const Json& reply) {
   bool ok = ReadInt(Member(action, "FR_REQ"), "price", FR_REQ) &&
             ReadInt(Member(action, "DUEL_REQ"), "price", DUEL_REQ) &&
             ReadInt(Member(action, "BE_HOT"), "price", BE_HOT) &&
-            ReadInt(Member(action, "CH_LTR"), "price", CH_LTR) && ReadInt(Member(action, "CH_LTR"), "bid", CH_LTR_INC);
+            ReadInt(Member(action, "CH_LTR"), "price", CH_LTR) &&
+            ReadInt(Member(action, "CH_LTR"), "bid", CH_LTR_INC);
   if (!ok) {
     log::Warn("[Constants] game parameters incomplete (store); later values kept");
     return;

@@ -30,8 +30,8 @@ class Constants {
   static inline int32_t ENERGY_FILL_GEM_AMOUNT = 0;
 
   // Applies a whole "GG_PR" reply (the reply object with "data"). The values arrive in a
-  // fixed order; a missing or non-numeric one (numeric text counts as a number) stops the update there, keeping what was
-  // applied before it. Never throws.
+  // fixed order; a missing or non-numeric one (numeric text counts as a number) stops the update there,
+  // keeping what was applied before it. Never throws.
   static void Initialize(const Json& data);
 
   // The value of `letter` in the table of `language`, or none when it has no value there.

@@ -30,7 +30,8 @@ void ForegroundEffectHandler::ActivatePanel() {
 
 void ForegroundEffectHandler::DeactivatePanel() {
   if (panelForeground == nullptr) return;
-  if (panelBase != nullptr && panelForeground->parent() != panelBase) panelForeground->SetParent(panelBase, false);
+  if (panelBase != nullptr && panelForeground->parent() != panelBase)
+    panelForeground->SetParent(panelBase, false);
   panelForeground->SetActive(false);
 }
 

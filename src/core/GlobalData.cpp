@@ -19,8 +19,7 @@ std::string SystemLanguageChoice() { return Device().systemLanguage == "tr" ? "t
 
 }  // namespace
 
-GlobalData::GlobalData()
-    : player(std::make_shared<DataPlayer>()), board(std::make_shared<DataBoard>()) {}
+GlobalData::GlobalData() : player(std::make_shared<DataPlayer>()), board(std::make_shared<DataBoard>()) {}
 
 GlobalData* GlobalData::Instance() { return SingleInstance<GlobalData>::Get(); }
 

@@ -23,12 +23,11 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/services/Log.h"
-
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/services/Log.h"
 
 namespace lv {
 
@@ -38,8 +37,8 @@ namespace detail {
 template <class T>
 std::string ShortTypeName() {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
-                                                   std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && demangled ? demangled.get() : typeid(T).name();
   const auto colon = name.rfind("::");
   return colon == std::string::npos ? name : name.substr(colon + 2);
@@ -82,8 +81,8 @@ class Singleton : public Behaviour {
         return found;
       }
     }
-    Element* holder = engine->persistentRoot() != nullptr ? engine->persistentRoot()->AddChild(CreatedName())
-                                                          : nullptr;
+    Element* holder =
+        engine->persistentRoot() != nullptr ? engine->persistentRoot()->AddChild(CreatedName()) : nullptr;
     if (holder == nullptr) return nullptr;
     T* created = holder->add<T>();
     m_Instance = created;

@@ -96,7 +96,8 @@ std::string Utility::RandomString(int length, const std::string& allowedChars, c
     if (!seen) set.push_back(std::move(c));
   }
   if (set.size() > kMaxChars) {
-    throw std::invalid_argument("allowedChars may contain no more than " + std::to_string(kMaxChars) + " characters.");
+    throw std::invalid_argument("allowedChars may contain no more than " + std::to_string(kMaxChars) +
+                                " characters.");
   }
 
   // Bytes at or above the largest multiple of n would favour the first characters; skip them.

@@ -26,8 +26,8 @@ class Utility {
   using ByteSource = std::function<void(uint8_t* out, size_t count)>;
   static std::string RandomString(int length, const std::string& allowedChars, const ByteSource& source);
 
-  // Blocking GET (time-out: the probe-timeout setting). On a status from 200 to 298: the first 80 characters of the body, padded
-  // with NUL characters to exactly 80. Any other status or any failure: the empty text.
+  // Blocking GET (time-out: the probe-timeout setting). On a status from 200 to 298: the first 80 characters
+  // of the body, padded with NUL characters to exactly 80. Any other status or any failure: the empty text.
   static std::string GetHtmlFromUri(const std::string& resource);
 
   // Replaces the device clock (seconds since the epoch); an empty function restores it.

@@ -40,7 +40,8 @@ class ButtonPurchaseHandler : public Behaviour {
 
   // Sets the button up against the player's current balance; run each time the owning screen
   // is shown (a balance that changes later is not looked at again).
-  void init(Currency currencyType, int32_t amount, const std::string& purchaseText, std::function<void()> callback);
+  void init(Currency currencyType, int32_t amount, const std::string& purchaseText,
+            std::function<void()> callback);
   // The button's press: the action when the player could pay, else the shop.
   void buyItem();
 

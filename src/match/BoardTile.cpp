@@ -39,7 +39,8 @@ void BoardTile::Initialize(int32_t c, int32_t r) {
     const std::string sprite = screen->BonusSprite(board->grid[uc][ur], board->lang);
     if (!sprite.empty()) bonus->setSprite(sprite);
   }
-  letter = (uc < board->lettersBase.size() && ur < board->lettersBase[uc].size()) ? board->lettersBase[uc][ur] : "";
+  letter = (uc < board->lettersBase.size() && ur < board->lettersBase[uc].size()) ? board->lettersBase[uc][ur]
+                                                                                  : "";
   if (letterBack) letterBack->element()->SetActive(!letter.empty());
   if (letterText) letterText->text = letter;
   if (pointText) {

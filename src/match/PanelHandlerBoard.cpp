@@ -216,16 +216,17 @@ void PanelHandlerBoard::CheckBoardIdAndStartTheGameBeforeNewRaund() {
     return;
   }
   if (PopupLoading* loading = PopupLoading::Instance()) loading->ShowPanel(Localization::LOADING_MENU());
-  Request(
-      ServerRequest::GET_ACTIVE_BOARD(), Json::object(), Bind(this, [](PanelHandlerBoard* self, const Json& reply) {
-        if (PopupLoading* loading = PopupLoading::Instance()) loading->FadeOutPanels();
-        self->ReadNextBoard(reply);
-        self->SetupNewRaund();
-      }),
-      Bind(this, [](PanelHandlerBoard* self, const std::string& error) {
-        if (PopupLoading* loading = PopupLoading::Instance()) loading->FadeOutPanels();
-        self->ShowErrorThenMainMenu(error);
-      }));
+  Request(ServerRequest::GET_ACTIVE_BOARD(), Json::object(),
+          Bind(this,
+               [](PanelHandlerBoard* self, const Json& reply) {
+                 if (PopupLoading* loading = PopupLoading::Instance()) loading->FadeOutPanels();
+                 self->ReadNextBoard(reply);
+                 self->SetupNewRaund();
+               }),
+          Bind(this, [](PanelHandlerBoard* self, const std::string& error) {
+            if (PopupLoading* loading = PopupLoading::Instance()) loading->FadeOutPanels();
+            self->ShowErrorThenMainMenu(error);
+          }));
 }
 
 bool PanelHandlerBoard::ReadActiveBoard(const Json& reply) {
@@ -314,10 +315,12 @@ void PanelHandlerBoard::ButtonClick_PlayTheRaund() {
   if (result < 8500) {
     switch (result) {
       case ValidateWord::ERROR_TEXT_NOT_SAME_ROW_OR_COLUMN:
-        ShowConfirm(Localization::ERROR(), Localization::ERROR_TEXT_NOT_SAME_ROW_OR_COLUMN(), Localization::OKAY());
+        ShowConfirm(Localization::ERROR(), Localization::ERROR_TEXT_NOT_SAME_ROW_OR_COLUMN(),
+                    Localization::OKAY());
         break;
       case ValidateWord::ERROR_TEXT_NEED_ADJANCED_LETTERS:
-        ShowConfirm(Localization::ERROR(), Localization::ERROR_TEXT_NEED_ADJANCED_LETTERS(), Localization::OKAY());
+        ShowConfirm(Localization::ERROR(), Localization::ERROR_TEXT_NEED_ADJANCED_LETTERS(),
+                    Localization::OKAY());
         break;
       case ValidateWord::ERROR_TEXT_LETTERS_MUST_BE_USED_FOR_SAME_WORD:
         ShowConfirm(Localization::ERROR(), Localization::ERROR_TEXT_LETTERS_MUST_BE_USED_FOR_SAME_WORD(),
@@ -349,12 +352,11 @@ void PanelHandlerBoard::ButtonClick_PlayTheRaund() {
   }
   Json data{{"letters", letters}};
   log::Debug("data: {}", data.dump());
-  Request(
-      ServerRequest::PLAY_THE_RAUND(), data,
-      Bind(this, [](PanelHandlerBoard* self, const Json& reply) { self->OnTurnReply(reply, false); }),
-      Bind(this, [](PanelHandlerBoard* self, const std::string&) {
-        if (self->buttonPlayTheRaund) self->buttonPlayTheRaund->interactable = true;
-      }));
+  Request(ServerRequest::PLAY_THE_RAUND(), data,
+          Bind(this, [](PanelHandlerBoard* self, const Json& reply) { self->OnTurnReply(reply, false); }),
+          Bind(this, [](PanelHandlerBoard* self, const std::string&) {
+            if (self->buttonPlayTheRaund) self->buttonPlayTheRaund->interactable = true;
+          }));
 }
 
 void PanelHandlerBoard::OnTurnReply(const Json& reply, bool pass) {
@@ -378,35 +380,36 @@ void PanelHandlerBoard::OnTurnReply(const Json& reply, bool pass) {
 }
 
 void PanelHandlerBoard::PassTheRaund() {
-  Request(
-      ServerRequest::PASS_THE_RAUND(), Json::object(),
-      Bind(this, [](PanelHandlerBoard* self, const Json& reply) { self->OnTurnReply(reply, true); }),
-      Bind(this, [](PanelHandlerBoard* self, const std::string&) {
-        if (self->buttonPlayTheRaund) self->buttonPlayTheRaund->interactable = true;
-      }));
+  Request(ServerRequest::PASS_THE_RAUND(), Json::object(),
+          Bind(this, [](PanelHandlerBoard* self, const Json& reply) { self->OnTurnReply(reply, true); }),
+          Bind(this, [](PanelHandlerBoard* self, const std::string&) {
+            if (self->buttonPlayTheRaund) self->buttonPlayTheRaund->interactable = true;
+          }));
 }
 
 void PanelHandlerBoard::GetActiveBoard() {
-  Request(
-      ServerRequest::GET_ACTIVE_BOARD(), Json::object(),
-      Bind(this, [](PanelHandlerBoard* self, const Json& reply) { self->ReadNextBoard(reply); }),
-      Bind(this, [](PanelHandlerBoard* self, const std::string& error) { self->ShowErrorThenMainMenu(error); }));
+  Request(ServerRequest::GET_ACTIVE_BOARD(), Json::object(),
+          Bind(this, [](PanelHandlerBoard* self, const Json& reply) { self->ReadNextBoard(reply); }),
+          Bind(this, [](PanelHandlerBoard* self, const std::string& error) {
+            self->ShowErrorThenMainMenu(error);
+          }));
 }
 
 void PanelHandlerBoard::GetPlayerLetters() {
   DataBoard* board = Board();
   Json data{{"lang", board ? board->lang : GlobalData::currentLanguage}};
-  Request(
-      ServerRequest::GET_PLAYER_LETTERS(), data,
-      Bind(this,
-           [](PanelHandlerBoard*, const Json& reply) {
-             GlobalData* g = Global();
-             if (!g || !reply.contains("data") || !reply["data"].is_object()) return;
-             const Json& d = reply["data"];
-             if (d.contains("letters")) g->player->UpdateLetters(d["letters"]);
-             if (d.contains("cards")) g->player->SetLetterUpgrades(d["cards"]);
-           }),
-      Bind(this, [](PanelHandlerBoard* self, const std::string& error) { self->ShowErrorThenMainMenu(error); }));
+  Request(ServerRequest::GET_PLAYER_LETTERS(), data,
+          Bind(this,
+               [](PanelHandlerBoard*, const Json& reply) {
+                 GlobalData* g = Global();
+                 if (!g || !reply.contains("data") || !reply["data"].is_object()) return;
+                 const Json& d = reply["data"];
+                 if (d.contains("letters")) g->player->UpdateLetters(d["letters"]);
+                 if (d.contains("cards")) g->player->SetLetterUpgrades(d["cards"]);
+               }),
+          Bind(this, [](PanelHandlerBoard* self, const std::string& error) {
+            self->ShowErrorThenMainMenu(error);
+          }));
 }
 
 void PanelHandlerBoard::GetPlayerData() {
@@ -427,7 +430,8 @@ void PanelHandlerBoard::UpdatePlayedStatus() {
   const auto n = static_cast<int32_t>(placedTiles().size());
   SetText(textPlayButton, n > 0 ? Localization::PLAY_BUTTON() : Localization::PASS_TITLE());
   const DataBoard* board = Board();
-  SetText(textRemainingRaund, Localization::REMAINING() + " " + std::to_string((board ? board->remaining : 0) - n));
+  SetText(textRemainingRaund,
+          Localization::REMAINING() + " " + std::to_string((board ? board->remaining : 0) - n));
   SetPlayersMovePoint();
 }
 
@@ -480,7 +484,8 @@ void PanelHandlerBoard::ButtonClick_Recycle() {
     t->LetterMovedToRecycle();
     return;
   }
-  ShowConfirm(Localization::RECYCLE_BUTTON_TITLE(), Localization::RECYCLE_BUTTON_TEXT(), Localization::OKAY());
+  ShowConfirm(Localization::RECYCLE_BUTTON_TITLE(), Localization::RECYCLE_BUTTON_TEXT(),
+              Localization::OKAY());
 }
 
 void PanelHandlerBoard::ButtonClick_LetterPanel() {
@@ -568,12 +573,22 @@ void PanelHandlerBoard::InitializeBlockMap() {
 std::string PanelHandlerBoard::BonusSprite(int32_t v, const std::string& lang) const {
   const char* key = nullptr;
   switch (v) {
-    case 1: return block_1;
-    case 2: key = "L2"; break;
-    case 3: key = "L3"; break;
-    case -2: key = "W2"; break;
-    case -3: key = "W3"; break;
-    default: return "";
+    case 1:
+      return block_1;
+    case 2:
+      key = "L2";
+      break;
+    case 3:
+      key = "L3";
+      break;
+    case -2:
+      key = "W2";
+      break;
+    case -3:
+      key = "W3";
+      break;
+    default:
+      return "";
   }
   auto k = blockMap.find(key);
   if (k == blockMap.end()) return "";
@@ -623,7 +638,8 @@ void PanelHandlerBoard::InitializeNewBoard() {
       t->ResetColour();
     }
   }
-  for (size_t i = static_cast<size_t>(n * n); i < boardPool.size(); ++i) boardPool[i]->element()->SetActive(false);
+  for (size_t i = static_cast<size_t>(n * n); i < boardPool.size(); ++i)
+    boardPool[i]->element()->SetActive(false);
   SetColRowCount(n, n);
   SetLastMoveDefsAndLettersColours();
   InitializePlayerLetters();

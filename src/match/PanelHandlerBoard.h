@@ -9,10 +9,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Prefab.h"
@@ -53,7 +52,8 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
     // A change of the letter in `index` (the letters helper calls UpdatePlayerLetters).
     std::function<void(PlayerTile& tile, int32_t index)> changePlayerLetter;
     // The definitions of the previous move; unset: the confirmation popup.
-    std::function<void(const std::string& title, const std::string& body, const std::string& ok)> showDefinitions;
+    std::function<void(const std::string& title, const std::string& body, const std::string& ok)>
+        showDefinitions;
     // The energy refill; unset: the confirmation popup with NEED_ENERGY.
     std::function<void()> openEnergyPopup;
     // The opponent's profile; unset: nothing.

@@ -152,7 +152,10 @@ PanelHandlerBoard* BuildBoardScreen(Element& parent) {
   Element* rival = Strip(top, "PanelRival", true, 0, 70);
   h->panelRival = rival;
   Element* player = rival->AddChild("ImagePlayer");
-  player->setAnchors({0, 0.1f}, {0, 0.9f}).setPivot({0, 0.5f}).setAnchoredPosition({10, 0}).setSizeDelta({56, 0});
+  player->setAnchors({0, 0.1f}, {0, 0.9f})
+      .setPivot({0, 0.5f})
+      .setAnchoredPosition({10, 0})
+      .setSizeDelta({56, 0});
   h->imagePlayer = AddImage(player, "avatar_0");
   player->add<AspectRatioFitter>()->aspectMode = AspectRatioFitter::AspectMode::HeightControlsWidth;
   Element* pname = Place(rival, "PlayerName", {0, 0.5f}, {72, 0}, {140, 30});
@@ -166,7 +169,10 @@ PanelHandlerBoard* BuildBoardScreen(Element& parent) {
   h->midScore = AddText(midText, "0 - 0", 18, Color::White(), TextAnchor::MiddleCenter, true);
 
   Element* oppBox = rival->AddChild("ImageContainerOpponent");
-  oppBox->setAnchors({1, 0.1f}, {1, 0.9f}).setPivot({1, 0.5f}).setAnchoredPosition({-10, 0}).setSizeDelta({56, 0});
+  oppBox->setAnchors({1, 0.1f}, {1, 0.9f})
+      .setPivot({1, 0.5f})
+      .setAnchoredPosition({-10, 0})
+      .setSizeDelta({56, 0});
   oppBox->add<AspectRatioFitter>()->aspectMode = AspectRatioFitter::AspectMode::HeightControlsWidth;
   h->imageContainerOpponent = oppBox;
   Element* opp = oppBox->AddChild("ImageOpponent");
@@ -196,13 +202,15 @@ PanelHandlerBoard* BuildBoardScreen(Element& parent) {
   h->panelGameNameContainer = nameBox;
   Element* gameName = nameBox->AddChild("TextGameName");
   gameName->stretch();
-  h->textGameName = AddText(gameName, "", 22, C(LVColor::defaultTheme.BackDark()), TextAnchor::MiddleCenter, true);
+  h->textGameName =
+      AddText(gameName, "", 22, C(LVColor::defaultTheme.BackDark()), TextAnchor::MiddleCenter, true);
   Element* duelBox = inter->AddChild("PanelDuelBoardScoreContainer");
   duelBox->stretch();
   h->panelDuelBoardScoreContainer = duelBox;
   Element* duel = duelBox->AddChild("TextDuelBoardScore");
   duel->stretch();
-  h->textDuelBoardScore = AddText(duel, "", 22, C(LVColor::defaultTheme.BackDark()), TextAnchor::MiddleCenter, true);
+  h->textDuelBoardScore =
+      AddText(duel, "", 22, C(LVColor::defaultTheme.BackDark()), TextAnchor::MiddleCenter, true);
   duelBox->SetActive(false);
 
   // The board.

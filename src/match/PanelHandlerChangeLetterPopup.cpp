@@ -40,7 +40,9 @@ void PanelHandlerChangeLetterPopup::Start() {
   if (!fadeRequested()) HidePanel();
 }
 
-void PanelHandlerChangeLetterPopup::OnDestroy() { SingleInstance<PanelHandlerChangeLetterPopup>::Release(this); }
+void PanelHandlerChangeLetterPopup::OnDestroy() {
+  SingleInstance<PanelHandlerChangeLetterPopup>::Release(this);
+}
 
 int32_t PanelHandlerChangeLetterPopup::ChangePrice() {
   GlobalData* gd = GlobalData::Instance();
@@ -78,8 +80,8 @@ void PanelHandlerChangeLetterPopup::OfferLetterChange(const std::string& letter,
     log::Debug("PanelHandlerChangeLetterPopup: no popup in this scene");
     return;
   }
-  popup->ShowPanel(Localization::CHANGE_LETTER_TITLE(), Localization::CHANGE_LETTER_TEXT(), letter, ChangePrice(),
-                   [index] { ChangePlayerLetter(index); });
+  popup->ShowPanel(Localization::CHANGE_LETTER_TITLE(), Localization::CHANGE_LETTER_TEXT(), letter,
+                   ChangePrice(), [index] { ChangePlayerLetter(index); });
 }
 
 void PanelHandlerChangeLetterPopup::ChangePlayerLetter(int32_t index) {
@@ -90,7 +92,8 @@ void PanelHandlerChangeLetterPopup::ChangePlayerLetter(int32_t index) {
     log::Debug("ChangePlayerLetter: no letter in slot {}", index);
     return;
   }
-  const Json data{{"bid", gd->board->id}, {"letter", letters[static_cast<size_t>(index)]},
+  const Json data{{"bid", gd->board->id},
+                  {"letter", letters[static_cast<size_t>(index)]},
                   {"place", std::to_string(index)}};
   // The price is the one of the offer, before the counter moves on.
   const int32_t price = ChangePrice();

@@ -5,9 +5,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "screens/PanelHandler.h"
 
@@ -52,7 +51,6 @@ class PanelHandlerChangeLetterPopup : public PanelHandler {
   void ShowPanel(const std::string& textTitle, const std::string& textMain, const std::string& textLetter,
                  int32_t amount, std::function<void()> functionPositive);
   void ButtonClose();
-
 
  protected:
   void Awake() override;

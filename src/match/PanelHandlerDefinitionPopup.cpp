@@ -92,7 +92,10 @@ PanelHandlerDefinitionPopup* BuildDefinitionPopup(Element& parent) {
   p->textFieldBody->color = Color{0.15f, 0.15f, 0.2f, 1};
 
   Element* ok = card->AddChild("ButtonOk");
-  ok->setAnchors({0.5f, 0}, {0.5f, 0}).setPivot({0.5f, 0}).setAnchoredPosition({0, 20}).setSizeDelta({200, 56});
+  ok->setAnchors({0.5f, 0}, {0.5f, 0})
+      .setPivot({0.5f, 0})
+      .setAnchoredPosition({0, 20})
+      .setSizeDelta({200, 56});
   ok->add<Image>()->setSprite("button_primary");
   ok->add<ButtonTint>();
   ok->add<Button>()->onClick.AddListener(BindAlive(p, [p] { p->ButtonClickOk(); }));

@@ -27,7 +27,6 @@ class PanelHandlerDefinitionPopup : public PanelHandler {
   void ScrollToTop();
   void ScrollToBottom();
 
-
  protected:
   void Awake() override;
   void Start() override;

@@ -93,7 +93,8 @@ void PanelHandlerLetters::InstantiateLetters() {
       entry->rt.localScale = {1, 1};
       Button* b = entry->get<Button>();
       if (!b) b = entry->add<Button>();
-      b->onClick.AddListener(Bind(this, [l = letter](PanelHandlerLetters* self) { self->OpenLetterUpgradePanel(l); }));
+      b->onClick.AddListener(
+          Bind(this, [l = letter](PanelHandlerLetters* self) { self->OpenLetterUpgradePanel(l); }));
       SetLetter(letter, record.level, record.cards, entry);
       ++count;
     }
@@ -105,7 +106,8 @@ void PanelHandlerLetters::InstantiateLetters() {
   panelLetterGrid->rt.anchoredPosition = {0, 0};
 }
 
-void PanelHandlerLetters::SetLetter(const std::string& letter, int32_t level, int32_t cards, Element* objLetter) {
+void PanelHandlerLetters::SetLetter(const std::string& letter, int32_t level, int32_t cards,
+                                    Element* objLetter) {
   SetText(TextUnder(objLetter, "LetterBase"), letter);
   SetText(TextUnder(objLetter, "PanelExp"), CardsText(level, cards));
 }
@@ -123,6 +125,8 @@ void PanelHandlerLetters::CloseUpgradeWindow() {
   if (panelUpgradeBase) panelUpgradeBase->SetActive(false);
 }
 
-void PanelHandlerLetters::UpgradeLetter(const std::string& letter) { log::Line("Letter upgraded: " + letter); }
+void PanelHandlerLetters::UpgradeLetter(const std::string& letter) {
+  log::Line("Letter upgraded: " + letter);
+}
 
 }  // namespace lv

@@ -19,8 +19,8 @@ Element* Box(Element& parent, const char* name, Vec2 pos, Vec2 size) {
   e->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f}).setAnchoredPosition(pos).setSizeDelta(size);
   return e;
 }
-Text* Label(Element& parent, const char* name, Vec2 pos, Vec2 size, float fontSize, Color color = Color::White(),
-            const char* text = "") {
+Text* Label(Element& parent, const char* name, Vec2 pos, Vec2 size, float fontSize,
+            Color color = Color::White(), const char* text = "") {
   Element* e = Box(parent, name, pos, size);
   Text* t = e->add<Text>(text, fontSize);
   t->wrap = false;
@@ -106,7 +106,8 @@ PanelHandlerLetters* BuildPanelHandlerLetters(Element& screens) {
     tile->add<Image>()->setSprite("tile");
     Text* letter = Label(*tile, "Letter", {0, 0}, {90, 90}, 52, kInk);
     letter->fontStyle = FontStyle::Bold;
-    Text* level = Label(*card, side == 0 ? "txtCurrentLetterLevel" : "txtNextLetterLevel", {x, 0}, {90, 30}, 22);
+    Text* level =
+        Label(*card, side == 0 ? "txtCurrentLetterLevel" : "txtNextLetterLevel", {x, 0}, {90, 30}, 22);
     if (side == 0) {
       u->txtLetterL = letter;
       u->txtCurrentLetterLevel = level;
@@ -121,7 +122,8 @@ PanelHandlerLetters* BuildPanelHandlerLetters(Element& screens) {
   gold->setSprite("icon_gold");
   u->txtUpgradePrice = Label(*price, "txtUpgradePrice", {20, 0}, {110, 36}, 26);
   Element* upgrade = Box(*card, "ButtonUpdate", {0, -115}, {240, 56});
-  MakeButton(*upgrade, "button_primary")->onClick.AddListener(Bind(u, &PanelHandlerLetterUpgradeBase::ButtonUpdate));
+  MakeButton(*upgrade, "button_primary")
+      ->onClick.AddListener(Bind(u, &PanelHandlerLetterUpgradeBase::ButtonUpdate));
   u->txtUpgrade = Label(*upgrade, "Text", {0, 0}, {220, 44}, 22);
   Element* close = Box(*card, "ButtonClose", {180, 150}, {48, 48});
   MakeButton(*close, "button_round")->onClick.AddListener(Bind(h, &PanelHandlerLetters::CloseUpgradeWindow));

@@ -16,9 +16,12 @@
 
 namespace lv {
 
-PanelHandlerRaundIntro* PanelHandlerRaundIntro::Instance() { return SingleInstance<PanelHandlerRaundIntro>::Get(); }
+PanelHandlerRaundIntro* PanelHandlerRaundIntro::Instance() {
+  return SingleInstance<PanelHandlerRaundIntro>::Get();
+}
 
-std::function<void(Image*, const std::string&, const std::string&)>& PanelHandlerRaundIntro::loadPlayerPhoto() {
+std::function<void(Image*, const std::string&, const std::string&)>&
+PanelHandlerRaundIntro::loadPlayerPhoto() {
   static std::function<void(Image*, const std::string&, const std::string&)> f;
   return f;
 }
@@ -55,7 +58,8 @@ CoroutineTask PanelHandlerRaundIntro::FadeTask(CanvasGroup* panel, float to, flo
   }
 }
 
-void PanelHandlerRaundIntro::FadeAlphaFromTo(CanvasGroup* panel, float from, float to, float time, float delay) {
+void PanelHandlerRaundIntro::FadeAlphaFromTo(CanvasGroup* panel, float from, float to, float time,
+                                             float delay) {
   if (!panel) return;
   panel->alpha = from;
   if (!element() || !element()->activeInHierarchy()) return;
@@ -87,7 +91,8 @@ void PanelHandlerRaundIntro::ShowPanel() {
     LoadPhoto(imageOpponent, board->opponent.fbid, board->opponent.pid);
     if (textOpponentName) textOpponentName->text = board->opponent.pn;
     const bool duel = board->isDuelBoard();
-    if (textTitle) textTitle->text = duel ? Localization::BOARD_TITLE_DUEL() : Localization::BOARD_TITLE_NORMAL();
+    if (textTitle)
+      textTitle->text = duel ? Localization::BOARD_TITLE_DUEL() : Localization::BOARD_TITLE_NORMAL();
     show(panelDuel, duel);
     show(panelRandom, !duel);
     show(panelOpponent, true);

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "screens/PanelHandler.h"
 #include "platform/engine/Coroutine.h"
+#include "screens/PanelHandler.h"
 
 namespace lv {
 
@@ -20,7 +20,8 @@ class PanelHandlerRaundIntro : public PanelHandler {
   static PanelHandlerRaundIntro* Instance();
 
   // A player's small photo into an image; unset: a generated avatar.
-  static std::function<void(Image* target, const std::string& fbid, const std::string& pid)>& loadPlayerPhoto();
+  static std::function<void(Image* target, const std::string& fbid, const std::string& pid)>&
+  loadPlayerPhoto();
 
   CanvasGroup* panelPlayer = nullptr;
   CanvasGroup* panelDuel = nullptr;
@@ -36,7 +37,6 @@ class PanelHandlerRaundIntro : public PanelHandler {
   void ShowPanel();
   void ButtonClose();
   void FadeAlphaFromTo(CanvasGroup* panel, float from, float to, float time, float delay);
-
 
  protected:
   void Awake() override;

@@ -50,7 +50,9 @@ bool ReadInt(const Json& root, std::initializer_list<std::string_view> path, int
 }
 }  // namespace
 
-PanelHandlerScoreScreen* PanelHandlerScoreScreen::Instance() { return SingleInstance<PanelHandlerScoreScreen>::Get(); }
+PanelHandlerScoreScreen* PanelHandlerScoreScreen::Instance() {
+  return SingleInstance<PanelHandlerScoreScreen>::Get();
+}
 
 PanelHandlerScoreScreen::Hooks& PanelHandlerScoreScreen::hooks() {
   static Hooks h;
@@ -155,7 +157,8 @@ bool PanelHandlerScoreScreen::SetPanel(const Json& data) {
   if (!ReadInt(data, {"point"}, point) || !ReadInt(data, {"gold"}, gold) || up == nullptr ||
       upStatus == JsonStatus::Missing || upStatus == JsonStatus::WrongType ||
       !ReadInt(data, {"expdata", "level"}, lvl) || !ReadInt(data, {"expdata", "gained"}, gained) ||
-      !ReadInt(data, {"expdata", "exp", "current"}, cur) || !ReadInt(data, {"expdata", "exp", "limit"}, lim)) {
+      !ReadInt(data, {"expdata", "exp", "current"}, cur) ||
+      !ReadInt(data, {"expdata", "exp", "limit"}, lim)) {
     log::Debug("PanelHandlerScoreScreen: the score object is incomplete: {}", json::Dump(data));
     return false;
   }

@@ -6,12 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "screens/PanelHandler.h"
 #include "platform/engine/Coroutine.h"
+#include "screens/PanelHandler.h"
 
 namespace lv {
 
@@ -87,7 +86,6 @@ class PanelHandlerScoreScreen : public PanelHandler {
   void ChangeValueWithDelay(Text* i, const std::string& newText, float delay);
   void expDiffVal();
   void expNewVal();
-
 
  protected:
   void Awake() override;

@@ -34,7 +34,8 @@ Image* Picture(Element& parent, const char* name, Vec2 pos, Vec2 size, const cha
   i->preserveAspect = true;
   return i;
 }
-Button* ButtonAt(Element& parent, const char* name, Vec2 pos, Vec2 size, const char* sprite, const std::string& label) {
+Button* ButtonAt(Element& parent, const char* name, Vec2 pos, Vec2 size, const char* sprite,
+                 const std::string& label) {
   Element* e = Box(parent, name, pos, size);
   e->add<Image>()->setSprite(sprite);
   Button* b = e->add<Button>();
@@ -72,7 +73,8 @@ PanelHandlerScoreScreen* BuildScoreScreen(Element& parent) {
   vs->fontStyle = FontStyle::Bold;
   s->PanelProfile2 = Box(*card, "PanelProfile2", {130, 120}, {170, 160});
   s->imageOpponent = Picture(*s->PanelProfile2, "imageOpponent", {0, 30}, {96, 96}, "avatar_1");
-  s->textOpponentName = Label(*s->PanelProfile2, "textOpponentName", {0, -35}, {170, 30}, 20, FontStyle::Normal);
+  s->textOpponentName =
+      Label(*s->PanelProfile2, "textOpponentName", {0, -35}, {170, 30}, 20, FontStyle::Normal);
   Button* opponent = s->imageOpponent->element()->add<Button>();
   opponent->onClick.AddListener(BindAlive(s, [s] { s->ButtonClickUserInteraction(); }));
   s->PanelPointOpponent = Box(*card, "PanelPointOpponent", {130, 35}, {170, 60});
@@ -83,7 +85,8 @@ PanelHandlerScoreScreen* BuildScoreScreen(Element& parent) {
 
   // Experience row.
   s->imageExperienceStar = Picture(*card, "imageExperienceStar", {-170, -95}, {48, 48}, "icon_reward");
-  s->textExperienceLevel = Label(*s->imageExperienceStar->element(), "textExperienceLevel", {0, 0}, {44, 30}, 18);
+  s->textExperienceLevel =
+      Label(*s->imageExperienceStar->element(), "textExperienceLevel", {0, 0}, {44, 30}, 18);
   Element* bar = Box(*card, "Experience", {30, -95}, {320, 30});
   bar->add<Image>()->setSprite("progress_back");
   Image* fill = bar->AddChild("panelExperience")->add<Image>();

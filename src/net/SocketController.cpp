@@ -62,7 +62,8 @@ SocketController::Hooks DefaultHooks() {
   // once, so that no caller waits forever for a button nobody can press.
   h.showConfirm = [](const std::string& title, const std::string& body, const std::string& button,
                      std::function<void()> onOk) {
-    if (PopupConfirm* popup = PopupConfirm::Instance()) return popup->ShowPanel(title, body, button, std::move(onOk));
+    if (PopupConfirm* popup = PopupConfirm::Instance())
+      return popup->ShowPanel(title, body, button, std::move(onOk));
     log::Line("[SocketIO] " + title + ": " + body);
     if (onOk) onOk();
   };
@@ -126,7 +127,8 @@ std::shared_ptr<SocketIOConnection> SocketController::SharedConnection() {
     SocketIOOptions options;
     options.url = CurrentSettings().server;
     options.caFile = CurrentSettings().caFile;
-    slot = std::make_shared<SocketIOClient>(options, [](std::function<void()> fn) { RunOnMainThread(std::move(fn)); });
+    slot = std::make_shared<SocketIOClient>(options,
+                                            [](std::function<void()> fn) { RunOnMainThread(std::move(fn)); });
   }
   return slot;
 }
@@ -173,7 +175,8 @@ void SocketController::OnAwake() {
   Register("open", &SocketController::OnOpen);
   Register("error", &SocketController::OnError);
   Register("close", &SocketController::OnClose);
-  for (const std::string& code : ServerRequest::commandsForAllReceived()) Register(code, &SocketController::OnReply);
+  for (const std::string& code : ServerRequest::commandsForAllReceived())
+    Register(code, &SocketController::OnReply);
   Register(ServerRequest::SERVER_RESPONSE_SESSION_CLOSED(), &SocketController::SessionCloseReceived);
   RegisterPushHandlers();
   Register(ServerOnlineAction::RECEIVED_CLIENT_ACTION(), &SocketController::serverReceivedClientAction);
@@ -220,13 +223,15 @@ void SocketController::OnReply(const std::string& event, const Json& reply) {
   const std::string hash = TextOf(reply, "hash");
   GlobalData::RecordServerTime(reply);
   if (log::Enabled())
-    log::Line("[SocketIO] ALL received: " + event + " " + ForLog(reply) + " > ST: " + fmt::format("{}", GlobalData::servertime));
+    log::Line("[SocketIO] ALL received: " + event + " " + ForLog(reply) +
+              " > ST: " + fmt::format("{}", GlobalData::servertime));
 
   if (reply.contains("error")) {
     const std::string error = TextOf(reply, "error");
     log::Line("error: " + error);
     ErrorCallback onError;
-    if (auto it = storedRequestsInServer.find(hash); it != storedRequestsInServer.end()) onError = it->second.errorCallback;
+    if (auto it = storedRequestsInServer.find(hash); it != storedRequestsInServer.end())
+      onError = it->second.errorCallback;
     RemoveRequest(hash);
     hooks().showConfirm(Localization::ERROR(), error, Localization::OKAY(), [onError, error] {
       if (onError) onError(error);
@@ -241,7 +246,8 @@ void SocketController::OnReply(const std::string& event, const Json& reply) {
   }
   Callback callback = it->second.callback;  // the table may change while it runs
   if (auto data = reply.find("data"); data != reply.end() && data->is_object()) {
-    if (auto player = data->find("player"); player != data->end() && player->is_object()) hooks().fillPlayer(*player);
+    if (auto player = data->find("player"); player != data->end() && player->is_object())
+      hooks().fillPlayer(*player);
   }
   if (callback) callback(reply);
   RemoveRequest(hash);
@@ -252,7 +258,8 @@ void SocketController::OnReply(const std::string& event, const Json& reply) {
 void SocketController::checkServerStatusAfterAWhile() {
   RunOnMainThread(Bind(this, [](SocketController* self) {
     self->CancelInvoke("checkServerStatus");
-    self->Invoke("checkServerStatus", self->SERVER_CHECK_DELAY, Bind(self, &SocketController::checkServerStatus));
+    self->Invoke("checkServerStatus", self->SERVER_CHECK_DELAY,
+                 Bind(self, &SocketController::checkServerStatus));
   }));
 }
 
@@ -269,7 +276,8 @@ void SocketController::checkServerStatus() {
   }
   if (check != nullptr) {
     const double now = Utility::GetCurrentTime();
-    log::Line(fmt::format("[CHECK REQUEST] time: {} delay: {} now: {}", check->time, SERVER_CHECK_DELAY, now));
+    log::Line(
+        fmt::format("[CHECK REQUEST] time: {} delay: {} now: {}", check->time, SERVER_CHECK_DELAY, now));
     if (now < check->time + SERVER_CHECK_DELAY) return;  // the next request schedules the next check
     hooks().showLoading(Localization::CHECKING_CONNECTION());
     std::string message;
@@ -341,7 +349,8 @@ void SocketController::SessionCloseReceived(const std::string& event, const Json
 void SocketController::RegisterPushHandlers() {
   Register(ServerOnlineAction::USER_RECEIVED_MESSAGE(), &SocketController::ChatMessageReceived);
   Register(ServerOnlineAction::USER_RECEIVED_DUEL_REQUEST(), &SocketController::duelRequestReceived);
-  Register(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(), &SocketController::friendshipRequestReceived);
+  Register(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
+           &SocketController::friendshipRequestReceived);
   Register(ServerOnlineAction::USER_RECEIVED_NOTIFICATION(), &SocketController::notificationReceived);
   Register(ServerOnlineAction::HOT_PLAYER_ADDED(), &SocketController::hotPlayerAdded);
   Register(ServerOnlineAction::HOT_PLAYER_REMOVED(), &SocketController::hotPlayerRemoved);
@@ -386,13 +395,13 @@ void InvitationReceived(const std::string& name, const std::string& event, const
   EventManager::TriggerEvent(event);
   std::string inviter;
   if (request.is_object() && request.contains("inviter")) inviter = TextOf(request["inviter"], "pn");
-  const std::string& title =
-      duel ? Localization::NOTIFICATION_TITLE_DUEL_REQUEST() : Localization::NOTIFICATION_TITLE_FRIENDSHIP_REQUEST();
-  const std::string& text =
-      duel ? Localization::NOTIFICATION_DESC_DUEL_REQUEST() : Localization::NOTIFICATION_DESC_FRIENDSHIP_REQUEST();
+  const std::string& title = duel ? Localization::NOTIFICATION_TITLE_DUEL_REQUEST()
+                                  : Localization::NOTIFICATION_TITLE_FRIENDSHIP_REQUEST();
+  const std::string& text = duel ? Localization::NOTIFICATION_DESC_DUEL_REQUEST()
+                                 : Localization::NOTIFICATION_DESC_FRIENDSHIP_REQUEST();
   SocketController::hooks().showNotification(
-      duel ? SocketController::BannerType::DuelInvite : SocketController::BannerType::FriendshipInvite, "", "", title,
-      ReplaceAll(text, "%V0%", inviter));
+      duel ? SocketController::BannerType::DuelInvite : SocketController::BannerType::FriendshipInvite, "",
+      "", title, ReplaceAll(text, "%V0%", inviter));
 }
 
 }  // namespace
@@ -411,7 +420,9 @@ void SocketController::notificationReceived(const std::string& event, const Json
   const Json& body = DataOf(data);
   const Json& n = body.contains("notification") ? body["notification"] : Json::object();
   const std::string type = TextOf(n, "type");
-  BannerType banner = type == "reward" ? BannerType::ServerReward : type == "warning" ? BannerType::Warning : BannerType::Other;
+  BannerType banner = type == "reward"    ? BannerType::ServerReward
+                      : type == "warning" ? BannerType::Warning
+                                          : BannerType::Other;
   hooks().showNotification(banner, "", "", TextOf(n, "title"), TextOf(n, "content"));
 }
 
@@ -439,9 +450,8 @@ void SocketController::hotPlayerNewList(const std::string& event, const Json& da
 
 void SocketController::updateFacebookContent(const std::string& event, const Json& data) {
   log::Line("[SocketIO] updateFacebookContent: " + event + " " + ForLog(data));
-  hooks().importFacebookLikes([] {
-    hooks().importFacebookPhotos([] { log::Line("FACEBOOK FORCED UPDATE IS COMPLETED"); });
-  });
+  hooks().importFacebookLikes(
+      [] { hooks().importFacebookPhotos([] { log::Line("FACEBOOK FORCED UPDATE IS COMPLETED"); }); });
 }
 
 }  // namespace lv

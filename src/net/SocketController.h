@@ -73,16 +73,17 @@ class SocketController : public Singleton<SocketController> {
     std::function<void(const std::string& message)> showLoading;
     std::function<void()> hideLoading;  // only if a loading popup exists
     std::function<bool()> isNetworkReachable;
-    std::function<std::string(const std::string& url)> fetchProbe;  // blocking GET, Utility::GetHtmlFromUri rules
-    std::function<void(const Json& player)> fillPlayer;             // DataPlayer::Instantiate on the player record
+    std::function<std::string(const std::string& url)>
+        fetchProbe;                                      // blocking GET, Utility::GetHtmlFromUri rules
+    std::function<void(const Json& player)> fillPlayer;  // DataPlayer::Instantiate on the player record
     std::function<bool()> isLoggedIn;
     // The signed-in player's social-network id and access token ("" when absent).
     std::function<std::string()> playerFbid;
     std::function<std::string()> playerAccessToken;
     // The banner: a chat message shows the sender's photo (fbid, pid) and name; the other
     // kinds a title and a text.
-    std::function<void(BannerType type, const std::string& fbid, const std::string& pid, const std::string& title,
-                       const std::string& text)>
+    std::function<void(BannerType type, const std::string& fbid, const std::string& pid,
+                       const std::string& title, const std::string& text)>
         showNotification;
     // The social-network import of the player's likes, then photos; each calls `done` at the end.
     std::function<void(std::function<void()> done)> importFacebookLikes;

@@ -8,7 +8,9 @@
 
 namespace lv {
 
-PanelHandlerYesNoPopup* PanelHandlerYesNoPopup::Instance() { return SingleInstance<PanelHandlerYesNoPopup>::Get(); }
+PanelHandlerYesNoPopup* PanelHandlerYesNoPopup::Instance() {
+  return SingleInstance<PanelHandlerYesNoPopup>::Get();
+}
 
 void PanelHandlerYesNoPopup::Awake() { duplicate_ = !SingleInstance<PanelHandlerYesNoPopup>::Claim(this); }
 
@@ -30,9 +32,7 @@ void PanelHandlerYesNoPopup::ShowPanel(const std::string& textTitle, const std::
   if (auto* audio = AudioController::Instance()) audio->PlayPanelcanOpening();
 }
 
-void PanelHandlerYesNoPopup::ButtonClickPositive() {
-  RunThenClose(function);
-}
+void PanelHandlerYesNoPopup::ButtonClickPositive() { RunThenClose(function); }
 
 void PanelHandlerYesNoPopup::ButtonClickNegative() { FadeOutPanels(); }
 

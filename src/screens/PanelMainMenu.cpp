@@ -213,7 +213,8 @@ void PanelMainMenu::OnInviteCounts(const Json& reply) {
   const int32_t duel = json::GetInt(*count, "duel", 0, &st);
   if (st != JsonStatus::Missing && st != JsonStatus::WrongType) GlobalData::countDuelInviteRequests = duel;
   const int32_t friends = json::GetInt(*count, "friend", 0, &st);
-  if (st != JsonStatus::Missing && st != JsonStatus::WrongType) GlobalData::countFriendshipInviteRequests = friends;
+  if (st != JsonStatus::Missing && st != JsonStatus::WrongType)
+    GlobalData::countFriendshipInviteRequests = friends;
   if (hooks().updateBadges) hooks().updateBadges();
 }
 
@@ -257,12 +258,14 @@ void PanelMainMenu::OnActiveBoard(const Json& reply) {
   board->challenge = c;
   gd->activeChallenge = c;
   log::Debug("GetActiveBoard challenge data: {}", json::Dump(*d));
-  if (const Json* letters = json::Find(*d, "letters"); letters && gd->player) gd->player->UpdateLetters(*letters);
+  if (const Json* letters = json::Find(*d, "letters"); letters && gd->player)
+    gd->player->UpdateLetters(*letters);
   if (auto known = gd->friendList.Get(board->opponent.pid)) known->updateChallenge(*challenge);
 }
 
 void PanelMainMenu::GetPlayerLetters() {
-  Send(ServerRequest::GET_PLAYER_LETTERS().Value, Json::object(), Bind(this, &PanelMainMenu::OnPlayerLetters));
+  Send(ServerRequest::GET_PLAYER_LETTERS().Value, Json::object(),
+       Bind(this, &PanelMainMenu::OnPlayerLetters));
 }
 
 void PanelMainMenu::OnPlayerLetters(const Json& reply) {
@@ -280,7 +283,9 @@ void PanelMainMenu::GetPresents() {
        Bind(this, &PanelMainMenu::OnPresents));
 }
 
-void PanelMainMenu::OnPresents(const Json& reply) { log::Debug("GetPresentsResponse data: {}", json::Dump(reply)); }
+void PanelMainMenu::OnPresents(const Json& reply) {
+  log::Debug("GetPresentsResponse data: {}", json::Dump(reply));
+}
 
 void PanelMainMenu::LanguageSettingsUpdated() {
   if (Dictionary* dict = Dictionary::Instance()) dict->CreateDictionaryOfCurrentLanguage();
@@ -315,8 +320,8 @@ void PanelMainMenu::SetTextViewStrings() {
 }
 
 void PanelMainMenu::SetTextsEmpty() {
-  for (Text* t : {textPlayerName, textRateUs, textWriteUs, textSettings, textPlay, textSound, textHotPlayersTitle,
-                  textJoinHotPlayers}) {
+  for (Text* t : {textPlayerName, textRateUs, textWriteUs, textSettings, textPlay, textSound,
+                  textHotPlayersTitle, textJoinHotPlayers}) {
     SetText(t, "");
   }
 }

@@ -7,10 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Coroutine.h"
@@ -35,14 +34,14 @@ class PanelMainMenu : public Behaviour {
   struct Hooks {
     // Sends a request; unset: the request layer (SocketController::Request).
     std::function<void(const std::string& code, Json data, Callback, ErrorCallback)> request;
-    std::function<void()> hideLoading;           // unset: the scene's loading popup
-    std::function<void()> showScreen;            // the screen manager's show of the lobby; unset: root shown
-    std::function<void()> coverFadeIn;           // the foreground cover fades in; unset: nothing
-    std::function<void()> setTopValues;          // the top bar's SetValues; unset: "UPDATE_TOP" raised
-    std::function<void()> updateBadges;          // the bottom bar's badges; unset: nothing
+    std::function<void()> hideLoading;   // unset: the scene's loading popup
+    std::function<void()> showScreen;    // the screen manager's show of the lobby; unset: root shown
+    std::function<void()> coverFadeIn;   // the foreground cover fades in; unset: nothing
+    std::function<void()> setTopValues;  // the top bar's SetValues; unset: "UPDATE_TOP" raised
+    std::function<void()> updateBadges;  // the bottom bar's badges; unset: nothing
     std::function<bool(const std::string& url)> openUrl;  // unset: refused (logged)
-    std::function<void()> openOwnProfile;        // unset: nothing
-    std::function<void()> openLanguageSelection; // unset: nothing
+    std::function<void()> openOwnProfile;                 // unset: nothing
+    std::function<void()> openLanguageSelection;          // unset: nothing
     std::function<void(Image* target, const std::string& fbid, const std::string& pid)> loadPlayerPhoto;
   };
   static Hooks& hooks();
@@ -58,9 +57,9 @@ class PanelMainMenu : public Behaviour {
 
   // Layout elements, wired by the layout.
   Element* panelBase = nullptr;
-  Element* panelProfile = nullptr;      // the profile area
-  Element* panelHotPlayers = nullptr;   // the hot-player area
-  Element* panelMiddle = nullptr;       // the middle area
+  Element* panelProfile = nullptr;     // the profile area
+  Element* panelHotPlayers = nullptr;  // the hot-player area
+  Element* panelMiddle = nullptr;      // the middle area
   Element* panelWaitingBoards = nullptr;
   Element* buttonWaitingBoards = nullptr;
   Element* buttonJoinHotPlayers = nullptr;

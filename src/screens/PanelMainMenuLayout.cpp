@@ -109,7 +109,10 @@ PanelMainMenu* BuildPanelMainMenu(Element& screens) {
 
   // Small buttons.
   Element* row = base->AddChild("PanelButtons");
-  row->setAnchors({0.5f, 0}, {0.5f, 0}).setPivot({0.5f, 0}).setAnchoredPosition({0, 10}).setSizeDelta({460, 90});
+  row->setAnchors({0.5f, 0}, {0.5f, 0})
+      .setPivot({0.5f, 0})
+      .setAnchoredPosition({0, 10})
+      .setSizeDelta({460, 90});
   m->textSound = IconButton(*row, "ButtonSound", -171, "icon_sound_on", m, &PanelMainMenu::buttonClick_Sound,
                             &m->imageSound);
   m->textRateUs = IconButton(*row, "ButtonRateUs", -57, "icon_reward", m, &PanelMainMenu::buttonClick_RateUs);

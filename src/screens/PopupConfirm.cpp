@@ -15,8 +15,8 @@ void PopupConfirm::Start() {
   if (!fadeRequested()) HidePanel();  // not when a caller already opened it
 }
 
-void PopupConfirm::ShowPanel(const std::string& textTitle, const std::string& textBody, const std::string& textOk,
-                             std::function<void()> fn) {
+void PopupConfirm::ShowPanel(const std::string& textTitle, const std::string& textBody,
+                             const std::string& textOk, std::function<void()> fn) {
   if (textFieldTitle != nullptr) textFieldTitle->text = textTitle;
   if (textFieldBody != nullptr) textFieldBody->text = textBody;
   if (textFieldOk != nullptr) textFieldOk->text = textOk;
@@ -24,8 +24,6 @@ void PopupConfirm::ShowPanel(const std::string& textTitle, const std::string& te
   OpenFaded();
 }
 
-void PopupConfirm::ButtonClickOk() {
-  RunThenClose(function);
-}
+void PopupConfirm::ButtonClickOk() { RunThenClose(function); }
 
 }  // namespace lv

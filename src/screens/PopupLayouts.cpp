@@ -45,9 +45,13 @@ Text* Label(Element& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, V
 }
 
 // A button at the bottom of the card; returns its caption.
-Text* CardButton(Element& card, const char* name, float anchorX, float width, const char* sprite, Button** button) {
+Text* CardButton(Element& card, const char* name, float anchorX, float width, const char* sprite,
+                 Button** button) {
   Element* e = card.AddChild(name);
-  e->setAnchors({anchorX, 0}, {anchorX, 0}).setPivot({0.5f, 0}).setAnchoredPosition({0, 24}).setSizeDelta({width, 64});
+  e->setAnchors({anchorX, 0}, {anchorX, 0})
+      .setPivot({0.5f, 0})
+      .setAnchoredPosition({0, 24})
+      .setSizeDelta({width, 64});
   auto* image = e->add<Image>();
   image->setSprite(sprite);
   image->type = Image::Type::Sliced;
@@ -97,7 +101,10 @@ PopupLoading* BuildPopupLoading(Element& parent) {
   auto* popup = root->add<PopupLoading>();
   popup->panelBase = panel;
   Element* logo = card->AddChild("Logo");
-  logo->setAnchors({0.5f, 1}, {0.5f, 1}).setPivot({0.5f, 0.5f}).setAnchoredPosition({0, -84}).setSizeDelta({96, 96});
+  logo->setAnchors({0.5f, 1}, {0.5f, 1})
+      .setPivot({0.5f, 0.5f})
+      .setAnchoredPosition({0, -84})
+      .setSizeDelta({96, 96});
   auto* image = logo->add<Image>();
   image->setSprite("logo_loading");
   image->preserveAspect = true;

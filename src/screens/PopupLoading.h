@@ -18,8 +18,8 @@ class PopupLoading : public PopupBasic {
   static constexpr float kDegreesPerSecond = 50.0f;
 
   Text* textInfo = nullptr;
-  Element* imageLogo = nullptr;    // the logo's element; it turns about the screen's normal
-  std::array<float, 3> euler{};    // the logo's rotation angles (degrees) as last read
+  Element* imageLogo = nullptr;  // the logo's element; it turns about the screen's normal
+  std::array<float, 3> euler{};  // the logo's rotation angles (degrees) as last read
 
   // Logs the message, fades in (restarting a fade already running) and shows the message.
   void ShowPanel(const std::string& loadingMessage);

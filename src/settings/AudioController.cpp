@@ -16,7 +16,8 @@ void AudioController::FillAudioSources() {
   audioSources.clear();
   for (const auto& c : element()->components())
     if (auto* s = dynamic_cast<AudioSource*>(c.get()); s && s->alive()) audioSources.push_back(s);
-  while (static_cast<int>(audioSources.size()) < kMinimumPool) audioSources.push_back(element()->add<AudioSource>());
+  while (static_cast<int>(audioSources.size()) < kMinimumPool)
+    audioSources.push_back(element()->add<AudioSource>());
 }
 
 void AudioController::Start() {

@@ -293,7 +293,8 @@ void TreeRoot::Compact() {
     pairs.assign(size_t{letterCount_} * letterCount_, 0);
     for (const TreeNode& a : children())
       for (const TreeNode& b : children(a))
-        pairs[size_t{letterBit_[a.L]} * letterCount_ + letterBit_[b.L]] = static_cast<uint32_t>(&b - pool_.data()) + 1;
+        pairs[size_t{letterBit_[a.L]} * letterCount_ + letterBit_[b.L]] =
+            static_cast<uint32_t>(&b - pool_.data()) + 1;
   }
   pairs_.swap(pairs);
 }

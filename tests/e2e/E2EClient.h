@@ -45,7 +45,8 @@ inline fs::path MakeTempDir(const std::string& tag) {
 class Client {
  public:
   // `env`: extra NAME=VALUE pairs for the client's environment.
-  Client(const DevServer& server, const fs::path& home, std::vector<std::pair<std::string, std::string>> env = {}) {
+  Client(const DevServer& server, const fs::path& home,
+         std::vector<std::pair<std::string, std::string>> env = {}) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
     pid_ = fork();

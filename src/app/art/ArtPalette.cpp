@@ -16,7 +16,7 @@ Color From(LVColor::Color32 c) { return Color::rgb(c.r, c.g, c.b, c.a); }
 
 ThemeColors ReadTheme() {
   const LVColor::Theme& t = LVColor::defaultTheme;
-  return {From(t.Lightest()),        From(t.BackLight()),     From(t.BackDark()), From(t.Main()),
+  return {From(t.Lightest()),        From(t.BackLight()),     From(t.BackDark()),  From(t.Main()),
           From(t.LettersOpponent()), From(t.LettersPlayer()), From(LVColor::White)};
 }
 

@@ -10,10 +10,10 @@ struct ArtPalette {
   // Theme colours.
   raster::Color lightest, backLight, backDark, main, lettersOpponent, lettersPlayer, white;
   // Art-only colours.
-  raster::Color ink;          // letters on tiles
-  raster::Color night;        // deepest background
-  raster::Color board;        // board frame
-  raster::Color cell;         // plain cell
+  raster::Color ink;    // letters on tiles
+  raster::Color night;  // deepest background
+  raster::Color board;  // board frame
+  raster::Color cell;   // plain cell
   raster::Color letter2, letter3, word2, word3;
   raster::Color gold, gem, energy, danger, success;
 };

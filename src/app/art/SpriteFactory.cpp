@@ -32,7 +32,9 @@ struct Pen {
     return raster::roundedRect(x * s, y * s, w * s, h * s, rad * s);
   }
   Shape circ(float x, float y, float rad) const { return raster::circle(x * s, y * s, rad * s); }
-  Shape ell(float x, float y, float rx, float ry) const { return raster::ellipse(x * s, y * s, rx * s, ry * s); }
+  Shape ell(float x, float y, float rx, float ry) const {
+    return raster::ellipse(x * s, y * s, rx * s, ry * s);
+  }
   Shape cap(float x0, float y0, float x1, float y1, float w) const {
     return raster::capsule(x0 * s, y0 * s, x1 * s, y1 * s, w * s);
   }
@@ -40,7 +42,9 @@ struct Pen {
     for (auto& c : v) c *= s;
     return raster::polygon(std::move(v));
   }
-  Shape ring(float x, float y, float rad, float w) const { return raster::ring(x * s, y * s, rad * s, w * s); }
+  Shape ring(float x, float y, float rad, float w) const {
+    return raster::ring(x * s, y * s, rad * s, w * s);
+  }
   Shape arc(float x, float y, float rad, float w, float a0, float a1) const {
     return raster::arc(x * s, y * s, rad * s, w * s, a0, a1);
   }
@@ -71,7 +75,9 @@ struct Pen {
             },
             px - ext, py - ext, px + ext, py + ext};
   }
-  Paint vert(float y0, const Color& a, float y1, const Color& b) const { return Paint::vertical(y0 * s, a, y1 * s, b); }
+  Paint vert(float y0, const Color& a, float y1, const Color& b) const {
+    return Paint::vertical(y0 * s, a, y1 * s, b);
+  }
   Paint lin(float x0, float y0, const Color& a, float x1, float y1, const Color& b) const {
     return Paint::linear(x0 * s, y0 * s, a, x1 * s, y1 * s, b);
   }
@@ -79,13 +85,17 @@ struct Pen {
     return Paint::radial(x * s, y * s, radius * s, a, b);
   }
   void fill(const Shape& sh, const Paint& p, float o = 1) { r.fill(sh, p, o); }
-  void shadow(const Shape& sh, float dx, float dy, float blur, const Color& c) { r.shadow(sh, dx * s, dy * s, blur * s, c); }
+  void shadow(const Shape& sh, float dx, float dy, float blur, const Color& c) {
+    r.shadow(sh, dx * s, dy * s, blur * s, c);
+  }
   void stroke(const Shape& sh, float w, const Paint& p, float o = 1) { r.stroke(sh, w * s, p, o); }
-  void text(FontStyle style, float size, const std::string& t, float cx, float cy, const Paint& p, float o = 1) {
+  void text(FontStyle style, float size, const std::string& t, float cx, float cy, const Paint& p,
+            float o = 1) {
     r.text(Fonts::Get(style, std::max(1, static_cast<int>(std::lround(size * s)))), t, cx * s, cy * s, p, o);
   }
   // Text with a soft dark drop below it, for labels on coloured ground.
-  void label(FontStyle style, float size, const std::string& t, float cx, float cy, const Color& c, float drop = 1) {
+  void label(FontStyle style, float size, const std::string& t, float cx, float cy, const Color& c,
+             float drop = 1) {
     text(style, size, t, cx, cy + drop, Color{0, 0, 0, 0.28f});
     text(style, size, t, cx, cy, c);
   }
@@ -95,8 +105,8 @@ struct Factory {
   float s;
   int made = 0;
 
-  void add(const std::string& name, float w, float h, const std::function<void(Pen&)>& draw,
-           float border = 0, float borderV = -1) {
+  void add(const std::string& name, float w, float h, const std::function<void(Pen&)>& draw, float border = 0,
+           float borderV = -1) {
     Raster r(static_cast<int>(std::ceil(w * s)), static_cast<int>(std::ceil(h * s)));
     Pen pen{r, s};
     draw(pen);
@@ -147,7 +157,8 @@ void FlagBadge(Pen& p, float size, const std::function<void(Pen&, const Shape&)>
   p.fill(p.circ(c, c, R + size * 0.035f), Color::hex(0xFFFFFF));
   const Shape clip = p.circ(c, c, R);
   paintInside(p, clip);
-  p.fill(raster::intersect(clip, p.circ(c, c - R * 0.55f, R * 1.0f)), p.vert(c - R, White(0.32f), c, White(0)));
+  p.fill(raster::intersect(clip, p.circ(c, c - R * 0.55f, R * 1.0f)),
+         p.vert(c - R, White(0.32f), c, White(0)));
 }
 
 Shape Clip(const Shape& a, const Shape& clip) { return raster::intersect(a, clip); }
@@ -155,7 +166,8 @@ Shape Clip(const Shape& a, const Shape& clip) { return raster::intersect(a, clip
 void FlagTr(Pen& p, const Shape& clip, float size) {
   const float c = size / 2;
   p.fill(clip, Color::hex(0xE30A17));
-  const Shape moon = raster::subtract(p.circ(c - size * 0.06f, c, size * 0.2f), p.circ(c - size * 0.01f, c, size * 0.16f));
+  const Shape moon =
+      raster::subtract(p.circ(c - size * 0.06f, c, size * 0.2f), p.circ(c - size * 0.01f, c, size * 0.16f));
   p.fill(Clip(moon, clip), Color::hex(0xFFFFFF));
   p.fill(p.star(c + size * 0.17f, c, size * 0.095f, size * 0.038f, 5, kPi / 2), Color::hex(0xFFFFFF));
 }
@@ -299,15 +311,15 @@ void GlyphDuel(Pen& p, const Paint& w) {
     const float k = side ? -1.f : 1.f;
     auto X = [&](float x) { return 24 + k * (x - 24); };
     const float r = 0.7071f;
-    const float hx = 15, hy = 33;   // where blade meets guard
-    const float tx = 40, ty = 8;    // tip
-    const float bw = 2.6f;          // half blade width
-    p.fill(p.poly({X(hx - r * bw), hy - r * bw, X(hx + r * bw), hy + r * bw, X(tx - 4 * r + r * bw), ty + 4 * r + r * bw,
-                   X(tx), ty, X(tx - 4 * r - r * bw), ty + 4 * r - r * bw}),
+    const float hx = 15, hy = 33;  // where blade meets guard
+    const float tx = 40, ty = 8;   // tip
+    const float bw = 2.6f;         // half blade width
+    p.fill(p.poly({X(hx - r * bw), hy - r * bw, X(hx + r * bw), hy + r * bw, X(tx - 4 * r + r * bw),
+                   ty + 4 * r + r * bw, X(tx), ty, X(tx - 4 * r - r * bw), ty + 4 * r - r * bw}),
            w);
     p.fill(p.cap(X(hx - 6.5f * r), hy - 6.5f * r, X(hx + 6.5f * r), hy + 6.5f * r, 4.2f), w);  // guard
-    p.fill(p.cap(X(hx), hy, X(hx - 6), hy + 6, 3.8f), w);                                   // grip
-    p.fill(p.circ(X(hx - 7.5f), hy + 7.5f, 3.2f), w);                                        // pommel
+    p.fill(p.cap(X(hx), hy, X(hx - 6), hy + 6, 3.8f), w);                                      // grip
+    p.fill(p.circ(X(hx - 7.5f), hy + 7.5f, 3.2f), w);                                          // pommel
   }
 }
 
@@ -447,9 +459,9 @@ void IconGem(Pen& p) {
   const Shape gem = p.poly({15, 9, 33, 9, 43, 19, 24, 41, 5, 19});
   p.shadow(gem, 0, 1.5f, 2, Black(0.35f));
   p.fill(gem, c.shade(-0.3f));
-  p.fill(p.poly({15, 9, 33, 9, 37, 19, 11, 19}), c.shade(0.35f));   // table
-  p.fill(p.poly({5, 19, 11, 19, 24, 41}), c.shade(-0.05f));          // left pavilion
-  p.fill(p.poly({11, 19, 37, 19, 24, 41}), c);                       // front pavilion
+  p.fill(p.poly({15, 9, 33, 9, 37, 19, 11, 19}), c.shade(0.35f));  // table
+  p.fill(p.poly({5, 19, 11, 19, 24, 41}), c.shade(-0.05f));        // left pavilion
+  p.fill(p.poly({11, 19, 37, 19, 24, 41}), c);                     // front pavilion
   p.fill(p.poly({15, 9, 11, 19, 5, 19}), c.shade(0.1f));
   p.fill(p.poly({33, 9, 43, 19, 37, 19}), c.shade(-0.15f));
   p.fill(p.poly({19, 19, 29, 19, 24, 36}), White(0.22f));
@@ -471,7 +483,8 @@ void DrawButton(Pen& p, float w, float h, const Color& c, float radius) {
   p.shadow(p.rr(2, 3, w - 4, h - 5, radius), 0, 2, 3, Black(0.3f));
   p.fill(p.rr(2, 2 + lip, w - 4, h - 5 - lip, radius), c.shade(-0.35f));
   p.fill(p.rr(2, 2, w - 4, h - 5 - lip, radius), p.vert(2, c.shade(0.16f), h - 3 - lip, c.shade(-0.06f)));
-  p.fill(p.rr(5, 4, w - 10, (h - lip) * 0.42f, radius * 0.8f), p.vert(4, White(0.35f), (h - lip) * 0.5f, White(0)));
+  p.fill(p.rr(5, 4, w - 10, (h - lip) * 0.42f, radius * 0.8f),
+         p.vert(4, White(0.35f), (h - lip) * 0.5f, White(0)));
 }
 
 }  // namespace
@@ -517,15 +530,18 @@ int BuildArt(float pixelsPerUnit) {
   }
 
   // Flags.
-  f.add("flag_tr", 48, 48, [](Pen& p) { FlagBadge(p, 48, [](Pen& q, const Shape& c) { FlagTr(q, c, 48); }); });
-  f.add("flag_en", 48, 48, [](Pen& p) { FlagBadge(p, 48, [](Pen& q, const Shape& c) { FlagEn(q, c, 48); }); });
+  f.add("flag_tr", 48, 48,
+        [](Pen& p) { FlagBadge(p, 48, [](Pen& q, const Shape& c) { FlagTr(q, c, 48); }); });
+  f.add("flag_en", 48, 48,
+        [](Pen& p) { FlagBadge(p, 48, [](Pen& q, const Shape& c) { FlagEn(q, c, 48); }); });
   f.add("flag_fr", 48, 48, [](Pen& p) {
     FlagBadge(p, 48, [](Pen& q, const Shape& c) { FlagTricolour(q, c, 48, 0x0055A4, 0xFFFFFF, 0xEF4135); });
   });
   f.add("flag_it", 48, 48, [](Pen& p) {
     FlagBadge(p, 48, [](Pen& q, const Shape& c) { FlagTricolour(q, c, 48, 0x009246, 0xFFFFFF, 0xCE2B37); });
   });
-  f.add("flag_az", 48, 48, [](Pen& p) { FlagBadge(p, 48, [](Pen& q, const Shape& c) { FlagAz(q, c, 48); }); });
+  f.add("flag_az", 48, 48,
+        [](Pen& p) { FlagBadge(p, 48, [](Pen& q, const Shape& c) { FlagAz(q, c, 48); }); });
 
   // Avatars.
   const AvatarLook looks[10] = {
@@ -541,13 +557,15 @@ int BuildArt(float pixelsPerUnit) {
   }
 
   // Icons: a faint drop under every glyph so that white icons stand out on light ground.
-  const std::pair<const char*, Glyph> glyphs[] = {
-      {"duel", GlyphDuel},         {"friendship", GlyphFriendship}, {"reward", GlyphReward},
-      {"warning", GlyphWarning},   {"other", GlyphOther},           {"recycle", GlyphRecycle},
-      {"zoom", GlyphZoom},         {"home", GlyphHome},             {"sound_on", GlyphSoundOn},
-      {"sound_off", GlyphSoundOff}, {"close", GlyphClose},          {"back", GlyphBack},
-      {"chat", GlyphChat},         {"shop", GlyphShop},             {"letters", GlyphLetters},
-      {"settings", GlyphSettings}, {"play", GlyphPlay}};
+  const std::pair<const char*, Glyph> glyphs[] = {{"duel", GlyphDuel},        {"friendship", GlyphFriendship},
+                                                  {"reward", GlyphReward},    {"warning", GlyphWarning},
+                                                  {"other", GlyphOther},      {"recycle", GlyphRecycle},
+                                                  {"zoom", GlyphZoom},        {"home", GlyphHome},
+                                                  {"sound_on", GlyphSoundOn}, {"sound_off", GlyphSoundOff},
+                                                  {"close", GlyphClose},      {"back", GlyphBack},
+                                                  {"chat", GlyphChat},        {"shop", GlyphShop},
+                                                  {"letters", GlyphLetters},  {"settings", GlyphSettings},
+                                                  {"play", GlyphPlay}};
   for (const auto& [name, glyph] : glyphs) {
     const Glyph g = glyph;
     f.add(std::string("icon_") + name, 48, 48, [g](Pen& p) {
@@ -591,11 +609,16 @@ int BuildArt(float pixelsPerUnit) {
   });
 
   // Buttons (nine-slice).
-  f.add("button_primary", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, pal.main, 18); }, 22, 24);
-  f.add("button_secondary", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, Color::hex(0x2FBF9A), 18); }, 22, 24);
-  f.add("button_dark", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, pal.backDark, 18); }, 22, 24);
-  f.add("button_light", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, Color::hex(0xF4F6FA), 18); }, 22, 24);
-  f.add("button_gold", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, Color::hex(0xFFB627), 18); }, 22, 24);
+  f.add(
+      "button_primary", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, pal.main, 18); }, 22, 24);
+  f.add(
+      "button_secondary", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, Color::hex(0x2FBF9A), 18); }, 22, 24);
+  f.add(
+      "button_dark", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, pal.backDark, 18); }, 22, 24);
+  f.add(
+      "button_light", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, Color::hex(0xF4F6FA), 18); }, 22, 24);
+  f.add(
+      "button_gold", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, Color::hex(0xFFB627), 18); }, 22, 24);
   f.add("button_round", 56, 56, [&](Pen& p) {
     p.shadow(p.circ(28, 29, 25), 0, 2, 3, Black(0.35f));
     p.fill(p.circ(28, 30, 25), pal.main.shade(-0.35f));
@@ -604,44 +627,70 @@ int BuildArt(float pixelsPerUnit) {
   });
 
   // Panels and bars (nine-slice).
-  f.add("panel", 96, 96, [](Pen& p) {
-    p.shadow(p.rr(6, 8, 84, 82, 20), 0, 3, 6, Black(0.35f));
-    p.fill(p.rr(6, 6, 84, 82, 20), p.vert(6, Color::hex(0xFFFFFF), 88, Color::hex(0xF1F4F9)));
-  }, 30);
-  f.add("panel_dark", 96, 96, [&](Pen& p) {
-    p.fill(p.rr(2, 2, 92, 92, 18), pal.night.withAlpha(0.72f));
-    p.stroke(p.rr(2, 2, 92, 92, 18), 1.2f, White(0.1f));
-  }, 24);
-  f.add("panel_shadow", 96, 96, [](Pen& p) { p.shadow(p.rr(16, 18, 64, 64, 16), 0, 0, 12, Black(0.45f)); }, 40);
-  f.add("board_frame", 96, 96, [&](Pen& p) {
-    p.shadow(p.rr(4, 6, 88, 86, 16), 0, 3, 5, Black(0.45f));
-    p.fill(p.rr(4, 4, 88, 86, 16), p.vert(4, pal.board.shade(0.08f), 90, pal.board.shade(-0.12f)));
-    p.stroke(p.rr(4, 4, 88, 86, 16), 1.5f, White(0.08f));
-  }, 24);
-  f.add("bar_top", 96, 96, [&](Pen& p) {
-    p.shadow(p.rr(0, -30, 96, 120, 26), 0, 3, 6, Black(0.4f));
-    p.fill(p.rr(0, -30, 96, 120, 26), p.vert(0, pal.backDark.shade(0.12f), 90, pal.backDark.shade(-0.1f)));
-    p.fill(p.rr(0, 86, 96, 4, 0), White(0.0f));
-  }, 30);
-  f.add("bar_bottom", 96, 96, [&](Pen& p) {
-    p.shadow(p.rr(0, 6, 96, 130, 26), 0, -2, 6, Black(0.4f));
-    p.fill(p.rr(0, 6, 96, 130, 26), p.vert(6, Color::hex(0xFFFFFF), 96, Color::hex(0xE9EEF5)));
-  }, 32);
-  f.add("pill", 48, 32, [](Pen& p) {
-    p.fill(p.rr(1, 2, 46, 28, 14), Black(0.28f));
-    p.fill(p.rr(1, 1, 46, 28, 14), Color::hex(0x0E2238, 150));
-    p.stroke(p.rr(1, 1, 46, 28, 14), 1, White(0.12f));
-  }, 15);
-  f.add("badge", 28, 28, [&](Pen& p) {
-    p.shadow(p.circ(14, 14.5f, 12), 0, 1, 1.5f, Black(0.35f));
-    p.fill(p.circ(14, 14, 12.5f), Color::hex(0xFFFFFF));
-    p.fill(p.circ(14, 14, 10.5f), p.vert(3, pal.danger.shade(0.15f), 25, pal.danger.shade(-0.15f)));
-  }, 13);
-  f.add("input", 64, 48, [](Pen& p) {
-    p.fill(p.rr(2, 2, 60, 44, 12), Color::hex(0xFFFFFF));
-    p.fill(p.rr(2, 2, 60, 10, 12), p.vert(2, Black(0.06f), 12, Black(0)));
-    p.stroke(p.rr(2, 2, 60, 44, 12), 1.5f, Color::hex(0xC9D3E0));
-  }, 16);
+  f.add(
+      "panel", 96, 96,
+      [](Pen& p) {
+        p.shadow(p.rr(6, 8, 84, 82, 20), 0, 3, 6, Black(0.35f));
+        p.fill(p.rr(6, 6, 84, 82, 20), p.vert(6, Color::hex(0xFFFFFF), 88, Color::hex(0xF1F4F9)));
+      },
+      30);
+  f.add(
+      "panel_dark", 96, 96,
+      [&](Pen& p) {
+        p.fill(p.rr(2, 2, 92, 92, 18), pal.night.withAlpha(0.72f));
+        p.stroke(p.rr(2, 2, 92, 92, 18), 1.2f, White(0.1f));
+      },
+      24);
+  f.add(
+      "panel_shadow", 96, 96, [](Pen& p) { p.shadow(p.rr(16, 18, 64, 64, 16), 0, 0, 12, Black(0.45f)); }, 40);
+  f.add(
+      "board_frame", 96, 96,
+      [&](Pen& p) {
+        p.shadow(p.rr(4, 6, 88, 86, 16), 0, 3, 5, Black(0.45f));
+        p.fill(p.rr(4, 4, 88, 86, 16), p.vert(4, pal.board.shade(0.08f), 90, pal.board.shade(-0.12f)));
+        p.stroke(p.rr(4, 4, 88, 86, 16), 1.5f, White(0.08f));
+      },
+      24);
+  f.add(
+      "bar_top", 96, 96,
+      [&](Pen& p) {
+        p.shadow(p.rr(0, -30, 96, 120, 26), 0, 3, 6, Black(0.4f));
+        p.fill(p.rr(0, -30, 96, 120, 26),
+               p.vert(0, pal.backDark.shade(0.12f), 90, pal.backDark.shade(-0.1f)));
+        p.fill(p.rr(0, 86, 96, 4, 0), White(0.0f));
+      },
+      30);
+  f.add(
+      "bar_bottom", 96, 96,
+      [&](Pen& p) {
+        p.shadow(p.rr(0, 6, 96, 130, 26), 0, -2, 6, Black(0.4f));
+        p.fill(p.rr(0, 6, 96, 130, 26), p.vert(6, Color::hex(0xFFFFFF), 96, Color::hex(0xE9EEF5)));
+      },
+      32);
+  f.add(
+      "pill", 48, 32,
+      [](Pen& p) {
+        p.fill(p.rr(1, 2, 46, 28, 14), Black(0.28f));
+        p.fill(p.rr(1, 1, 46, 28, 14), Color::hex(0x0E2238, 150));
+        p.stroke(p.rr(1, 1, 46, 28, 14), 1, White(0.12f));
+      },
+      15);
+  f.add(
+      "badge", 28, 28,
+      [&](Pen& p) {
+        p.shadow(p.circ(14, 14.5f, 12), 0, 1, 1.5f, Black(0.35f));
+        p.fill(p.circ(14, 14, 12.5f), Color::hex(0xFFFFFF));
+        p.fill(p.circ(14, 14, 10.5f), p.vert(3, pal.danger.shade(0.15f), 25, pal.danger.shade(-0.15f)));
+      },
+      13);
+  f.add(
+      "input", 64, 48,
+      [](Pen& p) {
+        p.fill(p.rr(2, 2, 60, 44, 12), Color::hex(0xFFFFFF));
+        p.fill(p.rr(2, 2, 60, 10, 12), p.vert(2, Black(0.06f), 12, Black(0)));
+        p.stroke(p.rr(2, 2, 60, 44, 12), 1.5f, Color::hex(0xC9D3E0));
+      },
+      16);
   f.add("toggle_on", 56, 32, [](Pen& p) {
     p.fill(p.rr(2, 2, 52, 28, 14), Color::hex(0x3DD68C));
     p.shadow(p.circ(40, 17, 11), 0, 1, 2, Black(0.3f));
@@ -658,25 +707,32 @@ int BuildArt(float pixelsPerUnit) {
     p.fill(p.cap(14, 21, 23, 11.5f, 3.4f), Color::hex(0xFFFFFF));
   });
   f.add("check_off", 32, 32, [](Pen& p) { p.fill(p.ring(16, 16, 12.5f, 2.5f), Color::hex(0xB8C2D0)); });
-  f.add("scroll_handle", 12, 48, [](Pen& p) { p.fill(p.rr(3, 2, 6, 44, 3), White(0.45f)); }, 5);
+  f.add(
+      "scroll_handle", 12, 48, [](Pen& p) { p.fill(p.rr(3, 2, 6, 44, 3), White(0.45f)); }, 5);
   f.add("points_badge", 24, 24, [&](Pen& p) {
     p.shadow(p.circ(12, 12.5f, 10), 0, 1, 1.5f, Black(0.35f));
     p.fill(p.circ(12, 12, 10), p.vert(2, pal.main.shade(0.2f), 22, pal.main.shade(-0.1f)));
     p.stroke(p.circ(12, 12, 10), 1.4f, Color::hex(0xFFFFFF));
   });
-  f.add("progress_back", 48, 16, [](Pen& p) { p.fill(p.rr(1, 1, 46, 14, 7), Color::hex(0x0E2238, 170)); }, 8);
-  f.add("progress_fill", 48, 16, [&](Pen& p) {
-    p.fill(p.rr(1, 1, 46, 14, 7), p.vert(1, pal.backLight.shade(0.2f), 15, Color::hex(0x2FBF9A)));
-    p.fill(p.rr(3, 2, 42, 5, 3), White(0.35f));
-  }, 8);
-  f.add("glow", 64, 64, [](Pen& p) { p.fill(p.circ(32, 32, 32), p.rad(32, 32, 32, White(0.55f), White(0))); });
+  f.add(
+      "progress_back", 48, 16, [](Pen& p) { p.fill(p.rr(1, 1, 46, 14, 7), Color::hex(0x0E2238, 170)); }, 8);
+  f.add(
+      "progress_fill", 48, 16,
+      [&](Pen& p) {
+        p.fill(p.rr(1, 1, 46, 14, 7), p.vert(1, pal.backLight.shade(0.2f), 15, Color::hex(0x2FBF9A)));
+        p.fill(p.rr(3, 2, 42, 5, 3), White(0.35f));
+      },
+      8);
+  f.add("glow", 64, 64,
+        [](Pen& p) { p.fill(p.circ(32, 32, 32), p.rad(32, 32, 32, White(0.55f), White(0))); });
 
   // The full-screen background at low density: it is a soft gradient with faint shapes.
   {
     Factory low{std::min(f.s, 0.75f)};
     low.add("background", 480, 800, [&](Pen& p) {
       p.fill(p.rr(0, 0, 480, 800, 0), p.vert(0, pal.backDark.shade(0.08f), 800, pal.night.shade(-0.25f)));
-      p.fill(p.circ(420, 90, 260), p.rad(420, 90, 260, pal.backLight.withAlpha(0.22f), pal.backLight.withAlpha(0)));
+      p.fill(p.circ(420, 90, 260),
+             p.rad(420, 90, 260, pal.backLight.withAlpha(0.22f), pal.backLight.withAlpha(0)));
       p.fill(p.circ(40, 760, 300), p.rad(40, 760, 300, pal.main.withAlpha(0.16f), pal.main.withAlpha(0)));
       const float tiles[][3] = {{60, 120, -12}, {390, 300, 18}, {90, 520, 8}, {400, 640, -20}, {250, 60, 30}};
       for (const auto& t : tiles)
@@ -687,8 +743,10 @@ int BuildArt(float pixelsPerUnit) {
   // Plain shapes for tinted rectangles, circles and rounded boxes.
   f.add("white", 4, 4, [](Pen& p) { p.r.clear(Color::hex(0xFFFFFF)); });
   f.add("circle", 64, 64, [](Pen& p) { p.fill(p.circ(32, 32, 31.5f), Color::hex(0xFFFFFF)); });
-  f.add("rounded", 48, 48, [](Pen& p) { p.fill(p.rr(0, 0, 48, 48, 16), Color::hex(0xFFFFFF)); }, 17);
-  f.add("rounded_small", 24, 24, [](Pen& p) { p.fill(p.rr(0, 0, 24, 24, 6), Color::hex(0xFFFFFF)); }, 7);
+  f.add(
+      "rounded", 48, 48, [](Pen& p) { p.fill(p.rr(0, 0, 48, 48, 16), Color::hex(0xFFFFFF)); }, 17);
+  f.add(
+      "rounded_small", 24, 24, [](Pen& p) { p.fill(p.rr(0, 0, 24, 24, 6), Color::hex(0xFFFFFF)); }, 7);
   return f.made;
 }
 
@@ -711,8 +769,10 @@ bool WriteContactSheet(const std::string& pngPath) {
     SDL_LockSurface(src);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const int sx = std::min(src->w - 1, static_cast<int>(x / k)), sy = std::min(src->h - 1, static_cast<int>(y / k));
-        const Uint32 v = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + sy * src->pitch + sx * 4);
+        const int sx = std::min(src->w - 1, static_cast<int>(x / k)),
+                  sy = std::min(src->h - 1, static_cast<int>(y / k));
+        const Uint32 v = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
+                                                          sy * src->pitch + sx * 4);
         const Color c = Color::rgb((v >> 16) & 255, (v >> 8) & 255, v & 255, (v >> 24) & 255);
         cell.fill(raster::roundedRect(x, y, 1, 1, 0), c);
       }

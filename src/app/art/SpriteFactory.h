@@ -19,8 +19,8 @@ inline const std::vector<std::string> kBoardLanguages = {"az", "en", "fr", "it",
 //   toggle_off, check_on, check_off, scroll_handle, points_badge, board_frame, background,
 //   white, circle, rounded, rounded_small, progress_back, progress_fill, glow.
 inline const std::vector<std::string> kIconNames = {
-    "duel", "friendship", "reward", "warning", "other", "gold", "gem", "energy", "recycle", "zoom",
-    "home", "sound_on", "sound_off", "close", "back", "chat", "shop", "letters", "settings", "play"};
+    "duel", "friendship", "reward",    "warning", "other", "gold", "gem",  "energy",  "recycle",  "zoom",
+    "home", "sound_on",   "sound_off", "close",   "back",  "chat", "shop", "letters", "settings", "play"};
 
 // The bonus label of a cell kind ("L2", "L3", "W2", "W3") in a board language.
 std::string BonusLabel(const std::string& key, const std::string& lang);

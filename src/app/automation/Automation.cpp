@@ -297,7 +297,8 @@ class Driver : public Behaviour {
       const Vec2 p = ScreenCentre(*e);
       Element* hit = engine.events().RaycastFirst(p);
       if (!hit || !(hit->isChildOf(e) || e->isChildOf(hit))) {
-        answer = Fail("not reachable at its centre: " + args[1] + (hit ? " is covered by " + PathOf(*hit) : ""));
+        answer =
+            Fail("not reachable at its centre: " + args[1] + (hit ? " is covered by " + PathOf(*hit) : ""));
         co_return;
       }
       engine.inject(InputEvent::Pointer(InputEvent::Type::PointerMove, p));
@@ -317,7 +318,8 @@ class Driver : public Behaviour {
       co_await Wait::NextFrame();
       const int steps = 8;
       for (int i = 1; i <= steps; ++i) {
-        engine.inject(InputEvent::Pointer(InputEvent::Type::PointerMove, Vec2::Lerp(from, to, i / float(steps))));
+        engine.inject(
+            InputEvent::Pointer(InputEvent::Type::PointerMove, Vec2::Lerp(from, to, i / float(steps))));
         co_await Wait::NextFrame();
       }
       engine.inject(InputEvent::Pointer(InputEvent::Type::PointerUp, to));

@@ -75,7 +75,8 @@ void WireTurnScreens() {
       return;
     }
     // No score to show (a reply without one): straight on to the next turn.
-    if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->CheckBoardIdAndStartTheGameBeforeNewRaund();
+    if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance())
+      screen->CheckBoardIdAndStartTheGameBeforeNewRaund();
   };
   board.showRaundIntro = [] {
     if (PanelHandlerRaundIntro* intro = PanelHandlerRaundIntro::Instance()) intro->ShowPanel();
@@ -95,7 +96,8 @@ void WireTurnScreens() {
   };
 
   PanelHandlerScoreScreen::hooks().startNextBoard = [] {
-    if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->CheckBoardIdAndStartTheGameBeforeNewRaund();
+    if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance())
+      screen->CheckBoardIdAndStartTheGameBeforeNewRaund();
   };
 
   PanelHandlerChangeLetterPopup::Hooks& change = PanelHandlerChangeLetterPopup::hooks();

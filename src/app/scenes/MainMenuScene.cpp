@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "app/scenes/LoginScene.h"
-#include "platform/engine/Element.h"
-#include "platform/engine/SceneManager.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
 #include "match/PanelHandlerLetters.h"
+#include "platform/engine/Element.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/services/Browser.h"
 #include "screens/PanelHandlerBottom.h"
 #include "screens/PanelHandlerBottomLayout.h"

@@ -55,7 +55,8 @@ float Env(double t, double attack, double decay) {
 }
 
 // A soft bell (two-operator FM with a decaying index).
-std::function<float(double)> Bell(double freq, float amp, double decay, double ratio = 3.5, double index = 2.0) {
+std::function<float(double)> Bell(double freq, float amp, double decay, double ratio = 3.5,
+                                  double index = 2.0) {
   return [=](double t) {
     const double mod = index * std::exp(-t / (decay * 0.5)) * std::sin(kTwoPi * freq * ratio * t);
     return static_cast<float>(amp * Env(t, 0.004, decay) * std::sin(kTwoPi * freq * t + mod));
@@ -98,7 +99,8 @@ std::function<float(double)> Pluck(double freq, float amp, double decay) {
 }
 
 std::function<float(double)> Pad(double freq, float amp, double dur) {
-  auto osc = std::make_shared<std::vector<Osc>>(std::vector<Osc>{Osc(freq), Osc(freq * 2.003), Osc(freq * 2.997), Osc(4.5)});
+  auto osc = std::make_shared<std::vector<Osc>>(
+      std::vector<Osc>{Osc(freq), Osc(freq * 2.003), Osc(freq * 2.997), Osc(4.5)});
   return [=](double t) {
     auto& o = *osc;
     const double e = std::min({1.0, t / 0.35, std::max(0.0, (dur - t) / 0.5)});
@@ -109,8 +111,10 @@ std::function<float(double)> Pad(double freq, float amp, double dur) {
 
 std::function<float(double)> Bass(double freq, float amp, double dur) {
   return [=](double t) {
-    const double e = std::min(1.0, t / 0.01) * std::exp(-t / (dur * 0.8)) * std::min(1.0, std::max(0.0, (dur - t) / 0.03));
-    return static_cast<float>(amp * e * (std::sin(kTwoPi * freq * t) + 0.3 * std::sin(kTwoPi * freq * 2 * t)));
+    const double e =
+        std::min(1.0, t / 0.01) * std::exp(-t / (dur * 0.8)) * std::min(1.0, std::max(0.0, (dur - t) / 0.03));
+    return static_cast<float>(amp * e *
+                              (std::sin(kTwoPi * freq * t) + 0.3 * std::sin(kTwoPi * freq * 2 * t)));
   };
 }
 
@@ -144,7 +148,8 @@ AudioClipPtr MakeEffect(const std::string& name) {
   if (name == "win") {  // a bright rising major arpeggio ending on a chord
     Mix m(1.4);
     const double notes[] = {72, 76, 79, 84};
-    for (int i = 0; i < 4; ++i) m.voice(i * 0.09, 1.2 - i * 0.09, -0.3f + i * 0.2f, Bell(Midi(notes[i]), 0.28f, 0.45));
+    for (int i = 0; i < 4; ++i)
+      m.voice(i * 0.09, 1.2 - i * 0.09, -0.3f + i * 0.2f, Bell(Midi(notes[i]), 0.28f, 0.45));
     m.voice(0.36, 1.0, 0, Bell(Midi(88), 0.16f, 0.5, 2.0, 1.0));
     return Finish(name, m);
   }
@@ -166,7 +171,9 @@ AudioClipPtr MakeEffect(const std::string& name) {
       const double f = 520 + 380 * std::exp(-t / 0.01);
       return static_cast<float>(0.6 * std::exp(-t / 0.035) * std::sin(kTwoPi * f * t));
     });
-    m.voice(0, 0.03, 0, Noise(7, 0.3f, [](double t) { return std::exp(-t / 0.006); }, [](double) { return 0.5; }));
+    m.voice(0, 0.03, 0,
+            Noise(
+                7, 0.3f, [](double t) { return std::exp(-t / 0.006); }, [](double) { return 0.5; }));
     return Finish(name, m);
   }
   if (name == "letter_taken") {  // a lighter, rising tick
@@ -180,9 +187,12 @@ AudioClipPtr MakeEffect(const std::string& name) {
   if (name == "trashcan_opening" || name == "trashcan_closing") {
     const bool open = name == "trashcan_opening";
     Mix m(0.45);
-    m.voice(0, 0.3, 0, Noise(open ? 11 : 13, 0.5f, [](double t) { return std::sin(3.14159 * std::min(1.0, t / 0.3)); },
-                             [open](double t) { return open ? 0.05 + t * 1.5 : 0.5 - t * 1.4; }));
-    m.voice(open ? 0.22 : 0.26, 0.2, 0, Bell(open ? 1240 : 330, open ? 0.14f : 0.3f, open ? 0.07 : 0.05, 1.41, 3));
+    m.voice(0, 0.3, 0,
+            Noise(
+                open ? 11 : 13, 0.5f, [](double t) { return std::sin(3.14159 * std::min(1.0, t / 0.3)); },
+                [open](double t) { return open ? 0.05 + t * 1.5 : 0.5 - t * 1.4; }));
+    m.voice(open ? 0.22 : 0.26, 0.2, 0,
+            Bell(open ? 1240 : 330, open ? 0.14f : 0.3f, open ? 0.07 : 0.05, 1.41, 3));
     return Finish(name, m);
   }
   if (name == "panelcan_opening" || name == "panelcan_closing") {  // a quick glide up or down
@@ -194,7 +204,9 @@ AudioClipPtr MakeEffect(const std::string& name) {
                               : kTwoPi * (f0 * T + (f1 - f0) * T / 2 + f1 * (t - T));
       return static_cast<float>(0.35 * Env(t, 0.01, 0.08) * std::sin(ph));
     });
-    m.voice(0, 0.15, 0, Noise(17, 0.12f, [](double t) { return std::exp(-t / 0.04); }, [](double) { return 0.3; }));
+    m.voice(0, 0.15, 0,
+            Noise(
+                17, 0.12f, [](double t) { return std::exp(-t / 0.04); }, [](double) { return 0.3; }));
     return Finish(name, m);
   }
   if (name == "button_default") {  // a round pop
@@ -213,9 +225,9 @@ int MusicTrackCount() { return 2; }
 AudioClipPtr MakeMusic(int index, const std::atomic<bool>* cancel) {
   struct Track {
     double bpm;
-    int root;                 // MIDI note of the key
-    int chords[4][3];         // semitones from the root
-    int arp[8];               // chord tone index per eighth (3 = octave)
+    int root;          // MIDI note of the key
+    int chords[4][3];  // semitones from the root
+    int arp[8];        // chord tone index per eighth (3 = octave)
   };
   static const Track tracks[2] = {
       {96, 60, {{0, 4, 7}, {-3, 0, 4}, {-7, -3, 0}, {-5, -1, 2}}, {0, 1, 2, 3, 2, 1, 0, 1}},
@@ -229,18 +241,22 @@ AudioClipPtr MakeMusic(int index, const std::atomic<bool>* cancel) {
     if (cancel && cancel->load()) return nullptr;
     const auto& ch = tr.chords[b % 4];
     const double t0 = b * bar;
-    for (int k = 0; k < 3; ++k) m.voice(t0, bar + 0.4, -0.5f + 0.5f * k, Pad(Midi(tr.root + ch[k]), 0.05f, bar + 0.4));
+    for (int k = 0; k < 3; ++k)
+      m.voice(t0, bar + 0.4, -0.5f + 0.5f * k, Pad(Midi(tr.root + ch[k]), 0.05f, bar + 0.4));
     for (int e = 0; e < 8; ++e) {
       const int idx = tr.arp[e];
       const double note = tr.root + 12 + (idx == 3 ? ch[0] + 12 : ch[idx]);
       const float pan = (e % 2) ? 0.35f : -0.35f;
       m.voice(t0 + e * beat / 2, beat * 1.5, pan, Pluck(Midi(note), (e % 4 == 0) ? 0.11f : 0.075f, 0.28));
     }
-    for (int q = 0; q < 4; q += 2) m.voice(t0 + q * beat, beat * 1.8, 0, Bass(Midi(tr.root - 24 + ch[0]), 0.22f, beat * 1.8));
+    for (int q = 0; q < 4; q += 2)
+      m.voice(t0 + q * beat, beat * 1.8, 0, Bass(Midi(tr.root - 24 + ch[0]), 0.22f, beat * 1.8));
     for (int q = 0; q < 4; ++q) {
       if (q % 2 == 0) m.voice(t0 + q * beat, 0.3, 0, Kick(0.25f));
       m.voice(t0 + q * beat + beat / 2, 0.06, 0.2f,
-              Noise(100 + b * 4 + q, 0.06f, [](double t) { return std::exp(-t / 0.015); }, [](double) { return 0.9; }));
+              Noise(
+                  100 + b * 4 + q, 0.06f, [](double t) { return std::exp(-t / 0.015); },
+                  [](double) { return 0.9; }));
     }
     if (b % 2 == 1) m.voice(t0 + 3 * beat, 1.2, 0.1f, Bell(Midi(tr.root + 24 + ch[2]), 0.05f, 0.6, 2.0, 0.8));
   }

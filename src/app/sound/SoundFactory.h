@@ -11,9 +11,16 @@
 namespace lv::sound {
 
 // Names of the effect clips, one per AudioController effect.
-inline const std::vector<std::string> kEffectNames = {
-    "win",         "draw",       "lose",        "letter_placed",    "letter_taken",
-    "trashcan_opening", "trashcan_closing", "panelcan_opening", "panelcan_closing", "button_default"};
+inline const std::vector<std::string> kEffectNames = {"win",
+                                                      "draw",
+                                                      "lose",
+                                                      "letter_placed",
+                                                      "letter_taken",
+                                                      "trashcan_opening",
+                                                      "trashcan_closing",
+                                                      "panelcan_opening",
+                                                      "panelcan_closing",
+                                                      "button_default"};
 
 // The clip of that effect name (a short synthesised sound), or null for an unknown name.
 AudioClipPtr MakeEffect(const std::string& name);

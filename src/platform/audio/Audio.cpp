@@ -94,7 +94,8 @@ AudioSource::~AudioSource() {
 
 void AudioSource::setVolume(float v) {
   volume_ = std::clamp(v, 0.f, 1.f);
-  if (!Audio::isSilent() && channel_ >= 0) Mix_Volume(channel_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+  if (!Audio::isSilent() && channel_ >= 0)
+    Mix_Volume(channel_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
 }
 
 void AudioSource::Play() {

@@ -114,8 +114,8 @@ Shape star(float cx, float cy, float outer, float inner, int points, float rotat
 
 Shape ring(float cx, float cy, float r, float width) {
   const float hw = width / 2, R = r + hw;
-  return {[=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - r) - hw; }, cx - R, cy - R, cx + R,
-          cy + R};
+  return {[=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - r) - hw; }, cx - R, cy - R,
+          cx + R, cy + R};
 }
 
 Shape arc(float cx, float cy, float r, float width, float fromDeg, float toDeg) {
@@ -271,7 +271,8 @@ void Raster::text(_TTF_Font* font, const std::string& utf8, float cx, float cy, 
   const int oy = static_cast<int>(std::lround(cy - TTF_FontAscent(font) + capHeight / 2));
   SDL_LockSurface(argb);
   for (int y = 0; y < argb->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
     for (int x = 0; x < argb->w; ++x) {
       const int tx = ox + x, ty = oy + y;
       if (tx < 0 || ty < 0 || tx >= w_ || ty >= h_) continue;

@@ -18,7 +18,8 @@ struct Color {
 
   static Color rgb(int r, int g, int b, int a = 255) { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
   static Color hex(unsigned v, int a = 255) {
-    return rgb(static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255), static_cast<int>(v & 255), a);
+    return rgb(static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255), static_cast<int>(v & 255),
+               a);
   }
   Color withAlpha(float alpha) const { return {r, g, b, alpha}; }
   // Mixes towards white (t > 0) or black (t < 0).

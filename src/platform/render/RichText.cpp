@@ -7,7 +7,7 @@ namespace lv {
 namespace {
 struct Token {
   std::string text;
-  int tag = 0;         // 0 text, 'b' or 'i'
+  int tag = 0;  // 0 text, 'b' or 'i'
   bool close = false;
   bool active = false;  // a matched tag
 };

@@ -98,8 +98,8 @@ void SdlDrawingBackend::destroyRenderer() {
 void SdlDrawingBackend::render(const std::vector<Element*>& roots) {
   if (!renderer_ || !engine_) return;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(clearColor.r * 255), static_cast<Uint8>(clearColor.g * 255),
-                         static_cast<Uint8>(clearColor.b * 255), 255);
+  SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(clearColor.r * 255),
+                         static_cast<Uint8>(clearColor.g * 255), static_cast<Uint8>(clearColor.b * 255), 255);
   SDL_RenderClear(renderer_);
   SdlRenderContext ctx(renderer_, engine_->canvas());
   // The canvas area clips everything: nothing spills into the letter-box bars.
@@ -123,7 +123,8 @@ bool SdlDrawingBackend::screenshot(const std::string& path, std::string* error) 
 
 // ---- offscreen ------------------------------------------------------------------------------------
 
-OffscreenBackend::OffscreenBackend(int width, int height) : width_(std::max(16, width)), height_(std::max(16, height)) {}
+OffscreenBackend::OffscreenBackend(int width, int height)
+    : width_(std::max(16, width)), height_(std::max(16, height)) {}
 
 OffscreenBackend::~OffscreenBackend() {
   destroyRenderer();
@@ -152,7 +153,9 @@ bool OffscreenBackend::init(Engine& engine, std::string* error) {
   return create(error);
 }
 
-Vec2 OffscreenBackend::screenSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+Vec2 OffscreenBackend::screenSize() const {
+  return {static_cast<float>(width_), static_cast<float>(height_)};
+}
 
 void OffscreenBackend::resize(int width, int height) {
   width_ = std::max(16, width);
@@ -214,7 +217,8 @@ bool SdlWindowBackend::init(Engine& engine, std::string* error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 240, 400);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  renderer_ = SDL_CreateRenderer(
+      window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   accelerated_ = renderer_ != nullptr;
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
@@ -230,8 +234,8 @@ bool SdlWindowBackend::init(Engine& engine, std::string* error) {
                         SDL_GetWindowSize(win, &ww, &wh);
                         SDL_GetRendererOutputSize(self->renderer(), &ow, &oh);
                         const float k = ww > 0 ? static_cast<float>(ww) / ow : 1.f;
-                        SDL_Rect r{static_cast<int>(px.x * k), static_cast<int>(px.y * k), static_cast<int>(px.w * k),
-                                   static_cast<int>(px.h * k)};
+                        SDL_Rect r{static_cast<int>(px.x * k), static_cast<int>(px.y * k),
+                                   static_cast<int>(px.w * k), static_cast<int>(px.h * k)};
                         SDL_SetTextInputRect(&r);
                       }});
   return true;
@@ -301,13 +305,15 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
       case SDL_MOUSEBUTTONUP:
         if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
         mouseDown_ = ev.type == SDL_MOUSEBUTTONDOWN;
-        out.push_back(InputEvent::Pointer(mouseDown_ ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
-                                          toPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)), 0));
+        out.push_back(InputEvent::Pointer(
+            mouseDown_ ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
+            toPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)), 0));
         break;
       case SDL_MOUSEMOTION:
         if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-        out.push_back(InputEvent::Pointer(InputEvent::Type::PointerMove,
-                                          toPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)), 0));
+        out.push_back(InputEvent::Pointer(
+            InputEvent::Type::PointerMove,
+            toPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)), 0));
         break;
       case SDL_MOUSEWHEEL: {
         if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -327,9 +333,9 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
         const int id = pointerIdFor(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
         if (id < 0) break;
         const Vec2 pos{ev.tfinger.x * px.x, ev.tfinger.y * px.y};
-        const auto type = ev.type == SDL_FINGERDOWN   ? InputEvent::Type::PointerDown
-                          : ev.type == SDL_FINGERUP   ? InputEvent::Type::PointerUp
-                                                      : InputEvent::Type::PointerMove;
+        const auto type = ev.type == SDL_FINGERDOWN ? InputEvent::Type::PointerDown
+                          : ev.type == SDL_FINGERUP ? InputEvent::Type::PointerUp
+                                                    : InputEvent::Type::PointerMove;
         out.push_back(InputEvent::Pointer(type, pos, id));
         if (ev.type == SDL_FINGERUP) fingers_.erase(ev.tfinger.fingerId);
         break;
@@ -338,7 +344,8 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
       case SDL_KEYUP: {
         const Key k = MapKey(ev.key.keysym.sym, ev.key.keysym.scancode);
         if (k == Key::Unknown) break;
-        InputEvent e = InputEvent::KeyEvent(ev.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, k);
+        InputEvent e = InputEvent::KeyEvent(
+            ev.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, k);
         e.repeat = ev.key.repeat != 0;
         out.push_back(e);
         break;
@@ -365,7 +372,8 @@ bool SdlWindowBackend::ensureFrameTexture() {
   const int w = static_cast<int>(s.x), h = static_cast<int>(s.y);
   if (frame_ && w == frameW_ && h == frameH_) return true;
   if (frame_) SDL_DestroyTexture(frame_);
-  frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
+  frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w),
+                             std::max(1, h));
   frameW_ = w;
   frameH_ = h;
   return frame_ != nullptr;

@@ -34,9 +34,7 @@ SdlRenderContext::SdlRenderContext(SDL_Renderer* renderer, const CanvasMapping& 
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-SdlRenderContext::~SdlRenderContext() {
-  SDL_RenderSetClipRect(renderer_, nullptr);
-}
+SdlRenderContext::~SdlRenderContext() { SDL_RenderSetClipRect(renderer_, nullptr); }
 
 ScreenQuad SdlRenderContext::quadOf(const Element& e) const {
   Vec2 w[4];
@@ -75,7 +73,8 @@ void SdlRenderContext::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const 
   ++drawCalls;
 }
 
-void SdlRenderContext::drawSprite(Sprite& sprite, const ScreenQuad& q, Color tint, bool sliced, float borderScale) {
+void SdlRenderContext::drawSprite(Sprite& sprite, const ScreenQuad& q, Color tint, bool sliced,
+                                  float borderScale) {
   const SDL_FRect r = q.rect();
   if (!sliced || sprite.border.empty()) {
     if (software_ && q.axisAligned) {
@@ -85,7 +84,8 @@ void SdlRenderContext::drawSprite(Sprite& sprite, const ScreenQuad& q, Color tin
       if (!visible(d)) return;
       SDL_Texture* t = sprite.textureAt(renderer_, static_cast<int>(d.w), static_cast<int>(d.h));
       // An opaque picture drawn without transparency is a plain copy (full-screen backgrounds).
-      if (t) SDL_SetTextureBlendMode(t, sprite.opaque() && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (t)
+        SDL_SetTextureBlendMode(t, sprite.opaque() && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       drawTexture(t, nullptr, d, tint);
       return;
     }
@@ -112,8 +112,10 @@ void SdlRenderContext::drawSprite(Sprite& sprite, const ScreenQuad& q, Color tin
   }
   const int sx[4] = {0, b.l, W - b.r, W};
   const int sy[4] = {0, b.t, H - b.b, H};
-  const float dx[4] = {std::round(r.x), std::round(r.x + l), std::round(r.x + r.w - rr), std::round(r.x + r.w)};
-  const float dy[4] = {std::round(r.y), std::round(r.y + t), std::round(r.y + r.h - bb), std::round(r.y + r.h)};
+  const float dx[4] = {std::round(r.x), std::round(r.x + l), std::round(r.x + r.w - rr),
+                       std::round(r.x + r.w)};
+  const float dy[4] = {std::round(r.y), std::round(r.y + t), std::round(r.y + r.h - bb),
+                       std::round(r.y + r.h)};
   const SDL_Color c = ToSdl(tint);
   if (c.a == 0) return;
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
@@ -129,8 +131,8 @@ void SdlRenderContext::drawSprite(Sprite& sprite, const ScreenQuad& q, Color tin
   }
 }
 
-void SdlRenderContext::drawSpritePart(Sprite& sprite, const ScreenQuad& q, Color tint, float u0, float v0, float u1,
-                                      float v1) {
+void SdlRenderContext::drawSpritePart(Sprite& sprite, const ScreenQuad& q, Color tint, float u0, float v0,
+                                      float u1, float v1) {
   SDL_Texture* tex = sprite.texture(renderer_);
   if (!tex || u1 <= u0 || v1 <= v0) return;
   const SDL_FRect r = q.rect();
@@ -185,7 +187,8 @@ void SdlRenderContext::drawSpriteRadial(Sprite& sprite, const ScreenQuad& q, Col
   }
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
-  SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
   ++drawCalls;
 }
 

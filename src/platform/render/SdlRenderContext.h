@@ -19,7 +19,7 @@ class Sprite;
 struct ScreenQuad {
   Vec2 tl, tr, br, bl;
   bool axisAligned = true;
-  float angle = 0;  // degrees, clockwise on screen
+  float angle = 0;         // degrees, clockwise on screen
   SDL_FRect rect() const;  // the upright rectangle (before rotation) centred on the quad
   float width() const { return (tr - tl).length(); }
   float height() const { return (bl - tl).length(); }
@@ -42,7 +42,8 @@ class SdlRenderContext : public RenderContext {
   // The sprite stretched over the quad; nine-slice when it has a border and sliced is on.
   void drawSprite(Sprite& sprite, const ScreenQuad& q, Color tint, bool sliced, float borderScale = 1.f);
   // Part of the sprite: u0..u1, v0..v1 in 0..1 of the source, drawn in the same part of the quad.
-  void drawSpritePart(Sprite& sprite, const ScreenQuad& q, Color tint, float u0, float v0, float u1, float v1);
+  void drawSpritePart(Sprite& sprite, const ScreenQuad& q, Color tint, float u0, float v0, float u1,
+                      float v1);
   // A pie of the sprite: fraction 0..1 of a full turn, clockwise from 12 o'clock (or the reverse).
   void drawSpriteRadial(Sprite& sprite, const ScreenQuad& q, Color tint, float fraction, bool clockwise);
   void fillQuad(const ScreenQuad& q, Color c);

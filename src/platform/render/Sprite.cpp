@@ -11,11 +11,13 @@ std::atomic<unsigned> gRendererGeneration{1};
 
 Sprite::Sprite(std::string name, SDL_Surface* surface, float pixelsPerUnit)
     : name_(std::move(name)), surface_(surface), ppu_(pixelsPerUnit > 0 ? pixelsPerUnit : 1.f) {
-  if (surface_ && surface_->format->BytesPerPixel == 4 && surface_->format->Amask && SDL_LockSurface(surface_) == 0) {
+  if (surface_ && surface_->format->BytesPerPixel == 4 && surface_->format->Amask &&
+      SDL_LockSurface(surface_) == 0) {
     opaque_ = true;
     const Uint32 amask = surface_->format->Amask;
     for (int y = 0; y < surface_->h && opaque_; ++y) {
-      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
+      const auto* row =
+          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
       for (int x = 0; x < surface_->w; ++x)
         if ((row[x] & amask) != amask) {
           opaque_ = false;

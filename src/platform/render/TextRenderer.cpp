@@ -52,7 +52,9 @@ int Width(FontStyle style, int px, const std::string& s) {
   return w;
 }
 
-size_t Utf8Len(unsigned char c) { return c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1; }
+size_t Utf8Len(unsigned char c) {
+  return c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+}
 
 struct Atom {
   std::string text;
@@ -122,7 +124,8 @@ Layout DoLayout(const TextKey& key) {
     int spaceW = 0;
     for (const auto& s : pendingSpaces) spaceW += s.w;
     Line* line = &out.lines.back();
-    const bool fits = key.wrapWidth <= 0 || line->pieces.empty() || line->width + spaceW + wordW <= key.wrapWidth;
+    const bool fits =
+        key.wrapWidth <= 0 || line->pieces.empty() || line->width + spaceW + wordW <= key.wrapWidth;
     if (!fits) {  // spaces at a wrap point are dropped
       out.lines.emplace_back();
       line = &out.lines.back();
@@ -177,7 +180,8 @@ Cache& TheCache() {
 SpritePtr RenderBlock(const TextKey& key) {
   Layout layout = DoLayout(key);
   if (layout.width <= 0 || layout.height <= 0) return nullptr;
-  SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* block =
+      SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!block) return nullptr;
   // Transparent white, so that blending glyphs onto it keeps their colour white.
   SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
@@ -185,7 +189,9 @@ SpritePtr RenderBlock(const TextKey& key) {
   const int ascent = base ? TTF_FontAscent(base) : 0;
   int y = 0;
   for (const Line& line : layout.lines) {
-    const int lx = key.align == 1 ? (layout.width - line.width) / 2 : key.align == 2 ? layout.width - line.width : 0;
+    const int lx = key.align == 1   ? (layout.width - line.width) / 2
+                   : key.align == 2 ? layout.width - line.width
+                                    : 0;
     for (const Piece& p : line.pieces) {
       TTF_Font* f = Fonts::Get(p.style, key.pixelSize);
       if (!f || p.text.find_first_not_of(' ') == std::string::npos) continue;

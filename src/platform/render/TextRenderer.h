@@ -15,8 +15,8 @@ struct TextKey {
   int pixelSize = 16;
   FontStyle style = FontStyle::Normal;
   bool richText = false;
-  int wrapWidth = 0;   // pixels; 0 = no wrapping
-  int align = 0;       // 0 left, 1 centre, 2 right (lines within the block)
+  int wrapWidth = 0;  // pixels; 0 = no wrapping
+  int align = 0;      // 0 left, 1 centre, 2 right (lines within the block)
   float lineSpacing = 1;
   bool operator<(const TextKey& o) const;
 };

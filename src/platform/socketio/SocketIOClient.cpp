@@ -4,6 +4,8 @@
 #include <spdlog/spdlog.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <atomic>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -13,8 +15,6 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <future>
 #include <mutex>
@@ -796,11 +796,11 @@ struct SocketIOClient::Impl {
   std::weak_ptr<Dispatch> dispatch;
   std::atomic<bool> connected{false};
   std::atomic<std::size_t> maxPayload{0};
-  std::atomic<bool> sleeping{false};              // the I/O thread waits in run_one()
-  std::atomic<Clock::rep> lastEmitNs{0};          // steady clock, of the latest Emit()
-  std::atomic<Clock::rep> firstEmitNs{0};         // of the first Emit() since the last frame
-  std::atomic<bool> fastPeer{false};              // the server answers within busyPollWindow
-  double answerTime = -1;                         // I/O thread: running average, clock ticks
+  std::atomic<bool> sleeping{false};       // the I/O thread waits in run_one()
+  std::atomic<Clock::rep> lastEmitNs{0};   // steady clock, of the latest Emit()
+  std::atomic<Clock::rep> firstEmitNs{0};  // of the first Emit() since the last frame
+  std::atomic<bool> fastPeer{false};       // the server answers within busyPollWindow
+  double answerTime = -1;                  // I/O thread: running average, clock ticks
   std::mutex emitMutex;
   std::shared_ptr<Wire> emitWire;  // guarded by emitMutex
   std::vector<Event> outbox;       // I/O thread: events not yet handed over

@@ -12,7 +12,8 @@ bool HasQueryKey(std::string_view query, std::string_view key) {
   size_t pos = 0;
   while (pos <= query.size()) {
     size_t amp = query.find('&', pos);
-    std::string_view part = query.substr(pos, amp == std::string_view::npos ? std::string_view::npos : amp - pos);
+    std::string_view part =
+        query.substr(pos, amp == std::string_view::npos ? std::string_view::npos : amp - pos);
     if (StartsWith(part, key) && part.size() > key.size() && part[key.size()] == '=') return true;
     if (amp == std::string_view::npos) break;
     pos = amp + 1;
@@ -63,7 +64,8 @@ std::optional<Endpoint> ParseUrl(const std::string& url, std::string* error) {
     if (portText.size() > 5) return fail("bad port in");
     for (char c : portText)
       if (!std::isdigit(static_cast<unsigned char>(c))) return fail("bad port in");
-    if (std::stoi(std::string(portText)) > 65535 || std::stoi(std::string(portText)) == 0) return fail("bad port in");
+    if (std::stoi(std::string(portText)) > 65535 || std::stoi(std::string(portText)) == 0)
+      return fail("bad port in");
     ep.port = std::string(portText);
   } else {
     ep.port = ep.tls ? "443" : "80";

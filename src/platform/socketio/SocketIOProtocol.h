@@ -24,7 +24,15 @@ struct Endpoint {
 std::optional<Endpoint> ParseUrl(const std::string& url, std::string* error);
 
 // Engine.IO packet types (first character of every text frame).
-enum class EnginePacket : char { Open = '0', Close = '1', Ping = '2', Pong = '3', Message = '4', Upgrade = '5', Noop = '6' };
+enum class EnginePacket : char {
+  Open = '0',
+  Close = '1',
+  Ping = '2',
+  Pong = '3',
+  Message = '4',
+  Upgrade = '5',
+  Noop = '6'
+};
 
 // Socket.IO packet types (first character after the Engine.IO "4").
 enum class SocketPacket : char {

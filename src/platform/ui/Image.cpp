@@ -14,7 +14,8 @@ void Image::OnRender(RenderContext& base, const RenderState& st) {
   auto* ctx = dynamic_cast<SdlRenderContext*>(&base);
   if (!ctx || !element()) return;
   if (auto* mask = get<Mask>(); mask && !mask->showMaskGraphic) return;
-  Color tint{color.r * stateTint.r, color.g * stateTint.g, color.b * stateTint.b, color.a * stateTint.a * st.alpha};
+  Color tint{color.r * stateTint.r, color.g * stateTint.g, color.b * stateTint.b,
+             color.a * stateTint.a * st.alpha};
   if (tint.a <= 0.002f) return;
   ScreenQuad q = ctx->quadOf(*element());
   if (!sprite) {

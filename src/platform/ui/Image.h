@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/engine/Graphic.h"
-#include "platform/ui/TintTarget.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/TintTarget.h"
 
 namespace lv {
 

@@ -56,7 +56,8 @@ void InputField::SetTextWithoutNotify(const std::string& t) {
 
 void InputField::setCaretPosition(size_t bytes) {
   bytes = std::min(bytes, text_.size());
-  while (bytes > 0 && bytes < text_.size() && IsContinuation(static_cast<unsigned char>(text_[bytes]))) --bytes;
+  while (bytes > 0 && bytes < text_.size() && IsContinuation(static_cast<unsigned char>(text_[bytes])))
+    --bytes;
   caret_ = bytes;
   refresh();
 }

@@ -20,7 +20,9 @@ void GridLayoutGroup::gridSize(int& cols, int& rows) const {
     cols = std::max(1, (n + rows - 1) / rows);
   } else {
     const float avail = size.x - padding.left - padding.right + spacing.x;
-    cols = cellSize.x + spacing.x > 0 ? std::max(1, static_cast<int>(std::floor(avail / (cellSize.x + spacing.x) + 0.001f))) : 1;
+    cols = cellSize.x + spacing.x > 0
+               ? std::max(1, static_cast<int>(std::floor(avail / (cellSize.x + spacing.x) + 0.001f)))
+               : 1;
     cols = std::max(1, std::min(cols, std::max(1, n)));
     rows = std::max(1, (n + cols - 1) / cols);
   }

@@ -111,8 +111,12 @@ void ScrollRect::setNormalizedPosition(Vec2 n) {
   velocity_ = {};
 }
 
-void ScrollRect::setHorizontalNormalizedPosition(float x) { setNormalizedPosition({x, normalizedPosition().y}); }
-void ScrollRect::setVerticalNormalizedPosition(float y) { setNormalizedPosition({normalizedPosition().x, y}); }
+void ScrollRect::setHorizontalNormalizedPosition(float x) {
+  setNormalizedPosition({x, normalizedPosition().y});
+}
+void ScrollRect::setVerticalNormalizedPosition(float y) {
+  setNormalizedPosition({normalizedPosition().x, y});
+}
 
 void ScrollRect::OnPointerDown(PointerEventData&) { velocity_ = {}; }
 

@@ -35,7 +35,8 @@ Vec2 Text::preferredSize(float scale) const {
 void Text::OnRender(RenderContext& base, const RenderState& st) {
   auto* ctx = dynamic_cast<SdlRenderContext*>(&base);
   if (!ctx || !element() || text.empty()) return;
-  Color tint{color.r * stateTint.r, color.g * stateTint.g, color.b * stateTint.b, color.a * stateTint.a * st.alpha};
+  Color tint{color.r * stateTint.r, color.g * stateTint.g, color.b * stateTint.b,
+             color.a * stateTint.a * st.alpha};
   if (tint.a <= 0.002f) return;
   const float scale = ctx->scale();
   const ScreenQuad q = ctx->quadOf(*element());

@@ -7,15 +7,21 @@
 #include <string>
 
 #include "platform/engine/Graphic.h"
-#include "platform/ui/TintTarget.h"
 #include "platform/render/Fonts.h"
+#include "platform/ui/TintTarget.h"
 
 namespace lv {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 class Text : public Graphic, public TintTarget {

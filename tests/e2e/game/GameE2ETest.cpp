@@ -36,7 +36,8 @@ const std::unordered_set<std::string>& Words(const std::string& lang) {
   auto it = lists.find(lang);
   if (it != lists.end()) return it->second;
   std::unordered_set<std::string>& out = lists[lang];
-  std::istringstream in(ReadFile(fs::path(LETTROVEX_TEST_DIR) / ".." / "resources" / ("words_" + lang + "_lte12")));
+  std::istringstream in(
+      ReadFile(fs::path(LETTROVEX_TEST_DIR) / ".." / "resources" / ("words_" + lang + "_lte12")));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty()) out.insert(line);
   }
@@ -142,7 +143,8 @@ class Player {
     // The move check needs the whole word list, which loads while the lobby shows.
     for (int i = 0; i < 300; ++i) {
       Json s = State();
-      if (s.contains("words") && s["words"].value("loading", true) == false && s["words"].value("linesRead", 0) > 0)
+      if (s.contains("words") && s["words"].value("loading", true) == false &&
+          s["words"].value("linesRead", 0) > 0)
         return true;
       client_.Run("wait 0.1");
     }
@@ -166,7 +168,8 @@ class Player {
       if (b.is_object() && b.value("id", "") != "" && b.value("id", "") != previous && b.contains("rack") &&
           b["rack"].size() == 7 && b.contains("letters") && !b["letters"].empty()) {
         bool allOnRack = true;
-        for (const Json& t : b["rack"]) allOnRack = allOnRack && t.value("col", 0) < 0 && t.value("letter", "") != "";
+        for (const Json& t : b["rack"])
+          allOnRack = allOnRack && t.value("col", 0) < 0 && t.value("letter", "") != "";
         if (allOnRack && Ok(client_.Run(std::string("waitfor ") + kIntro + " hidden 10"))) return Board();
       }
       client_.Run("wait 0.1");
@@ -260,7 +263,8 @@ std::string NewestPid(const DevServer& server, const std::set<std::string>& know
 int ServerPoints(const DevServer& server, const std::string& boardId) {
   Json b = server.AdminGet("board?id=" + boardId);
   const Json* point = nullptr;
-  if (b.is_object() && b.contains("board") && b["board"].contains("lastmove")) point = &b["board"]["lastmove"]["point"];
+  if (b.is_object() && b.contains("board") && b["board"].contains("lastmove"))
+    point = &b["board"]["lastmove"]["point"];
   if (!point) return -2;
   return point->is_number() ? point->get<int>() : std::atoi(point->get<std::string>().c_str());
 }
@@ -311,12 +315,14 @@ TEST(GameE2E, ALetterDroppedOnTheBinIsChangedForGold) {
   std::vector<std::string> rack;
   for (const Json& t : board["rack"]) rack.push_back(t.value("letter", ""));
 
-  ASSERT_TRUE(Ok(p.client().Run("drag " + board["rack"][2].value("path", "") + " PanelBoard/PanelBottom/ButtonRecycle")));
+  ASSERT_TRUE(Ok(p.client().Run("drag " + board["rack"][2].value("path", "") +
+                                " PanelBoard/PanelBottom/ButtonRecycle")));
   ASSERT_TRUE(Ok(p.client().Run("waitfor ChangeLetterPopup/Panel visible 10")));
   EXPECT_EQ(TextOf(p.client(), "ChangeLetterPopup/Panel/Card/Tile/textFieldLetter"), rack[2]);
-  const int price =
-      std::atoi(TextOf(p.client(), "ChangeLetterPopup/Panel/Card/Purchase/ButtonPurchase/panelPurchaseItem/textCurrencyAmount1")
-                    .c_str());
+  const int price = std::atoi(
+      TextOf(p.client(),
+             "ChangeLetterPopup/Panel/Card/Purchase/ButtonPurchase/panelPurchaseItem/textCurrencyAmount1")
+          .c_str());
   EXPECT_GE(price, 20);
   EXPECT_EQ(TextOf(p.client(), "PanelBoard/PanelBottom/ButtonRecycle/RecycleCost"), std::to_string(price));
   ASSERT_TRUE(p.Tap("ChangeLetterPopup/Panel/Card/Purchase/ButtonPurchase"));
@@ -337,7 +343,8 @@ TEST(GameE2E, ALetterDroppedOnTheBinIsChangedForGold) {
   EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + 6), expected);
   EXPECT_FALSE(now[6].empty());
   EXPECT_EQ(server.Admin("player", {{"pid", pid}})["player"].value("gold", -1), goldBefore - price);
-  EXPECT_EQ(TextOf(p.client(), "PanelBoard/PanelBottom/ButtonRecycle/RecycleCost"), std::to_string(price + 10));
+  EXPECT_EQ(TextOf(p.client(), "PanelBoard/PanelBottom/ButtonRecycle/RecycleCost"),
+            std::to_string(price + 10));
 }
 
 TEST(GameE2E, TwoPlayersPlayTenAlternateTurnsOfADuel) {

@@ -88,8 +88,8 @@ class RequestLayerDevServerTest : public ::testing::Test {
     o.reconnectionDelay = 100ms;
     o.reconnectionDelayMax = 300ms;
     o.connectTimeout = 3s;
-    SocketController::SetSharedConnection(
-        std::make_shared<SocketIOClient>(o, [](std::function<void()> fn) { RunOnMainThread(std::move(fn)); }));
+    SocketController::SetSharedConnection(std::make_shared<SocketIOClient>(
+        o, [](std::function<void()> fn) { RunOnMainThread(std::move(fn)); }));
 
     EngineOptions eo;
     eo.clock = clock_;
@@ -107,10 +107,10 @@ class RequestLayerDevServerTest : public ::testing::Test {
     ASSERT_FALSE(GlobalData::deviceIdentifier.empty());
 
     bool signedIn = false;
-    SocketController::Request("LG_LV",
-                              Json{{"deviceid", GlobalData::deviceIdentifier}, {"lang", "en"}, {"version", "1"},
-                                   {"os", "linux"}},
-                              [&](const Json&) { signedIn = true; });
+    SocketController::Request(
+        "LG_LV",
+        Json{{"deviceid", GlobalData::deviceIdentifier}, {"lang", "en"}, {"version", "1"}, {"os", "linux"}},
+        [&](const Json&) { signedIn = true; });
     ASSERT_TRUE(RunUntil([&] { return signedIn; }, 10s));
     ASSERT_TRUE(GlobalData::Instance()->isLoggedIn());
   }
@@ -146,13 +146,15 @@ class RequestLayerDevServerTest : public ::testing::Test {
 
   bool AllAnswered() const {
     if (static_cast<int>(calls_.size()) < sent_) return false;
-    return SocketController::storedRequestsInClient.empty() && SocketController::storedRequestsInServer.empty();
+    return SocketController::storedRequestsInClient.empty() &&
+           SocketController::storedRequestsInServer.empty();
   }
 
   void ExpectEachCallbackOnce() {
     ASSERT_TRUE(RunUntil([&] { return AllAnswered(); }, 20s))
-        << calls_.size() << " of " << sent_ << " answered; pending " << SocketController::storedRequestsInClient.size()
-        << " + " << SocketController::storedRequestsInServer.size();
+        << calls_.size() << " of " << sent_ << " answered; pending "
+        << SocketController::storedRequestsInClient.size() << " + "
+        << SocketController::storedRequestsInServer.size();
     RunUntil([] { return false; }, 500ms);  // late duplicates would show now
     for (int id = 0; id < sent_; ++id) EXPECT_EQ(calls_[id], 1) << "request " << id;
   }
@@ -195,7 +197,8 @@ TEST_F(RequestLayerDevServerTest, AServerRestartedOnTheSamePortLosesNothingUnack
   RunUntil([] { return false; }, 300ms);
   server_.Kill();
   RunUntil([] { return false; }, 300ms);
-  ASSERT_EQ(server_.Start(script_, {"--port", std::to_string(port_), "--seed", "7", "--admin-token", kToken}), port_);
+  ASSERT_EQ(server_.Start(script_, {"--port", std::to_string(port_), "--seed", "7", "--admin-token", kToken}),
+            port_);
   // The new server knows no session: the requests come back as "SR_SC", the layer signs in
   // again and repeats them.
   ExpectEachCallbackOnce();

@@ -54,11 +54,12 @@ class NodeProcess {
     std::string line;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (line.find('\n') == std::string::npos) {
-      int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      deadline - std::chrono::steady_clock::now())
-                                      .count());
+      int left = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+              .count());
       pollfd p{stdout_, POLLIN, 0};
-      if (left <= 0 || poll(&p, 1, left) <= 0) throw std::runtime_error("node script did not start: " + script);
+      if (left <= 0 || poll(&p, 1, left) <= 0)
+        throw std::runtime_error("node script did not start: " + script);
       char buf[256];
       ssize_t n = read(stdout_, buf, sizeof buf);
       if (n <= 0) throw std::runtime_error("node script exited: " + script);

@@ -1,11 +1,11 @@
 // The Socket.IO client against the real socket.io 4 server (echo_server.js), over loopback.
 
-#include <sys/resource.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +37,8 @@ TEST(SocketIOProtocol, ParsesServerAddresses) {
   const Case cases[] = {
       {"ws://127.0.0.1:3000", true, false, "127.0.0.1", "3000", "127.0.0.1:3000",
        "/socket.io/?EIO=4&transport=websocket"},
-      {"ws://game.example", true, false, "game.example", "80", "game.example", "/socket.io/?EIO=4&transport=websocket"},
+      {"ws://game.example", true, false, "game.example", "80", "game.example",
+       "/socket.io/?EIO=4&transport=websocket"},
       {"wss://game.example/", true, true, "game.example", "443", "game.example",
        "/socket.io/?EIO=4&transport=websocket"},
       {"ws://h:80/socket.io/?EIO=4&transport=websocket", true, false, "h", "80", "h:80",
@@ -98,7 +99,8 @@ TEST(SocketIOProtocol, DecodesPacketsAndRejectsGarbage) {
   // Broken UTF-8 from a caller must not throw out of the encoder.
   EXPECT_NO_THROW(socketio::EncodeEvent("x", json("\xff\xfe")));
 
-  auto hs = socketio::ParseHandshake(R"({"sid":"s1","upgrades":[],"pingInterval":300,"pingTimeout":200,"maxPayload":1000})");
+  auto hs = socketio::ParseHandshake(
+      R"({"sid":"s1","upgrades":[],"pingInterval":300,"pingTimeout":200,"maxPayload":1000})");
   ASSERT_TRUE(hs);
   EXPECT_EQ(hs->sid, "s1");
   EXPECT_EQ(hs->pingInterval, 300);
@@ -220,7 +222,8 @@ TEST_F(SocketIOClientTest, KeepsOrderUnderABurstOfTenThousandEventsBothWays) {
   constexpr int kCount = 10000;
   for (int i = 0; i < kCount; ++i) ASSERT_TRUE(client->Emit("echo", json{{"i", i}}));
   client->Emit("burst", json{{"count", kCount}});
-  ASSERT_TRUE(queue_.RunUntil([&] { return rec_.Count("echo") == kCount && rec_.Count("burst_item") == kCount; }, 30s));
+  ASSERT_TRUE(queue_.RunUntil(
+      [&] { return rec_.Count("echo") == kCount && rec_.Count("burst_item") == kCount; }, 30s));
   int nextEcho = 0, nextBurst = 0;
   for (const auto& e : rec_.events) {
     if (e.name == "echo") {
@@ -331,7 +334,8 @@ TEST_F(SocketIOClientTest, DetectsAStoppedServerWithinThePingWindowAndRecovers) 
   server_.Signal(SIGSTOP);
   ASSERT_TRUE(WaitFor("close", 1, 5s));
   EXPECT_EQ(rec_.Last("close")->data["reason"], "ping timeout");
-  auto detectedAfter = std::chrono::duration_cast<std::chrono::milliseconds>(rec_.Last("close")->at - stoppedAt);
+  auto detectedAfter =
+      std::chrono::duration_cast<std::chrono::milliseconds>(rec_.Last("close")->at - stoppedAt);
   // The last sign of life came before the stop, so the window is an upper bound; the slack
   // covers the trip through the queue.
   EXPECT_LE(detectedAfter.count(), interval + timeout + 250);
@@ -380,7 +384,8 @@ class SocketIOTlsTest : public SocketIOClientTest {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::path(testing::TestTmpDir()) /
-           ("sio-tls-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("sio-tls-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     const std::string d = dir_.string();
@@ -389,10 +394,13 @@ class SocketIOTlsTest : public SocketIOClientTest {
                                      "keyUsage=digitalSignature,keyEncipherment\n"
                                      "extendedKeyUsage=serverAuth\n";
     const std::string cmd =
-        "cd '" + d + "' && "
-        "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj '/CN=Lettrovex Test CA' "
+        "cd '" + d +
+        "' && "
+        "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj '/CN=Lettrovex "
+        "Test CA' "
         ">/dev/null 2>&1 && "
-        "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj '/CN=localhost' >/dev/null 2>&1 && "
+        "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj '/CN=localhost' "
+        ">/dev/null 2>&1 && "
         "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
         "-extfile ext.cnf >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "openssl failed";

@@ -92,7 +92,9 @@ class Recorder {
   std::vector<Recorded> events;
 };
 
-inline std::string EchoServerScript() { return std::string(LETTROVEX_TEST_DIR) + "/interop/socketio/echo_server.js"; }
+inline std::string EchoServerScript() {
+  return std::string(LETTROVEX_TEST_DIR) + "/interop/socketio/echo_server.js";
+}
 
 inline std::string TestTmpDir() {
   const char* t = std::getenv("LETTROVEX_TEST_TMP");

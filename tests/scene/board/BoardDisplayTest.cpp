@@ -1,11 +1,10 @@
 // Laying out a board: the pooled tiles, the previous move, the panel above the board, zoom and
 // the layout for wide screens.
-#include "scene/board/BoardFixture.h"
-
 #include "core/LVColor.h"
 #include "platform/engine/Backend.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
+#include "scene/board/BoardFixture.h"
 
 namespace lv::test {
 namespace {
@@ -13,8 +12,8 @@ namespace {
 Json LastMove(const std::vector<std::pair<int, int>>& cells, int point) {
   Json list = Json::array();
   for (auto [x, y] : cells) list.push_back({{"x", x}, {"y", y}, {"p", 0}, {"L", "A"}});
-  return Json{{"letterlist", list}, {"pn", "Ece"}, {"pid", "them-2"}, {"fbid", ""}, {"point", point},
-              {"level", 3},         {"bio", ""},   {"wdefs", Json::array()}};
+  return Json{{"letterlist", list}, {"pn", "Ece"}, {"pid", "them-2"}, {"fbid", ""},
+              {"point", point},     {"level", 3},  {"bio", ""},       {"wdefs", Json::array()}};
 }
 
 TEST_F(BoardSceneTest, EverySizeUsesTheFirstTilesOfThePool) {

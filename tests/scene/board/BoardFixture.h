@@ -57,7 +57,8 @@ struct BoardSpec {
 };
 
 inline Json MakeBoard(const BoardSpec& s) {
-  std::vector<std::vector<std::string>> cells(static_cast<size_t>(s.size), std::vector<std::string>(static_cast<size_t>(s.size)));
+  std::vector<std::vector<std::string>> cells(static_cast<size_t>(s.size),
+                                              std::vector<std::string>(static_cast<size_t>(s.size)));
   for (const auto& [c, r, word, vertical] : s.words) {
     for (size_t i = 0; i < word.size(); ++i) {
       const size_t cc = static_cast<size_t>(c) + (vertical ? 0 : i);
@@ -79,8 +80,8 @@ inline Json MakeBoard(const BoardSpec& s) {
     letters.push_back(l);
     skin.push_back(k);
   }
-  Json b{{"gridsize", s.size}, {"_id", s.id}, {"lang", s.lang}, {"type", s.type}, {"raund", s.raund},
-         {"changed", 0},       {"grid", grid},  {"letters", letters}, {"skin", skin}};
+  Json b{{"gridsize", s.size}, {"_id", s.id},  {"lang", s.lang},     {"type", s.type}, {"raund", s.raund},
+         {"changed", 0},       {"grid", grid}, {"letters", letters}, {"skin", skin}};
   b["lastmove"] = s.lastmove.is_null() ? Json{{"letterlist", nullptr}} : s.lastmove;
   if (!s.duel.is_null()) b["duel"] = s.duel;
   return b;
@@ -104,7 +105,8 @@ class BoardSceneTest : public ::testing::Test {
     Constants::letterPoints["en"] = {{"A", 1}, {"C", 3}, {"E", 1}, {"N", 1}, {"O", 1},
                                      {"R", 1}, {"S", 1}, {"T", 1}, {"X", 8}};
     ASSERT_TRUE(Localization::Init());
-    for (const char* w : {"CAT", "CATS", "SCAT", "AT", "AS", "TO", "ON", "NO", "SO", "TA", "ART", "ARTS", "EAT", "EATS"})
+    for (const char* w :
+         {"CAT", "CATS", "SCAT", "AT", "AS", "TO", "ON", "NO", "SO", "TA", "ART", "ARTS", "EAT", "EATS"})
       tree.add(std::string_view(w));
     GlobalData::lastPlayedBoardId.clear();
 
@@ -168,7 +170,9 @@ class BoardSceneTest : public ::testing::Test {
   static DataBoard& Board() { return *GlobalData::Instance()->board; }
   PlayerTile* Tile(int i) const { return Screen()->playerLetters[static_cast<size_t>(i)]; }
   BoardTile* Cell(int c, int r) const { return Screen()->GetBoardTileAt(c, r); }
-  const std::string& At(int c, int r) const { return Board().letters[static_cast<size_t>(c)][static_cast<size_t>(r)]; }
+  const std::string& At(int c, int r) const {
+    return Board().letters[static_cast<size_t>(c)][static_cast<size_t>(r)];
+  }
 
   Vec2 Center(const Element& e) const { return ScreenCenter(e); }
   Vec2 Center(const Behaviour* b) const { return ScreenCenter(*b->element()); }

@@ -26,9 +26,9 @@ TEST_F(BoardSceneTest, ChangingSlotTwoShiftsTheRackAndKeepsTheLettersOnTheBoard)
     const char* letter;
     int col, row;  // -1: on the rack
   };
-  for (const Expect& e : {Expect{0, "S", -1, -1}, Expect{1, "A", -1, -1}, Expect{2, "E", -1, -1},
-                          Expect{3, "R", 5, 4}, Expect{4, "O", -1, -1}, Expect{5, "N", 6, 4},
-                          Expect{6, "Z", -1, -1}}) {
+  for (const Expect& e :
+       {Expect{0, "S", -1, -1}, Expect{1, "A", -1, -1}, Expect{2, "E", -1, -1}, Expect{3, "R", 5, 4},
+        Expect{4, "O", -1, -1}, Expect{5, "N", 6, 4}, Expect{6, "Z", -1, -1}}) {
     SCOPED_TRACE("slot " + std::to_string(e.slot));
     PlayerTile* t = Tile(e.slot);
     EXPECT_EQ(t->letter, e.letter);

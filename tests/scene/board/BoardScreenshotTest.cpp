@@ -23,7 +23,12 @@ TEST_F(BoardScreenshotTest, DrawsABoardWithAMoveInProgress) {
   spec.lastmove = Json{{"letterlist", Json::array({{{"x", 4}, {"y", 6}, {"p", 0}, {"L", "O"}},
                                                    {{"x", 4}, {"y", 7}, {"p", 1}, {"L", "N"}},
                                                    {{"x", 4}, {"y", 8}, {"p", 2}, {"L", "E"}}})},
-                       {"pn", "Ece"}, {"pid", "them-2"}, {"fbid", ""}, {"point", 14}, {"level", 3}, {"bio", ""},
+                       {"pn", "Ece"},
+                       {"pid", "them-2"},
+                       {"fbid", ""},
+                       {"point", 14},
+                       {"level", 3},
+                       {"bio", ""},
                        {"wdefs", Json::array()}};
   auto side = [](const std::string& pid, const std::string& name, int point) {
     return Json{{"pid", pid}, {"fbid", ""}, {"bio", ""}, {"pn", name}, {"level", 4}, {"point", point}};

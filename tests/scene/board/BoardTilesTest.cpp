@@ -52,9 +52,11 @@ TEST_F(BoardSceneTest, TapOnTheRackAreaReturnsTheSelectedTile) {
   Open();
   TapPlace(0, 5, 4);
   TapOn(Tile(0));  // select it on the board
-  engine->inject(InputEvent::Pointer(InputEvent::Type::PointerDown, Center(*Screen()->letterPlaces) + Vec2{3, 30}));
+  engine->inject(
+      InputEvent::Pointer(InputEvent::Type::PointerDown, Center(*Screen()->letterPlaces) + Vec2{3, 30}));
   engine->advance(1.0 / 60);
-  engine->inject(InputEvent::Pointer(InputEvent::Type::PointerUp, Center(*Screen()->letterPlaces) + Vec2{3, 30}));
+  engine->inject(
+      InputEvent::Pointer(InputEvent::Type::PointerUp, Center(*Screen()->letterPlaces) + Vec2{3, 30}));
   engine->advance(1.0 / 60);
   EXPECT_FALSE(Tile(0)->isPlaced());
   EXPECT_EQ(At(5, 4), "");
@@ -120,8 +122,16 @@ TEST_F(BoardSceneTest, DropsThatReturnTheTile) {
     bool recycles;
   };
   const std::vector<Case> cases{
-      {"rack area", [] { return ScreenCenter(*Screen()->letterPlaces) + Vec2{3, 30}; }, false},
-      {"bottom bar", [] { return ScreenCenter(*SceneManager::Find("PanelBoard/PanelBottom")) + Vec2{0, 40}; }, false},
+      {"rack area",
+       [] {
+         return ScreenCenter(*Screen()->letterPlaces) + Vec2{3, 30};
+       },
+       false},
+      {"bottom bar",
+       [] {
+         return ScreenCenter(*SceneManager::Find("PanelBoard/PanelBottom")) + Vec2{0, 40};
+       },
+       false},
       {"bin", [] { return ScreenCenter(*SceneManager::Find("PanelBoard/PanelBottom/ButtonRecycle")); }, true},
       {"outside the board", [] { return ScreenCenter(*SceneManager::Find("PanelBoard/PanelTop")); }, false},
   };
@@ -173,12 +183,21 @@ TEST_F(BoardSceneTest, PreviewShowsOnTheEndTileAndHidesForBrokenPlacements) {
 TEST_F(BoardSceneTest, TouchingAPreviousMoveLetterOpensItsDefinitions) {
   std::vector<std::string> shown;
   PanelHandlerBoard::hooks().showDefinitions = [&](const std::string& title, const std::string& body,
-                                                   const std::string& ok) { shown = {title, body, ok}; };
+                                                   const std::string& ok) {
+    shown = {title, body, ok};
+  };
   BoardSpec spec;
-  spec.lastmove = Json{{"letterlist", Json::array({{{"x", 3}, {"y", 4}, {"p", 0}, {"L", "A"}},
-                                                   {{"x", 4}, {"y", 4}, {"p", 1}, {"L", "T"}}})},
-                       {"pn", "Ece"}, {"pid", "them"}, {"point", 9}, {"level", 2}, {"bio", ""},
-                       {"wdefs", Json::array({{{"word", "CAT"}, {"result", Json::array({{{"type", "noun"}, {"definition", "a small animal"}}})}}})}};
+  spec.lastmove = Json{
+      {"letterlist",
+       Json::array({{{"x", 3}, {"y", 4}, {"p", 0}, {"L", "A"}}, {{"x", 4}, {"y", 4}, {"p", 1}, {"L", "T"}}})},
+      {"pn", "Ece"},
+      {"pid", "them"},
+      {"point", 9},
+      {"level", 2},
+      {"bio", ""},
+      {"wdefs",
+       Json::array({{{"word", "CAT"},
+                     {"result", Json::array({{{"type", "noun"}, {"definition", "a small animal"}}})}}})}};
   Open(spec);
   engine->inject(InputEvent::Pointer(InputEvent::Type::PointerDown, Center(Cell(2, 4))));
   engine->advance(1.0 / 60);

@@ -48,7 +48,8 @@ TEST_F(BoardSceneTest, TwoLetterMoveIsSentInRackOrder) {
   TapPlace(5, 5, 5);  // O from slot 5, laid first
   TapPlace(0, 5, 4);  // S from slot 0: CATS across, SO down
   Screen()->ButtonClick_PlayTheRaund();
-  ASSERT_EQ(Count("PL_RD"), 1) << (Confirm() && Confirm()->textFieldBody ? Confirm()->textFieldBody->text : "");
+  ASSERT_EQ(Count("PL_RD"), 1) << (Confirm() && Confirm()->textFieldBody ? Confirm()->textFieldBody->text
+                                                                         : "");
   const Json& letters = Last("PL_RD")->data["letters"];
   ASSERT_EQ(letters.size(), 2u);
   EXPECT_EQ(letters[0]["p"], "0");

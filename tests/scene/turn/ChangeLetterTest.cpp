@@ -29,7 +29,9 @@ class ChangeLetterTest : public TurnFixture {
                                                             std::function<void(const Json&)> cb) {
       sent.push_back({code, std::move(data), std::move(cb)});
     };
-    PanelHandlerChangeLetterPopup::hooks().updatePlayerLetters = [this](int32_t i) { rackUpdates.push_back(i); };
+    PanelHandlerChangeLetterPopup::hooks().updatePlayerLetters = [this](int32_t i) {
+      rackUpdates.push_back(i);
+    };
     board->id = "b-1";
     Load([this](Element& root) { p = BuildChangeLetterPopup(root); });
     me->letters = {"A", "B", "C", "D", "E", "F", "G"};

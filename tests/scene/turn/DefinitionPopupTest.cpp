@@ -21,7 +21,8 @@ class DefinitionPopupTest : public TurnFixture {
 TEST_F(DefinitionPopupTest, ShowsTheTextsScrolledToTheTopEachTime) {
   EXPECT_FALSE(p->isShown());
   std::string body;
-  for (int i = 0; i < 40; ++i) body += "<b>WORD</b> a long meaning of the word, line " + std::to_string(i) + "\n";
+  for (int i = 0; i < 40; ++i)
+    body += "<b>WORD</b> a long meaning of the word, line " + std::to_string(i) + "\n";
   for (int round = 0; round < 2; ++round) {
     p->ShowPanel("<b>WORD</b>", body, "Okay");
     EXPECT_TRUE(p->isShown());

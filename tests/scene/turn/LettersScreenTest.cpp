@@ -40,8 +40,15 @@ class LettersScreenTest : public TurnFixture {
 };
 
 TEST_F(LettersScreenTest, NineLettersMakeThreeRowsInTheRecordsOrder) {
-  Give({{"K", 1, 3}, {"A", 2, 20}, {"B", 3, 0}, {"C", 4, 1}, {"D", 5, 49}, {"E", 1, 0}, {"F", 1, 0},
-        {"G", 1, 0}, {"H", 6, 2}});
+  Give({{"K", 1, 3},
+        {"A", 2, 20},
+        {"B", 3, 0},
+        {"C", 4, 1},
+        {"D", 5, 49},
+        {"E", 1, 0},
+        {"F", 1, 0},
+        {"G", 1, 0},
+        {"H", 6, 2}});
   EXPECT_FALSE(p->isShown());
   p->ShowPanel();
   engine->advanceFor(0.6, 0.05);

@@ -4,9 +4,9 @@
 #include "TurnFixture.h"
 #include "data/DataChallenge.h"
 #include "net/ServerRequest.h"
+#include "platform/services/Settings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/services/Settings.h"
 #include "screens/PanelMainMenu.h"
 
 namespace lv::test {
@@ -81,7 +81,9 @@ TEST_F(MainMenuTest, NothingIsSentWithoutASignedInPlayer) {
   ResetAllSingletonsForTesting();
   me->pid.reset();
   PanelMainMenu::hooks().request = [this](const std::string& code, Json, PanelMainMenu::Callback,
-                                          PanelMainMenu::ErrorCallback) { sent.push_back({code, {}, {}}); };
+                                          PanelMainMenu::ErrorCallback) {
+    sent.push_back({code, {}, {}});
+  };
   // The player record is set before the scene's first frame.
   EngineOptions o;
   o.clock = clock;

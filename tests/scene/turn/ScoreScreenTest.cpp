@@ -14,7 +14,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json Score(int point, bool levelup = false, int level = 7, int gained = 25, int current = 35, int limit = 100) {
+Json Score(int point, bool levelup = false, int level = 7, int gained = 25, int current = 35,
+           int limit = 100) {
   return Json{{"point", point},
               {"gold", 6},
               {"expdata",
@@ -80,8 +81,8 @@ TEST_F(ScoreScreenTest, TimelineOfAMoveOnARandomBoard) {
     bool visible;
   };
   const Step steps[] = {
-      {0.4, s->textPointPlayer, false}, {0.8, s->textPointPlayer, true}, {0.9, s->textPointOpponent, false},
-      {1.3, s->textPointOpponent, true}, {1.4, s->textResult, false},    {1.8, s->textResult, true},
+      {0.4, s->textPointPlayer, false},  {0.8, s->textPointPlayer, true}, {0.9, s->textPointOpponent, false},
+      {1.3, s->textPointOpponent, true}, {1.4, s->textResult, false},     {1.8, s->textResult, true},
   };
   for (const Step& st : steps) {
     RunUntil(st.at);

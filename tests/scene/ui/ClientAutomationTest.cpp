@@ -1,6 +1,5 @@
 // The real client binary driven through --automation and --script.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -34,7 +33,8 @@ std::vector<std::string> Lines(const std::string& file) {
 // Runs the client; returns its exit code.
 int RunClient(const std::string& args, const std::string& stdinFile, const std::string& stdoutFile) {
   const std::string d = Dir();
-  const std::string cmd = "cd '" + d + "' && LETTROVEX_AUDIO=silent '" LETTROVEX_EXE "' --headless --config-dir '" + d +
+  const std::string cmd = "cd '" + d +
+                          "' && LETTROVEX_AUDIO=silent '" LETTROVEX_EXE "' --headless --config-dir '" + d +
                           "/cfg' --data-dir '" + d + "/data' --cache-dir '" + d + "/cache' " + args + " < '" +
                           stdinFile + "' > '" + stdoutFile + "' 2> '" + stdoutFile + ".err'";
   const int rc = std::system(cmd.c_str());

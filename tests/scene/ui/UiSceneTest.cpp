@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -171,8 +170,9 @@ TEST(Automation, CommandsOnTheTestScene) {
   EXPECT_EQ(d.run("tree Name/Text")["tree"]["text"], "Ada Lovelace");
   EXPECT_EQ(d.run("type Name \"  x\"")["ok"], true);
   EXPECT_EQ(d.run("cancel Name")["ok"], true);
-  EXPECT_EQ(d.scene.log,
-            "change:Ada Lovelace end:Ada Lovelace change:Ada Lovelace  x change:Ada Lovelace cancel:Ada Lovelace ");
+  EXPECT_EQ(
+      d.scene.log,
+      "change:Ada Lovelace end:Ada Lovelace change:Ada Lovelace  x change:Ada Lovelace cancel:Ada Lovelace ");
 
   EXPECT_EQ(d.run("key back")["ok"], true);
   EXPECT_EQ(d.scene.backPresses, 1);
@@ -230,10 +230,11 @@ TEST(Automation, SplitsQuotedArguments) {
   struct Case {
     const char* line;
     std::vector<std::string> words;
-  } cases[] = {{"tap A/B", {"tap", "A/B"}},
-               {"  type  \"T (Singleton)/Field\" \"a \\\"b\\\"\"", {"type", "T (Singleton)/Field", "a \"b\""}},
-               {"type F \"\"", {"type", "F", ""}},
-               {"", {}}};
+  } cases[] = {
+      {"tap A/B", {"tap", "A/B"}},
+      {"  type  \"T (Singleton)/Field\" \"a \\\"b\\\"\"", {"type", "T (Singleton)/Field", "a \"b\""}},
+      {"type F \"\"", {"type", "F", ""}},
+      {"", {}}};
   for (const auto& c : cases) EXPECT_EQ(automation::SplitCommand(c.line), c.words) << c.line;
 }
 

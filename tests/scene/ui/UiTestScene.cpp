@@ -115,7 +115,8 @@ UiTestScene::UiTestScene(bool draw) {
     f->textComponent = t;
     f->placeholder = hint;
     f->onValueChanged.AddListener([this](const std::string& v) { log += "change:" + v + " "; });
-    f->onEndEdit.AddListener([this, f](const std::string& v) { log += (f->wasCanceled() ? "cancel:" : "end:") + v + " "; });
+    f->onEndEdit.AddListener(
+        [this, f](const std::string& v) { log += (f->wasCanceled() ? "cancel:" : "end:") + v + " "; });
 
     // A hidden panel.
     Element* hidden = Box(root, "Hidden", 0, 0, 10, 10);

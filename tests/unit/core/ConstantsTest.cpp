@@ -1,6 +1,6 @@
-#include "core/Constants.h"
-
 #include <gtest/gtest.h>
+
+#include "core/Constants.h"
 
 namespace lv {
 namespace {
@@ -78,8 +78,8 @@ TEST_F(ConstantsTest, MissingValueStopsTheUpdateThere) {
   } cases[] = {
       {"no data", [](Json& j) { j.erase("data"); }, 20, 10, 140, 0, false},
       {"no bid", [](Json& j) { j["data"]["store"]["action"]["CH_LTR"].erase("bid"); }, 25, 10, 140, 0, false},
-      {"price is text", [](Json& j) { j["data"]["store"]["action"]["BE_HOT"]["price"] = "x"; }, 25, 10, 140, 0,
-       false},
+      {"price is text", [](Json& j) { j["data"]["store"]["action"]["BE_HOT"]["price"] = "x"; }, 25, 10, 140,
+       0, false},
       {"no biolength", [](Json& j) { j["data"].erase("biolength"); }, 25, 15, 140, 0, true},
       {"no fillratio", [](Json& j) { j["data"].erase("fillratio"); }, 25, 15, 160, 0, true},
       {"no energycharge", [](Json& j) { j["data"].erase("energycharge"); }, 25, 15, 160, 30, true},

@@ -4,18 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "core/Singleton.h"
-#include "platform/services/Files.h"
-#include "platform/services/Log.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/services/Files.h"
+#include "platform/services/Log.h"
 
 namespace lv::test {
 
@@ -30,7 +30,8 @@ inline std::filesystem::path TestFolder(const std::string& name) {
 
 // Turns the client log on into a file for the lifetime of the capture.
 struct LogCapture {
-  std::filesystem::path file = TestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()) / "log.txt";
+  std::filesystem::path file =
+      TestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()) / "log.txt";
   LogCapture() { log::Init(log::LogOptions{true, file.string(), "debug"}); }
   ~LogCapture() { log::Init(log::LogOptions{}); }
   std::string Text() const {

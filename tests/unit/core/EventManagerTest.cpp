@@ -1,8 +1,7 @@
-#include "core/EventManager.h"
-
 #include <gtest/gtest.h>
 
 #include "core/ClientAction.h"
+#include "core/EventManager.h"
 
 namespace lv {
 namespace {
@@ -63,8 +62,9 @@ TEST(EventManager, RemovingAnUnknownListenerChangesNothing) {
 TEST(EventManager, ListenerRemovedDuringDeliveryIsNotCalled) {
   Counter second;
   EventListener secondListener = EventListener::Of(&second, &Counter::Hit);
-  EventManager::StartListening("EM_DISABLE",
-                               EventListener(&second, "remover", [&] { EventManager::StopListening("EM_DISABLE", secondListener); }));
+  EventManager::StartListening("EM_DISABLE", EventListener(&second, "remover", [&] {
+                                 EventManager::StopListening("EM_DISABLE", secondListener);
+                               }));
   EventManager::StartListening("EM_DISABLE", secondListener);
   EventManager::TriggerEvent("EM_DISABLE");
   EXPECT_EQ(second.calls, 0);

@@ -1,6 +1,5 @@
-#include "core/ForegroundEffectHandler.h"
-
 #include "CoreFixture.h"
+#include "core/ForegroundEffectHandler.h"
 #include "platform/engine/Graphic.h"
 
 namespace lv {

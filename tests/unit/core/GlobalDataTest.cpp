@@ -1,6 +1,5 @@
-#include "core/GlobalData.h"
-
 #include "CoreFixture.h"
+#include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "platform/services/Device.h"
 #include "platform/services/Files.h"
@@ -13,7 +12,8 @@ class GlobalDataTest : public test::CoreEngineTest {
  protected:
   void SetUp() override {
     test::CoreEngineTest::SetUp();
-    prefsFile = test::TestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()) / "prefs.json";
+    prefsFile =
+        test::TestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()) / "prefs.json";
     Prefs().Open(prefsFile);
     Prefs().DeleteAll();
     savedDevice = Device();
@@ -121,8 +121,10 @@ TEST_F(GlobalDataTest, ClearGlobalDataClearsTheSessionAndKeepsTheRest) {
   auto oldBoard = data->board;
   data->waitingBoardList.emplace_back();
   data->addNewHotPlayerData(Json::parse(R"({"pid":"h1","pn":"H","gender":"m","start":1,"end":2})"));
-  data->addSingleDuelRequest(Json::parse(R"({"_id":"r1","guest":"g","time":1,"inviter":{"pid":"d1","pn":"D","level":3,"fbid":""}})"));
-  data->addSingleFriendRequest(Json::parse(R"({"_id":"r2","guest":"g","time":1,"inviter":{"pid":"f1","pn":"F","level":3,"fbid":""}})"));
+  data->addSingleDuelRequest(Json::parse(
+      R"({"_id":"r1","guest":"g","time":1,"inviter":{"pid":"d1","pn":"D","level":3,"fbid":""}})"));
+  data->addSingleFriendRequest(Json::parse(
+      R"({"_id":"r2","guest":"g","time":1,"inviter":{"pid":"f1","pn":"F","level":3,"fbid":""}})"));
   data->friendList.AddItem(std::make_shared<DataChallenge>(std::string("o1")));
   data->unsentMessages["o1"] = "draft";
   auto challenge = std::make_shared<DataChallenge>(std::string("o2"));
@@ -172,7 +174,8 @@ TEST_F(GlobalDataTest, ClearGlobalDataClearsTheSessionAndKeepsTheRest) {
   data->addNewHotPlayerData(Json::parse(R"({"pid":"h2","pn":"H","gender":"m","start":1,"end":2})"));
   EXPECT_EQ(data->hotPlayerList.Count(), 1);
   GlobalData::facebookAccessToken.clear();
-  GlobalData::countDuelInviteRequests = GlobalData::countFriendshipInviteRequests = GlobalData::countUnreadMessages = 0;
+  GlobalData::countDuelInviteRequests = GlobalData::countFriendshipInviteRequests =
+      GlobalData::countUnreadMessages = 0;
   GlobalData::lastPlayedBoardId.clear();
   GlobalData::servertime = 0;
 }

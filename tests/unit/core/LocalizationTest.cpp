@@ -1,11 +1,10 @@
-#include "core/Localization.h"
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <gtest/gtest.h>
-
 #include "core/GlobalData.h"
+#include "core/Localization.h"
 
 namespace lv {
 namespace {
@@ -47,11 +46,13 @@ TEST_F(LocalizationTest, TextsThatCallersDependOn) {
     EXPECT_EQ(Localization::ERROR_TEXT_WORD_CANNOT_BE_FOUND().back(), ' ');
     EXPECT_NE(Localization::NOTIFICATION_DESC_DUEL_REQUEST().find("%V0%"), std::string::npos);
     EXPECT_NE(Localization::GOLD_SHOP_DESCRIPTION().find("VALUE"), std::string::npos);
-    EXPECT_NE(Localization::WARNING_MAX_NUMBER_OF_PROFILE_PICS_IS_REACHED_TEXT().find("VALUE_2"), std::string::npos);
+    EXPECT_NE(Localization::WARNING_MAX_NUMBER_OF_PROFILE_PICS_IS_REACHED_TEXT().find("VALUE_2"),
+              std::string::npos);
     EXPECT_NE(Localization::REWARD_VIDEO_COMPLETED_TEXT().find("VALUE_1"), std::string::npos);
   }
   GlobalData::currentLanguage = "en";
-  EXPECT_EQ(Localization::Text("NOTIFICATION_DESC_DUEL_REQUEST"), "Player named %V0% wants to play w\u0131th you one on one.");
+  EXPECT_EQ(Localization::Text("NOTIFICATION_DESC_DUEL_REQUEST"),
+            "Player named %V0% wants to play w\u0131th you one on one.");
   EXPECT_EQ(Localization::Text("INFO_REWARD_VIDEO"), "Watch Video Earn Gems");
 }
 
@@ -62,9 +63,9 @@ TEST_F(LocalizationTest, UnknownKeyOrLanguageIsAnError) {
 }
 
 TEST_F(LocalizationTest, LaterEntryWinsAndUnreadableFileKeepsTheTable) {
-  const auto dir = std::filesystem::path(std::getenv("LETTROVEX_TEST_TMP") ? std::getenv("LETTROVEX_TEST_TMP")
-                                                                            : "/tmp") /
-                   "localization";
+  const auto dir =
+      std::filesystem::path(std::getenv("LETTROVEX_TEST_TMP") ? std::getenv("LETTROVEX_TEST_TMP") : "/tmp") /
+      "localization";
   std::filesystem::create_directories(dir);
   const auto file = dir / "texts.json";
   std::ofstream(file) << R"({"OKAY": {"tr": "A", "en": "B"}, "OKAY": {"tr": "C", "en": "D"}})";

@@ -1,7 +1,6 @@
-#include "core/Singleton.h"
-
 #include "CoreFixture.h"
 #include "core/EventManager.h"
+#include "core/Singleton.h"
 
 namespace lv {
 namespace {
@@ -108,7 +107,7 @@ TEST_F(SingletonTest, ListenerOfADestroyedBehaviourIsNotCalled) {
   EventManager::TriggerEvent("S_MSG");
   EXPECT_EQ(gone->calls, 1);
   Load("B", [](Element&) {});
-  engine->advance(0.1);  // the chat screen is freed without having stopped listening
+  engine->advance(0.1);                    // the chat screen is freed without having stopped listening
   EventManager::TriggerEvent("S_MSG", 1);  // must not touch freed memory (ASan)
   EXPECT_EQ(EventManager::ListenerCount("S_MSG"), 1u);
 }

@@ -1,8 +1,6 @@
-#include "app/StartScene.h"
-
-#include "core/GlobalData.h"
-
 #include "CoreFixture.h"
+#include "app/StartScene.h"
+#include "core/GlobalData.h"
 #include "platform/engine/Behaviour.h"
 
 namespace lv {
@@ -23,7 +21,7 @@ TEST_F(StartScene, WakesItsObjectsThenLoadsLoginInTheBackground) {
   SceneManager::LoadScene(kStartSceneName);
   EXPECT_EQ(SceneManager::GetActiveSceneName(), kStartSceneName);
   EXPECT_EQ(log, (std::vector<std::string>{"awake:Start"}));  // woken, nothing loaded yet
-  engine->advance(0.016);  // first run: the load is requested
+  engine->advance(0.016);                                     // first run: the load is requested
   engine->advance(0.016);  // the background load happens at the start of a frame
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "Login");
   EXPECT_EQ(log.back(), "login built");

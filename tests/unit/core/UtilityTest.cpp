@@ -1,6 +1,5 @@
-#include "core/Utility.h"
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include <gtest/gtest.h>
+#include "core/Utility.h"
 
 namespace lv {
 namespace {
@@ -135,7 +134,9 @@ class TinyHttpServer {
     close(fd_);
     thread_.join();
   }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
 
  private:
   void Serve() {

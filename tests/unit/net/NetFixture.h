@@ -89,7 +89,9 @@ struct NetTest : ::testing::Test {
     Utility::SetClockForTesting([c = clock] { return kEpoch + c->now(); });
     auto& h = SocketController::hooks();
     h.showConfirm = [this](const std::string& t, const std::string& b, const std::string& btn,
-                           std::function<void()> ok) { confirms.push_back({t, b, btn, std::move(ok)}); };
+                           std::function<void()> ok) {
+      confirms.push_back({t, b, btn, std::move(ok)});
+    };
     h.showLoading = [this](const std::string& m) { loading.push_back(m); };
     h.hideLoading = [this] { ++hides; };
     h.isNetworkReachable = [this] { return reachable; };

@@ -30,9 +30,9 @@ struct PushTest : NetTest {
     global = GlobalData::Instance();
     ASSERT_NE(global, nullptr);
     GlobalData::countUnreadMessages = 0;
-    SocketController::hooks().showNotification = [this](SocketController::BannerType t, const std::string& fbid,
-                                                        const std::string& pid, const std::string& title,
-                                                        const std::string& text) {
+    SocketController::hooks().showNotification = [this](SocketController::BannerType t,
+                                                        const std::string& fbid, const std::string& pid,
+                                                        const std::string& title, const std::string& text) {
       banners.push_back({t, fbid, pid, title, text});
     };
     for (const char* e : {"OA_MSG", "OA_DUL", "OA_FRN", "OA_NOT", "OA_HPA", "OA_HPR", "OA_HPL", "OA_NFU"})
@@ -48,8 +48,13 @@ struct PushTest : NetTest {
   static Json Message(const std::string& mid, const std::string& sender, double time) {
     return Json{{"data",
                  {{"message",
-                   {{"mid", mid}, {"time", time}, {"sender", sender}, {"type", 1}, {"content", "Selam " + mid},
-                    {"fbid", "fb-" + sender}, {"pn", "Ayşe"}}}}}};
+                   {{"mid", mid},
+                    {"time", time},
+                    {"sender", sender},
+                    {"type", 1},
+                    {"content", "Selam " + mid},
+                    {"fbid", "fb-" + sender},
+                    {"pn", "Ayşe"}}}}}};
   }
 };
 
@@ -82,7 +87,9 @@ TEST_F(PushTest, AChatMessageFromAStrangerMakesAFriendEntryThatSortsFirst) {
 }
 
 TEST_F(PushTest, InvitationsAreStoredAnnouncedAndBannered) {
-  const Json request{{"_id", "r1"}, {"guest", "me"}, {"time", kEpoch},
+  const Json request{{"_id", "r1"},
+                     {"guest", "me"},
+                     {"time", kEpoch},
                      {"inviter", {{"pid", "p5"}, {"pn", "Kemal"}, {"level", 4}, {"fbid", ""}}}};
   GlobalData::countDuelInviteRequests = 3;
   fake->Deliver("OA_DUL", Json{{"data", {{"request", request}}}});
@@ -109,7 +116,8 @@ TEST_F(PushTest, NotificationTypesPickTheirBanner) {
   };
   for (const auto& [type, banner] : cases) {
     banners.clear();
-    fake->Deliver("OA_NOT", Json{{"data", {{"notification", {{"type", type}, {"title", "T"}, {"content", "C"}}}}}});
+    fake->Deliver("OA_NOT",
+                  Json{{"data", {{"notification", {{"type", type}, {"title", "T"}, {"content", "C"}}}}}});
     ASSERT_EQ(banners.size(), 1u) << type;
     EXPECT_EQ(banners[0].type, banner) << type;
     EXPECT_EQ(banners[0].title, "T");
@@ -126,7 +134,8 @@ TEST_F(PushTest, HotPlayerPushesUpdateTheList) {
   EXPECT_TRUE(global->hotPlayerList.HasKey("h1"));
   fake->Deliver("OA_HPL", Json{{"data", {{"list", Json::array()}, {"extra", Json::array()}}}});
   EXPECT_EQ(global->hotPlayerList.Count(), 1) << "an empty push keeps the list";
-  fake->Deliver("OA_HPL", Json{{"data", {{"list", Json::array({hot("h2")})}, {"extra", Json::array({hot("h3")})}}}});
+  fake->Deliver("OA_HPL",
+                Json{{"data", {{"list", Json::array({hot("h2")})}, {"extra", Json::array({hot("h3")})}}}});
   EXPECT_EQ(global->hotPlayerList.Count(), 3) << "what the push does not name stays";
   fake->Deliver("OA_HPR", Json{{"data", {{"pid", "h1"}}}});
   EXPECT_TRUE(global->hotPlayerList.HasKey("h1"));
@@ -148,7 +157,8 @@ TEST_F(PushTest, AFacebookUpdateImportsLikesThenPhotos) {
 }
 
 TEST_F(PushTest, MalformedPushesAreIgnored) {
-  for (const char* e : {"OA_MSG", "OA_DUL", "OA_FRN", "OA_NOT", "OA_HPA", "OA_HPR", "OA_HPL", "OA_NFU", "SR_SC"})
+  for (const char* e :
+       {"OA_MSG", "OA_DUL", "OA_FRN", "OA_NOT", "OA_HPA", "OA_HPR", "OA_HPL", "OA_NFU", "SR_SC"})
     for (const Json& odd : {Json(nullptr), Json("x"), Json{{"data", 7}}, Json{{"data", {{"message", "x"}}}},
                             Json{{"data", {{"request", 1}, {"hot", Json::array()}, {"list", "y"}}}}})
       EXPECT_NO_THROW(fake->Deliver(e, odd)) << e << " " << odd.dump();

@@ -2,12 +2,12 @@
 
 #include <set>
 
-#include "unit/net/NetFixture.h"
 #include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
-#include "screens/PopupConfirm.h"
 #include "platform/ui/Text.h"
+#include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
+#include "unit/net/NetFixture.h"
 
 namespace lv::test {
 namespace {
@@ -35,12 +35,14 @@ TEST_F(NetTest, WakingRegistersInOrderAndConnects) {
   EXPECT_EQ(fake->connects, 1);
   const auto& r = fake->registered;
   ASSERT_EQ(r.size(), 3u + 59u + 1u + 8u + 1u);
-  EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + 3), (std::vector<std::string>{"open", "error", "close"}));
+  EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + 3),
+            (std::vector<std::string>{"open", "error", "close"}));
   const auto& codes = ServerRequest::commandsForAllReceived();
   EXPECT_EQ(std::vector<std::string>(r.begin() + 3, r.begin() + 3 + 59), codes);
   EXPECT_EQ(r[3 + 59], "SR_SC");
   EXPECT_EQ(std::vector<std::string>(r.begin() + 63, r.begin() + 71),
-            (std::vector<std::string>{"OA_MSG", "OA_DUL", "OA_FRN", "OA_NOT", "OA_HPA", "OA_HPR", "OA_HPL", "OA_NFU"}));
+            (std::vector<std::string>{"OA_MSG", "OA_DUL", "OA_FRN", "OA_NOT", "OA_HPA", "OA_HPR", "OA_HPL",
+                                      "OA_NFU"}));
   EXPECT_EQ(r.back(), "_RCA_");
 }
 
@@ -116,8 +118,11 @@ TEST_F(NetTest, AReplyBeforeItsAcknowledgementFindsNoRequest) {
 
 TEST_F(NetTest, ThePlayerRecordIsFilledBeforeTheCallback) {
   std::vector<std::string> order;
-  SocketController::hooks().fillPlayer = [&](const Json& p) { order.push_back("fill " + p["pid"].get<std::string>()); };
-  const std::string hash = Send("P_W_G", Json{{"itemtype", "g1"}}, [&](const Json&) { order.push_back("callback"); });
+  SocketController::hooks().fillPlayer = [&](const Json& p) {
+    order.push_back("fill " + p["pid"].get<std::string>());
+  };
+  const std::string hash =
+      Send("P_W_G", Json{{"itemtype", "g1"}}, [&](const Json&) { order.push_back("callback"); });
   Ack(hash);
   Reply("P_W_G", hash, Json{{"player", {{"pid", "p1"}}}});
   EXPECT_EQ(order, (std::vector<std::string>{"fill p1", "callback"}));
@@ -195,7 +200,8 @@ struct DefaultPopupTest : NetTest {
 TEST_F(DefaultPopupTest, AnErrorOpensTheConfirmationPopupWhoseButtonRunsTheErrorCallback) {
   SocketController::ResetHooksForTesting();  // the real popups, not the recorder
   std::vector<std::string> errors;
-  const std::string hash = Send("RQ_FR", Json{{"opponentid", "y"}}, {}, [&](const std::string& e) { errors.push_back(e); });
+  const std::string hash =
+      Send("RQ_FR", Json{{"opponentid", "y"}}, {}, [&](const std::string& e) { errors.push_back(e); });
   Ack(hash);
   fake->Deliver("RQ_FR", Json{{"hash", hash}, {"servertime", 1}, {"error", "Zaten arkadaşsınız"}});
   PopupConfirm* popup = PopupConfirm::Instance();

@@ -1,12 +1,14 @@
 // The watchdog, the resend and the session restore, on a stepped clock.
 
-#include "unit/net/NetFixture.h"
 #include "platform/services/Settings.h"
+#include "unit/net/NetFixture.h"
 
 namespace lv::test {
 namespace {
 
-int CountEmitted(const FakeConnection& f, const std::string& code) { return static_cast<int>(f.EmittedAs(code).size()); }
+int CountEmitted(const FakeConnection& f, const std::string& code) {
+  return static_cast<int>(f.EmittedAs(code).size());
+}
 
 TEST_F(NetTest, ABurstSchedulesOneCheckAfterItsLastRequest) {
   Send("G_PLD");
@@ -72,14 +74,15 @@ TEST_P(ProbeTest, TheUnansweredCheckTellsWhatIsWrongAndRepeats) {
   EXPECT_EQ(CountEmitted(*fake, "CH_SK"), 1) << "no second check request while the first is pending";
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, ProbeTest,
-                         ::testing::Values(ProbeCase{false, "MARKER", &Localization::PLEASE_CHECK_INTERNET_CONNECTION},
-                                           ProbeCase{true, "", &Localization::PLEASE_CHECK_INTERNET_CONNECTION},
-                                           ProbeCase{true, "MARKER", &Localization::LETTROVEX_HAS_SOME_PROBLEMS},
-                                           ProbeCase{true, std::string(80, '\0'),
-                                                     &Localization::INTERNET_CONNECTION_HAS_SOME_PROBLEMS},
-                                           ProbeCase{true, "<html>captive portal</html>",
-                                                     &Localization::INTERNET_CONNECTION_HAS_SOME_PROBLEMS}));
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ProbeTest,
+    ::testing::Values(ProbeCase{false, "MARKER", &Localization::PLEASE_CHECK_INTERNET_CONNECTION},
+                      ProbeCase{true, "", &Localization::PLEASE_CHECK_INTERNET_CONNECTION},
+                      ProbeCase{true, "MARKER", &Localization::LETTROVEX_HAS_SOME_PROBLEMS},
+                      ProbeCase{true, std::string(80, '\0'),
+                                &Localization::INTERNET_CONNECTION_HAS_SOME_PROBLEMS},
+                      ProbeCase{true, "<html>captive portal</html>",
+                                &Localization::INTERNET_CONNECTION_HAS_SOME_PROBLEMS}));
 
 TEST_F(NetTest, AYoungCheckRequestShowsAndSchedulesNothing) {
   Send("G_PLD");

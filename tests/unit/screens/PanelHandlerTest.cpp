@@ -1,7 +1,6 @@
-#include "screens/PanelHandler.h"
-
 #include "../core/CoreFixture.h"
 #include "platform/engine/CanvasGroup.h"
+#include "screens/PanelHandler.h"
 
 namespace lv {
 namespace {

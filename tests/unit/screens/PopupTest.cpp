@@ -125,8 +125,10 @@ TEST_F(PopupTest, SkipAnimationOpensAndClosesAtOnce) {
     PanelFader* popup;
     std::function<void()> open, close;
   } cases[] = {
-      {"question", yesNo, [&] { yesNo->ShowPanel("T", "B", "Y", "N", [] {}); }, [&] { yesNo->ButtonClickPositive(); }},
-      {"confirmation", confirm, [&] { confirm->ShowPanel("T", "B", "OK"); }, [&] { confirm->ButtonClickOk(); }},
+      {"question", yesNo, [&] { yesNo->ShowPanel("T", "B", "Y", "N", [] {}); },
+       [&] { yesNo->ButtonClickPositive(); }},
+      {"confirmation", confirm, [&] { confirm->ShowPanel("T", "B", "OK"); },
+       [&] { confirm->ButtonClickOk(); }},
       {"loading", loading, [&] { loading->ShowPanel("Loading"); }, [&] { loading->FadeOutPanels(); }},
   };
   for (const auto& c : cases) {
@@ -161,7 +163,8 @@ TEST_F(PopupTest, ConfirmationRunsItsOptionalActionThenCloses) {
 
 TEST_F(PopupTest, ConfirmationOpenedAgainByItsActionStaysOpen) {
   int second = 0;
-  confirm->ShowPanel("1", "first", "Okay", [&] { confirm->ShowPanel("2", "second", "Okay", [&] { ++second; }); });
+  confirm->ShowPanel("1", "first", "Okay",
+                     [&] { confirm->ShowPanel("2", "second", "Okay", [&] { ++second; }); });
   engine->advanceFor(0.6, kFrame);
   confirm->ButtonClickOk();
   engine->advanceFor(0.6, kFrame);

@@ -47,7 +47,8 @@ TEST(BrowserTest, TheAddressIsOneArgumentOfTheCommand) {
 }
 
 TEST(BrowserTest, OnlyWebAddressesAndOnlyWithABrowser) {
-  for (const char* url : {"market://details?id=x", "fb://page/123", "file:///etc/passwd", "http://", "javascript:1", ""}) {
+  for (const char* url :
+       {"market://details?id=x", "fb://page/123", "file:///etc/passwd", "http://", "javascript:1", ""}) {
     EXPECT_FALSE(browser::IsWebAddress(url)) << url;
     EXPECT_FALSE(browser::OpenWebAddress(url)) << url;
   }

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL_ttf.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +16,8 @@ double Coverage(const Sprite& s) {
   long opaque = 0;
   for (int y = 0; y < surf->h; ++y)
     for (int x = 0; x < surf->w; ++x) {
-      const Uint32 v = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surf->pixels) + y * surf->pitch + x * 4);
+      const Uint32 v =
+          *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surf->pixels) + y * surf->pitch + x * 4);
       if ((v >> 24) != 0) ++opaque;
     }
   return static_cast<double>(opaque) / (surf->w * surf->h);
@@ -26,8 +26,9 @@ double Coverage(const Sprite& s) {
 TEST(Art, EveryNamedSpriteIsDrawnAndVisible) {
   SpriteLibrary::Instance().Clear();
   ASSERT_GT(art::BuildArt(1.5f), 60);
-  std::vector<std::string> names = {"tile", "tile_board", "block_1", "logo_loading", "logo_title", "button_primary",
-                                    "panel", "bar_top", "bar_bottom", "background", "badge", "input"};
+  std::vector<std::string> names = {"tile",       "tile_board",     "block_1", "logo_loading",
+                                    "logo_title", "button_primary", "panel",   "bar_top",
+                                    "bar_bottom", "background",     "badge",   "input"};
   for (const char* k : {"2L", "3L", "2W", "3W"})
     for (const auto& lang : art::kBoardLanguages) names.push_back(std::string("block_") + k + "_" + lang);
   for (const auto& lang : art::kBoardLanguages) names.push_back("flag_" + lang);

@@ -13,7 +13,8 @@ namespace lv {
 namespace {
 
 AudioClipPtr Clip(const std::string& name, double seconds) {
-  return std::make_shared<AudioClip>(name, std::vector<int16_t>(static_cast<size_t>(seconds * AudioClip::kRate) * 2, 100));
+  return std::make_shared<AudioClip>(
+      name, std::vector<int16_t>(static_cast<size_t>(seconds * AudioClip::kRate) * 2, 100));
 }
 
 // The controller on the silent backend with a stepped clock: players are busy for their clip's length.

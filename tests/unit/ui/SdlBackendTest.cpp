@@ -1,13 +1,11 @@
 // The window backend on SDL's dummy video driver: events pushed into SDL's queue come out as
 // the engine's input events, and frames can be read back.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
-
-#include <cstring>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL_ttf.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -31,11 +30,9 @@ TEST(TextLayout, WrapsAtWordsAndBreaksWordsTooLongForALine) {
     int wrap;
     int lines;
   } cases[] = {
-      {"one two three", 0, 1},
-      {"one two three", longest + 2, 3},
-      {"one\ntwo", 0, 2},
-      {"one two three", 10000, 1},
-      {"ŞŞŞŞŞŞŞŞŞŞŞŞ", 40, 0},  // checked below: several lines, each within the width
+      {"one two three", 0, 1},     {"one two three", longest + 2, 3}, {"one\ntwo", 0, 2},
+      {"one two three", 10000, 1}, {"ŞŞŞŞŞŞŞŞŞŞŞŞ", 40, 0},  // checked below: several lines, each within the
+                                                             // width
   };
   for (const auto& c : cases) {
     const TextSize s = TextRenderer::Measure(Key(c.text, c.wrap));
@@ -52,8 +49,10 @@ TEST(TextLayout, WrapsAtWordsAndBreaksWordsTooLongForALine) {
 }
 
 TEST(TextLayout, TagsTakeNoRoomOnlyWhenRichTextIsOn) {
-  EXPECT_EQ(TextRenderer::Measure(Key("<b></b>word", 0, true)).width, TextRenderer::Measure(Key("word")).width);
-  EXPECT_GT(TextRenderer::Measure(Key("<b></b>word", 0, false)).width, TextRenderer::Measure(Key("word")).width);
+  EXPECT_EQ(TextRenderer::Measure(Key("<b></b>word", 0, true)).width,
+            TextRenderer::Measure(Key("word")).width);
+  EXPECT_GT(TextRenderer::Measure(Key("<b></b>word", 0, false)).width,
+            TextRenderer::Measure(Key("word")).width);
 }
 
 TEST(TextLayout, EveryFaceHasTheTurkishLetters) {
@@ -61,7 +60,8 @@ TEST(TextLayout, EveryFaceHasTheTurkishLetters) {
   for (FontStyle st : {FontStyle::Normal, FontStyle::Bold, FontStyle::Italic, FontStyle::BoldItalic}) {
     TTF_Font* f = Fonts::Get(st, 20);
     ASSERT_NE(f, nullptr) << "face " << static_cast<int>(st) << " in " << Fonts::Directory();
-    for (const char16_t* c = letters; *c; ++c) EXPECT_TRUE(TTF_GlyphIsProvided32(f, *c)) << static_cast<int>(*c);
+    for (const char16_t* c = letters; *c; ++c)
+      EXPECT_TRUE(TTF_GlyphIsProvided32(f, *c)) << static_cast<int>(*c);
   }
 }
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/RichText.h"
-#include "platform/engine/Button.h"
 #include "platform/ui/ButtonTint.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -35,7 +35,9 @@ struct WorldBase {
     frames(1);
   }
   void frames(int n, double dt = 1.0 / 60) { engine->advanceFrames(n, dt); }
-  void pointer(InputEvent::Type t, Vec2 canvas) { engine->inject(InputEvent::Pointer(t, {canvas.x, 800 - canvas.y})); }
+  void pointer(InputEvent::Type t, Vec2 canvas) {
+    engine->inject(InputEvent::Pointer(t, {canvas.x, 800 - canvas.y}));
+  }
   void key(Key k) {
     engine->inject(InputEvent::KeyEvent(InputEvent::Type::KeyDown, k));
     frames(1);
@@ -82,10 +84,16 @@ struct ScrollWorld : WorldBase {
   // A 200 x 200 view at (100..300, 300..500) over a 200 x 1000 list anchored at its top.
   ScrollWorld() {
     Element* view = root->AddChild("View");
-    view->setAnchors({0, 0}, {0, 0}).setPivot({0, 0}).setAnchoredPosition({100, 300}).setSizeDelta({200, 200});
+    view->setAnchors({0, 0}, {0, 0})
+        .setPivot({0, 0})
+        .setAnchoredPosition({100, 300})
+        .setSizeDelta({200, 200});
     view->add<Image>();
     content = view->AddChild("Content");
-    content->setAnchors({0, 1}, {1, 1}).setPivot({0.5f, 1}).setAnchoredPosition({0, 0}).setSizeDelta({0, 1000});
+    content->setAnchors({0, 1}, {1, 1})
+        .setPivot({0.5f, 1})
+        .setAnchoredPosition({0, 0})
+        .setSizeDelta({0, 1000});
     scroll = view->add<ScrollRect>();
     scroll->content = content;
     frames(1);
@@ -190,7 +198,8 @@ struct FieldWorld : WorldBase {
     t->stretch();
     auto* f = e->add<InputField>();
     f->textComponent = t->add<Text>();
-    f->onValueChanged.AddListener([this, name](const std::string& v) { log += name + ".change(" + v + ") "; });
+    f->onValueChanged.AddListener(
+        [this, name](const std::string& v) { log += name + ".change(" + v + ") "; });
     f->onEndEdit.AddListener([this, name, f](const std::string& v) {
       log += name + (f->wasCanceled() ? ".cancel(" : ".end(") + v + ") ";
     });
@@ -283,7 +292,10 @@ TEST(ToggleGroup, ExactlyOneStaysOn) {
   std::string log;
   for (int i = 0; i < 3; ++i) {
     Element* e = w.root->AddChild("T" + std::to_string(i));
-    e->setAnchors({0, 0}, {0, 0}).setPivot({0, 0}).setAnchoredPosition({10.f + 100 * i, 10}).setSizeDelta({80, 80});
+    e->setAnchors({0, 0}, {0, 0})
+        .setPivot({0, 0})
+        .setAnchoredPosition({10.f + 100 * i, 10})
+        .setSizeDelta({80, 80});
     e->add<Image>();
     Element* check = e->AddChild("Check");
     auto* tg = e->add<Toggle>();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "TempAppFolders.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "platform/engine/Engine.h"
@@ -15,7 +16,6 @@
 #include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
 #include "words/Dictionary.h"
-#include "TempAppFolders.h"
 
 namespace lv {
 namespace {

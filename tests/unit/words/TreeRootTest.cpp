@@ -160,14 +160,16 @@ TEST(TreeRoot, WordsAddedAfterCompactionWithNewLetters) {
   const char* before[] = {"KALEM", "KALE", "KAR", "KAS", "KAT", "KAZ", "KASA", "ELMA", "EL", "A"};
   for (const char* w : before) tree.add(std::string_view(w));
   tree.Compact();
-  const char* after[] = {"Q", "QA", "KQ", "KAQ", "KALQ", "KAB", "ELMAQ", "EV", "K\u0416", "KA\xF0\x9F\x98\x80"};
+  const char* after[] = {"Q",   "QA",    "KQ", "KAQ",     "KALQ",
+                         "KAB", "ELMAQ", "EV", "K\u0416", "KA\xF0\x9F\x98\x80"};
   for (const char* w : after) {
     EXPECT_FALSE(tree.check(std::string_view(w))) << w;
     tree.add(std::string_view(w));
   }
   for (const char* w : before) EXPECT_TRUE(tree.check(std::string_view(w))) << w;
   for (const char* w : after) EXPECT_TRUE(tree.check(std::string_view(w))) << w;
-  for (const char* w : {"K", "KA", "KAL", "KALEQ", "QQ", "KB", "ELM", "KAQA", "E"}) EXPECT_FALSE(tree.check(std::string_view(w))) << w;
+  for (const char* w : {"K", "KA", "KAL", "KALEQ", "QQ", "KB", "ELM", "KAQA", "E"})
+    EXPECT_FALSE(tree.check(std::string_view(w))) << w;
   tree.Compact();
   for (const char* w : after) EXPECT_TRUE(tree.check(std::string_view(w))) << w;
   EXPECT_FALSE(tree.check(std::string_view("KAQA")));

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "TempAppFolders.h"
 #include "core/Constants.h"
 #include "core/GlobalData.h"
 #include "core/Singleton.h"
@@ -19,7 +20,6 @@
 #include "words/Dictionary.h"
 #include "words/PlayerLetterPlacement.h"
 #include "words/ValidateWord.h"
-#include "TempAppFolders.h"
 
 namespace lv {
 namespace {
