@@ -17,6 +17,7 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/sdk/Advertising.h"
 #include "platform/sdk/FacebookSdk.h"
 #include "platform/services/Services.h"
 #include "platform/services/Settings.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   // The connection's I/O thread stops here, while everything it reports to still exists.
   lv::SocketController::SetSharedConnection(nullptr);
   lv::FacebookSdk::Shutdown();
+  lv::Advertisement::Shutdown();
   lv::app::StopPresentation();
   lv::ShutdownServices();
   return code;
