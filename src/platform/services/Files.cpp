@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
-#include <cstdint>
 
 namespace lv::files {
 namespace fs = std::filesystem;
@@ -45,7 +45,8 @@ std::optional<std::string> ReadFile(const fs::path& path, std::string* error, st
   for (;;) {
     if (got == out.size()) {
       // The file may have grown since fstat: read on, up to one byte beyond the limit.
-      if (out.size() > maxBytes) return fail(path.string() + " grew above the limit of " + std::to_string(maxBytes));
+      if (out.size() > maxBytes)
+        return fail(path.string() + " grew above the limit of " + std::to_string(maxBytes));
       out.resize(std::min(maxBytes + 1, std::max<std::size_t>(out.size() * 2, 4096)));
     }
     const ssize_t n = ::read(fd, out.data() + got, out.size() - got);

@@ -108,7 +108,8 @@ TEST(WordListLoad, LinesLongerThanTheLargestBoardAreSkipped) {
   EXPECT_EQ(load.wordCount(), 3);
   EXPECT_EQ(load.skippedLines(), 3);
   EXPECT_EQ(linesRead, 7);
-  for (const std::string& w : {twelve, turkish12, std::string("EV")}) EXPECT_TRUE(tree.check(std::string_view(w))) << w;
+  for (const std::string& w : {twelve, turkish12, std::string("EV")})
+    EXPECT_TRUE(tree.check(std::string_view(w))) << w;
   EXPECT_FALSE(tree.check(std::string_view(twelve + "M")));
   EXPECT_FALSE(tree.check(std::string_view("AAAAAAAAAAAA")));
 }
