@@ -24,7 +24,6 @@
 #include "platform/ui/Text.h"
 #include "screens/PopupLoading.h"
 #include "settings/AudioController.h"
-#include "words/Dictionary.h"
 
 namespace lv {
 
@@ -288,7 +287,7 @@ void PanelMainMenu::OnPresents(const Json& reply) {
 }
 
 void PanelMainMenu::LanguageSettingsUpdated() {
-  if (Dictionary* dict = Dictionary::Instance()) dict->CreateDictionaryOfCurrentLanguage();
+  if (hooks().reloadWordList) hooks().reloadWordList();
   if (GlobalData* gd = GlobalData::Instance()) gd->hotPlayerList.RemoveAll();
   GetHotPlayers();
   GetWaitingBoards();

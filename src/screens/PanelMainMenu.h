@@ -42,6 +42,7 @@ class PanelMainMenu : public Behaviour {
     std::function<bool(const std::string& url)> openUrl;  // unset: refused (logged)
     std::function<void()> openOwnProfile;                 // unset: nothing
     std::function<void()> openLanguageSelection;          // unset: nothing
+    std::function<void()> reloadWordList;                 // the list of the new language; unset: nothing
     std::function<void(Image* target, const std::string& fbid, const std::string& pid)> loadPlayerPhoto;
   };
   static Hooks& hooks();

@@ -94,6 +94,11 @@ void WireTurnScreens() {
   board.changePlayerLetter = [](PlayerTile&, int32_t index) {
     PanelHandlerChangeLetterPopup::ChangePlayerLetter(index);
   };
+  // The word list the client loads from its start (read, never made here).
+  board.wordTree = []() -> const TreeRoot* {
+    Dictionary* d = Dictionary::Existing();
+    return d ? &d->treex : nullptr;
+  };
 
   PanelHandlerScoreScreen::hooks().startNextBoard = [] {
     if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance())
@@ -125,14 +130,6 @@ void RegisterGameScene() {
   WireTurnScreens();
   SceneManager::Register("Game", [](Element& root) { BuildGameScene(root); });
   automation::RegisterState("board", BoardState);
-  automation::RegisterState("words", [] {
-    automation::Json out = automation::Json::object();
-    if (Dictionary* d = Dictionary::Instance()) {
-      out["loading"] = d->isLoading();
-      out["linesRead"] = d->linesRead;
-    }
-    return out;
-  });
 }
 
 }  // namespace lv::app

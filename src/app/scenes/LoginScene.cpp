@@ -1,5 +1,6 @@
 #include "app/scenes/LoginScene.h"
 
+#include "app/automation/Automation.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
 #include "core/ForegroundEffectHandler.h"
@@ -14,6 +15,7 @@
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
+#include "words/Dictionary.h"
 
 namespace lv::app {
 
@@ -77,9 +79,21 @@ void WireRequestLayerPopups() {
   };
 }
 
+// The word list's progress for QA scripts and end-to-end tests (which wait for it before a
+// turn); read only, so asking makes no dictionary.
+automation::Json WordsState() {
+  automation::Json out = automation::Json::object();
+  if (Dictionary* d = Dictionary::Existing()) {
+    out["loading"] = d->isLoading();
+    out["linesRead"] = d->linesRead;
+  }
+  return out;
+}
+
 }  // namespace
 
 void RegisterClientScenes() {
+  automation::RegisterState("words", WordsState);
   WireRequestLayerPopups();
   RegisterLoginScene();
   RegisterMainMenuScene();
@@ -87,9 +101,11 @@ void RegisterClientScenes() {
 }
 
 void PopulateStartScene(Element&) {
-  // Long-lived: created under the persistent root, they survive every scene load.
+  // Long-lived: created under the persistent root, they survive every scene load. The word
+  // list starts loading now, while the player signs in and looks at the lobby.
   SocketController::Instance();
   BackButtonHandler::Instance();
+  Dictionary::Instance();
   AdsController::Instance();
 }
 

@@ -16,6 +16,7 @@
 #include "screens/PanelHandlerTopLayout.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PanelManager.h"
+#include "words/Dictionary.h"
 
 namespace lv::app {
 namespace {
@@ -73,6 +74,9 @@ void WireLobby() {
   // Web addresses go to the browser; the store's and the social network's app links have no
   // handler on this system, so they are refused (the social page then opens on the web).
   h.openUrl = [](const std::string& url) { return browser::OpenWebAddress(url); };
+  h.reloadWordList = [] {
+    if (Dictionary* d = Dictionary::Instance()) d->CreateDictionaryOfCurrentLanguage();
+  };
   h.updateBadges = [] {
     if (PanelHandlerBottom* bottom = PanelHandlerBottom::Instance()) bottom->UpdateBadgeNumbers();
   };
