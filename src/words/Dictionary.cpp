@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,10 +61,11 @@ CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
   frozen_.reset();
 
   std::string text;
-  if (auto resource = ReadTextResource(fileName)) {
+  std::string readError;
+  if (auto resource = ReadTextResource(fileName, &readError)) {
     text = std::move(*resource);
   } else {
-    spdlog::error("dictionary: cannot read the word list \"{}\"", fileName);
+    spdlog::error("dictionary: cannot read the word list \"{}\": {}", fileName, readError);
   }
 
   const std::string path = AppFolders().data.string() + "/" + fileName + ".txt";
@@ -73,7 +76,7 @@ CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
   std::istringstream memory;
   if (copied) {
     file.open(path, std::ios::binary);
-    if (!file) spdlog::error("dictionary: cannot open \"{}\"", path);
+    if (!file) spdlog::error("dictionary: cannot open \"{}\": {}", path, std::strerror(errno));
   } else {
     // Without the copy the list is read from memory: the player keeps the word check.
     spdlog::error("dictionary: cannot write \"{}\": {}", path, error);
