@@ -29,7 +29,7 @@
 #include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLoading.h"
-#include "words/Dictionary.h"
+#include "words/TreeRoot.h"
 
 namespace lv {
 
@@ -129,12 +129,7 @@ BoardTile* PanelHandlerBoard::GetBoardTileAt(int32_t col, int32_t row) const {
 int32_t PanelHandlerBoard::checkLettersOnTheBoard() {
   DataBoard* board = Board();
   if (!board) return 0;
-  const TreeRoot* tree = nullptr;
-  if (hooks().wordTree) {
-    tree = hooks().wordTree();
-  } else if (Dictionary* d = Dictionary::Instance()) {
-    tree = &d->treex;
-  }
+  const TreeRoot* tree = hooks().wordTree ? hooks().wordTree() : nullptr;
   static const TreeRoot kEmpty;
   auto table = Constants::letterPoints.find(board->lang);
   ValidateWord::Inputs in{*board, *this, tree ? *tree : kEmpty,
@@ -220,7 +215,12 @@ void PanelHandlerBoard::CheckBoardIdAndStartTheGameBeforeNewRaund() {
           Bind(this,
                [](PanelHandlerBoard* self, const Json& reply) {
                  if (PopupLoading* loading = PopupLoading::Instance()) loading->FadeOutPanels();
-                 self->ReadNextBoard(reply);
+                 // Without a new board the one just played would be laid out again, and every
+                 // move on it refused: the player is told and goes back to the lobby instead.
+                 if (!self->ReadNextBoard(reply)) {
+                   self->ShowErrorThenMainMenu(Localization::RETURNING_TO_MAIN_MENU());
+                   return;
+                 }
                  self->SetupNewRaund();
                }),
           Bind(this, [](PanelHandlerBoard* self, const std::string& error) {
@@ -266,14 +266,16 @@ void PanelHandlerBoard::OpenActiveBoard() {
   });
 }
 
-void PanelHandlerBoard::ReadNextBoard(const Json& reply) {
-  if (!ReadActiveBoard(reply)) return;
+bool PanelHandlerBoard::ReadNextBoard(const Json& reply) {
+  if (!ReadActiveBoard(reply)) return false;
   SetText(textBoardId, Board()->id);
+  return true;
 }
 
 void PanelHandlerBoard::SetupNewRaund() {
   if (buttonPlayTheRaund) buttonPlayTheRaund->interactable = true;
   if (!Board()) return;
+  ++raundsSetUp_;
   InitializeNewBoard();
   if (hooks().showRaundIntro) hooks().showRaundIntro();
 }
@@ -398,14 +400,18 @@ void PanelHandlerBoard::GetActiveBoard() {
 void PanelHandlerBoard::GetPlayerLetters() {
   DataBoard* board = Board();
   Json data{{"lang", board ? board->lang : GlobalData::currentLanguage}};
+  const uint32_t askedDuring = raundsSetUp_;
   Request(ServerRequest::GET_PLAYER_LETTERS(), data,
           Bind(this,
-               [](PanelHandlerBoard*, const Json& reply) {
+               [askedDuring](PanelHandlerBoard* self, const Json& reply) {
                  GlobalData* g = Global();
                  if (!g || !reply.contains("data") || !reply["data"].is_object()) return;
                  const Json& d = reply["data"];
-                 if (d.contains("letters")) g->player->UpdateLetters(d["letters"]);
+                 const bool rack = d.contains("letters") && g->player->UpdateLetters(d["letters"]);
                  if (d.contains("cards")) g->player->SetLetterUpgrades(d["cards"]);
+                 // The next turn was laid out before the new rack came: its tiles still show the
+                 // old letters, which the server would refuse. They take the new ones.
+                 if (rack && self->raundsSetUp_ != askedDuring) self->ResetPlayerLetters();
                }),
           Bind(this, [](PanelHandlerBoard* self, const std::string& error) {
             self->ShowErrorThenMainMenu(error);
@@ -516,6 +522,11 @@ void PanelHandlerBoard::UpdatePlayerLetters(int32_t index) {
     selected->SetColourPlayer();
     selected->ResetPosition();
     PlayerTile::Deselect();
+  }
+  // The changed letter leaves the rack, and its cell with it, also when its tile was deselected
+  // while the change was on its way.
+  if (PlayerTile* changed = playerLetters[static_cast<size_t>(index)]; changed->isPlaced()) {
+    changed->ResetPosition();
   }
   // The new rack is the old one without the letter of `index`, the new letter last: each tile
   // from `index` up takes the letter of the next slot, and with it the next tile's cell when

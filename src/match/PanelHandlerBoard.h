@@ -60,7 +60,7 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
     std::function<void(const std::string& pid)> openOpponentProfile;
     // A player's small photo into an image; unset: a generated avatar.
     std::function<void(Image* target, const std::string& fbid, const std::string& pid)> loadPlayerPhoto;
-    // The word tree of the current language; unset: the dictionary's.
+    // The word tree of the current language; unset or null: no word is known.
     std::function<const TreeRoot*()> wordTree;
   };
   static Hooks& hooks();
@@ -179,7 +179,8 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
 
  private:
   static void Request(const std::string& code, Json data, Callback cb, ErrorCallback err = {});
-  void ReadNextBoard(const Json& reply);
+  // False (and the board in memory kept) when the reply holds no board that can be read.
+  bool ReadNextBoard(const Json& reply);
   void ShowErrorThenMainMenu(const std::string& error);
   void OnTurnReply(const Json& reply, bool pass);
   void ShowScoreScreen(const Json& data);
@@ -188,6 +189,7 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
 
   bool tilesCreated_ = false;
   bool duplicate_ = false;
+  uint32_t raundsSetUp_ = 0;  // one more for every turn laid out
 };
 
 }  // namespace lv
