@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/GlobalData.h"
+#include "data/DataPlayer.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Coroutine.h"
@@ -461,6 +462,21 @@ Json CollectState() {
   Json state = Json::object();
   state["scene"] = SceneManager::GetActiveSceneName();
   state["language"] = GlobalData::currentLanguage;
+  // Read only: asking for the state makes nothing that is not there yet.
+  Json player = nullptr;
+  if (GlobalData* g = GlobalData::Instance(); g && g->player) {
+    const DataPlayer& p = *g->player;
+    player = Json{{"pid", p.pid ? Json(*p.pid) : Json(nullptr)},
+                  {"name", p.pn},
+                  {"level", p.level},
+                  {"gold", p.gold},
+                  {"gem", p.gem},
+                  {"energy", p.energy}};
+  }
+  state["player"] = std::move(player);
+  state["counts"] = Json{{"countDuelInviteRequests", GlobalData::countDuelInviteRequests},
+                         {"countFriendshipInviteRequests", GlobalData::countFriendshipInviteRequests},
+                         {"countUnreadMessages", GlobalData::countUnreadMessages}};
   for (const auto& key : ProviderOrder()) {
     try {
       state[key] = Providers()[key]();
