@@ -21,7 +21,7 @@
 #include "platform/services/Http.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "scene/login/DevServer.h"
+#include "support/DevServer.h"
 
 namespace lv::test {
 namespace {
