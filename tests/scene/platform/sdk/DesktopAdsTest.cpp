@@ -142,21 +142,20 @@ TEST_F(DesktopAdsTest, ClosingBeforeTheEndOrWithTheBackKeyIsASkip) {
 }
 
 TEST_F(DesktopAdsTest, AClipThatCannotBeFetchedFailsAndNoFillIsNotReady) {
+  // No fill first: the provider loads the next fill as soon as a show ends, so after a show a
+  // fill may already be on hand whatever the network offers from then on.
   Advertisement::Initialize("1000001");
+  server->Admin("ads", {{"mode", "nofill"}});
+  engine->advanceFor(1, 0.1);
+  EXPECT_FALSE(PumpUntil([] { return Advertisement::IsReady(kPlacement); }, 1));
+
   server->Admin("ads", {{"mode", "broken"}});
-  ASSERT_TRUE(Ready()) << "the fill itself comes";
+  ASSERT_TRUE(Ready()) << "tried again, and the fill itself comes";
   EXPECT_EQ(ShowAndWaitForPlay(), nullptr);
   ASSERT_TRUE(outcome.has_value());
   EXPECT_EQ(outcome->result, ShowResult::Failed);
   EXPECT_TRUE(PumpUntil([] { return SceneManager::persistentRoot()->find("RewardedVideo") == nullptr; }));
   EXPECT_FALSE(Advertisement::isShowing());
-
-  server->Admin("ads", {{"mode", "nofill"}});
-  ASSERT_TRUE(PumpUntil([] { return !Advertisement::IsReady(kPlacement); }));
-  engine->advanceFor(1, 0.1);
-  EXPECT_FALSE(PumpUntil([] { return Advertisement::IsReady(kPlacement); }, 1));
-  server->Admin("ads", {{"mode", "ok"}});
-  EXPECT_TRUE(Ready()) << "tried again";
 }
 
 TEST_F(DesktopAdsTest, ShowingWithNoVideoReadyFailsInALaterFrame) {
