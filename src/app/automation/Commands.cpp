@@ -1,0 +1,273 @@
+#include "app/automation/Commands.h"
+
+#include <cmath>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Element.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/EventSystem.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/InputField.h"
+
+namespace lv::automation {
+
+Json Ok() { return Json{{"ok", true}}; }
+Json Fail(const std::string& error) { return Json{{"ok", false}, {"error", error}}; }
+
+bool Call::need(size_t count) {
+  if (args.size() >= count + 1) return true;
+  answer = Fail(args[0] + ": missing argument");
+  return false;
+}
+
+Element* Call::element(const std::string& path) {
+  Element* e = Resolve(path);
+  if (!e) answer = Fail("no element at " + path);
+  return e;
+}
+
+Element* Call::activeElement(const std::string& path) {
+  Element* e = element(path);
+  if (e && !e->activeInHierarchy()) {
+    answer = Fail("element is not active: " + path);
+    return nullptr;
+  }
+  return e;
+}
+
+namespace {
+
+Vec2 ScreenCentre(const Element& e) {
+  const Rect r = Engine::current()->screenRect(e);
+  return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+// A number of seconds (finite, not negative).
+double Seconds(const std::string& s, bool* ok) {
+  try {
+    size_t used = 0;
+    const double v = std::stod(s, &used);
+    *ok = used == s.size() && std::isfinite(v) && v >= 0;
+    return v;
+  } catch (...) {
+    *ok = false;
+    return 0;
+  }
+}
+
+CoroutineTask RunScene(Call& c) {
+  c.answer = Ok();
+  c.answer["scene"] = SceneManager::GetActiveSceneName();
+  co_return;
+}
+
+CoroutineTask RunTree(Call& c) {
+  bool all = false;
+  std::string path;
+  for (size_t i = 1; i < c.args.size(); ++i) {
+    if (c.args[i] == "--all")
+      all = true;
+    else
+      path = c.args[i];
+  }
+  Element* e = path.empty() ? c.engine.sceneRoot() : c.element(path);
+  if (e) {
+    c.answer = Ok();
+    c.answer["tree"] = Describe(*e, all);
+  }
+  co_return;
+}
+
+CoroutineTask RunTap(Call& c) {
+  if (!c.need(1)) co_return;
+  Element* e = c.activeElement(c.args[1]);
+  if (!e) co_return;
+  const Vec2 p = ScreenCentre(*e);
+  Element* hit = c.engine.events().RaycastFirst(p);
+  if (!hit || !(hit->isChildOf(e) || e->isChildOf(hit))) {
+    c.answer =
+        Fail("not reachable at its centre: " + c.args[1] + (hit ? " is covered by " + PathOf(*hit) : ""));
+    co_return;
+  }
+  c.engine.inject(InputEvent::Pointer(InputEvent::Type::PointerMove, p));
+  c.engine.inject(InputEvent::Pointer(InputEvent::Type::PointerDown, p));
+  c.engine.inject(InputEvent::Pointer(InputEvent::Type::PointerUp, p));
+  co_await Wait::NextFrame();
+  c.answer = Ok();
+}
+
+CoroutineTask RunDrag(Call& c) {
+  if (!c.need(2)) co_return;
+  Element* a = c.activeElement(c.args[1]);
+  if (!a) co_return;
+  Element* b = c.element(c.args[2]);
+  if (!b) co_return;
+  const Vec2 from = ScreenCentre(*a), to = ScreenCentre(*b);
+  c.engine.inject(InputEvent::Pointer(InputEvent::Type::PointerMove, from));
+  c.engine.inject(InputEvent::Pointer(InputEvent::Type::PointerDown, from));
+  co_await Wait::NextFrame();
+  const int steps = 8;
+  for (int i = 1; i <= steps; ++i) {
+    c.engine.inject(
+        InputEvent::Pointer(InputEvent::Type::PointerMove, Vec2::Lerp(from, to, i / float(steps))));
+    co_await Wait::NextFrame();
+  }
+  c.engine.inject(InputEvent::Pointer(InputEvent::Type::PointerUp, to));
+  co_await Wait::NextFrame();
+  c.answer = Ok();
+}
+
+CoroutineTask RunType(Call& c) {
+  if (!c.need(2)) co_return;
+  Element* e = c.activeElement(c.args[1]);
+  if (!e) co_return;
+  Weak<InputField> field = e->get<InputField>();
+  if (!field) {
+    c.answer = Fail("not an input field: " + c.args[1]);
+    co_return;
+  }
+  std::string text = c.args[2];
+  for (size_t i = 3; i < c.args.size(); ++i) text += " " + c.args[i];
+  field->ActivateInputField();
+  if (!field->isFocused()) {
+    c.answer = Fail("input field does not take input: " + c.args[1]);
+    co_return;
+  }
+  InputEvent t;
+  t.type = InputEvent::Type::Text;
+  t.text = text;
+  c.engine.inject(t);
+  co_await Wait::NextFrame();
+  c.answer = Ok();
+}
+
+// "endedit" and "cancel": the edit ends as Return or as Escape ends it.
+CoroutineTask RunEndEdit(Call& c) {
+  if (!c.need(1)) co_return;
+  Element* e = c.element(c.args[1]);
+  if (!e) co_return;
+  auto* field = e->get<InputField>();
+  if (!field) {
+    c.answer = Fail("not an input field: " + c.args[1]);
+    co_return;
+  }
+  if (!field->isFocused()) field->ActivateInputField();
+  if (c.args[0] == "endedit")
+    field->DeactivateInputField();
+  else
+    field->CancelEdit();
+  co_await Wait::NextFrame();
+  c.answer = Ok();
+}
+
+CoroutineTask RunKey(Call& c) {
+  if (!c.need(1)) co_return;
+  if (c.args[1] != "back") {
+    c.answer = Fail("unknown key: " + c.args[1]);
+    co_return;
+  }
+  c.engine.inject(InputEvent::KeyEvent(InputEvent::Type::KeyDown, Key::Escape));
+  co_await Wait::NextFrame();
+  c.engine.inject(InputEvent::KeyEvent(InputEvent::Type::KeyUp, Key::Escape));
+  co_await Wait::NextFrame();
+  c.answer = Ok();
+}
+
+CoroutineTask RunWait(Call& c) {
+  if (!c.need(1)) co_return;
+  bool ok = false;
+  const double s = Seconds(c.args[1], &ok);
+  if (!ok) {
+    c.answer = Fail("wait: not a number of seconds: " + c.args[1]);
+    co_return;
+  }
+  co_await Wait::Realtime(static_cast<float>(s));
+  c.answer = Ok();
+}
+
+// waitfor PATH visible|hidden|text=TEXT [TIMEOUT]
+CoroutineTask RunWaitFor(Call& c) {
+  if (!c.need(2)) co_return;
+  const std::string path = c.args[1];
+  std::string cond = c.args[2];
+  double timeout = 10;
+  size_t end = c.args.size();
+  if (end > 3) {
+    bool ok = false;
+    const double t = Seconds(c.args[end - 1], &ok);
+    if (ok) {
+      timeout = t;
+      --end;
+    }
+  }
+  for (size_t i = 3; i < end; ++i) cond += " " + c.args[i];
+  enum { Visible, Hidden, HasTextValue } kind;
+  std::string want;
+  if (cond == "visible") {
+    kind = Visible;
+  } else if (cond == "hidden") {
+    kind = Hidden;
+  } else if (cond.rfind("text=", 0) == 0) {
+    kind = HasTextValue;
+    want = cond.substr(5);
+  } else {
+    c.answer = Fail("waitfor: unknown condition: " + cond);
+    co_return;
+  }
+  auto met = [path, kind, want] {
+    Element* e = Resolve(path);
+    switch (kind) {
+      case Visible:
+        return e && e->activeInHierarchy();
+      case Hidden:
+        return !e || !e->activeInHierarchy();
+      case HasTextValue:
+        return e && HasText(*e) && TextOf(*e) == want;
+    }
+    return false;
+  };
+  const double deadline = Time::realtimeSinceStartup() + timeout;
+  if (!met()) co_await Wait::Until([&] { return met() || Time::realtimeSinceStartup() >= deadline; });
+  c.answer = met() ? Ok() : Fail("timeout");
+}
+
+CoroutineTask RunState(Call& c) {
+  c.answer = Ok();
+  c.answer["state"] = CollectState();
+  co_return;
+}
+
+CoroutineTask RunScreenshot(Call& c) {
+  if (!c.need(1)) co_return;
+  std::string error;
+  if (!c.engine.backend().draws()) {
+    c.answer = Fail("backend " + c.engine.backend().name() + " does not draw");
+  } else if (c.engine.screenshot(c.args[1], &error)) {
+    c.answer = Ok();
+    c.answer["file"] = c.args[1];
+  } else {
+    c.answer = Fail(error.empty() ? "screenshot failed" : error);
+  }
+  co_return;
+}
+
+CoroutineTask RunQuit(Call& c) {
+  c.answer = Ok();
+  c.quit = true;
+  co_return;
+}
+
+}  // namespace
+
+const std::map<std::string, Command>& Commands() {
+  static const std::map<std::string, Command> table = {
+      {"scene", RunScene}, {"tree", RunTree},       {"tap", RunTap},        {"drag", RunDrag},
+      {"type", RunType},   {"endedit", RunEndEdit}, {"cancel", RunEndEdit}, {"key", RunKey},
+      {"wait", RunWait},   {"waitfor", RunWaitFor}, {"state", RunState},    {"screenshot", RunScreenshot},
+      {"quit", RunQuit},
+  };
+  return table;
+}
+
+}  // namespace lv::automation
