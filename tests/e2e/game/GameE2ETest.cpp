@@ -320,7 +320,8 @@ class KeyboardTurn : public ::testing::TestWithParam<std::string> {};
 
 // A whole turn from the keyboard: the rack shuffled with Space, the first cell chosen with a
 // tap (again for down), the letters typed in small letters, Enter to send; the score screen
-// then names the best play the rack allowed, worth at least the move just played.
+// then names the best play the rack allowed, worth at least the move just played. Before it,
+// touching the previous move shows, under its definitions, the best play its letters allowed.
 TEST_P(KeyboardTurn, ATurnTypedOnTheKeyboardAndTheBestPlayOnTheScoreScreen) {
   const std::string lang = GetParam();
   DevServer server("--seed 24");
@@ -336,6 +337,25 @@ TEST_P(KeyboardTurn, ATurnTypedOnTheKeyboardAndTheBestPlayOnTheScoreScreen) {
   ASSERT_TRUE(move) << board.dump();
 
   Client& c = p.client();
+  // The previous move's definitions end with the best play its letters allowed.
+  Json served = server.AdminGet("board?id=" + board.value("id", ""));
+  ASSERT_TRUE(served.contains("board")) << served.dump();
+  const Json& lastLetters = served["board"]["lastmove"]["letterlist"];
+  ASSERT_TRUE(lastLetters.is_array() && !lastLetters.empty()) << served.dump();
+  for (int i = 0; i < 100 && !p.Board()["bestPlay"]["previous"].is_object(); ++i) c.Run("wait 0.1");
+  ASSERT_TRUE(p.Board()["bestPlay"]["previous"].is_object());
+  ASSERT_TRUE(p.Tap("PanelBoard/BoardGridBase/BoardGrid/BT_" + std::to_string(lastLetters[0].value("x", 0)) +
+                    "_" + std::to_string(lastLetters[0].value("y", 0))));
+  ASSERT_TRUE(Ok(c.Run("waitfor DefinitionPopup/Panel visible 10")));
+  const std::string definitions = TextOf(c, "DefinitionPopup/Panel/Card/scrollRect/Content/textFieldBody");
+  EXPECT_NE(definitions.find(lang == "tr" ? "Bu harflerle en iyisi:" : "Best with these letters:"),
+            std::string::npos)
+      << definitions;
+  c.Run("wait 0.5");
+  c.Run("screenshot " + (Artefacts() / ("keyboard_" + lang + "_previous_best.png")).string());
+  ASSERT_TRUE(p.Tap("DefinitionPopup/Panel/Card/ButtonOk"));
+  ASSERT_TRUE(Ok(c.Run("waitfor DefinitionPopup/Panel hidden 10")));
+
   ASSERT_TRUE(Ok(c.Run("key space")));
   c.Run("wait 0.1");  // a frame drawn after the last key
   c.Run("screenshot " + (Artefacts() / ("keyboard_" + lang + "_shuffled.png")).string());
