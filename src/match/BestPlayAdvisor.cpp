@@ -1,5 +1,7 @@
 #include "match/BestPlayAdvisor.h"
 
+#include <algorithm>
+
 #include "core/Constants.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
@@ -70,6 +72,11 @@ void BestPlayAdvisor::StartTurn(const DataBoard& board, const std::vector<std::s
     if (board.inside(l.x, l.y)) previous.board.letters[static_cast<size_t>(l.x * board.size + l.y)].clear();
     previous.rack.push_back(l.L);
   }
+  // A previous move that was laid on an empty board (the word a board starts with) had nothing
+  // to touch: no play measures it.
+  if (std::all_of(previous.board.letters.begin(), previous.board.letters.end(),
+                  [](const std::string& l) { return l.empty(); }))
+    return;
   previous.tree = std::move(tree);
   previous.letterPoints = std::move(points);
   hasPrevious_ = true;

@@ -1,9 +1,9 @@
 // The best plays the board and score screens name, found off the main thread so no frame waits:
 // the best play the player's rack allowed on the board of the turn (named on the score screen
 // once the move is answered, so players learn), and the best play the previous move's letters
-// allowed on the board as it was before that move (named on the board screen beside the
-// previous move's points). Both searches start when a turn is set up; an answer that arrives
-// after the next turn has started is dropped.
+// allowed on the board as it was before that move (named with the previous move's definitions
+// on the board screen; not for a first move, nor for the word a board started with). Both searches start when
+// a turn is set up; an answer that arrives after the next turn has started is dropped.
 #pragma once
 
 #include <cstdint>

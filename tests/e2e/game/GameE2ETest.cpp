@@ -318,44 +318,36 @@ std::string Typed(const std::string& letter, const std::string& lang) {
 
 class KeyboardTurn : public ::testing::TestWithParam<std::string> {};
 
-// A whole turn from the keyboard: the rack shuffled with Space, the first cell chosen with a
-// tap (again for down), the letters typed in small letters, Enter to send; the score screen
-// then names the best play the rack allowed, worth at least the move just played. Before it,
-// touching the previous move shows, under its definitions, the best play its letters allowed.
-TEST_P(KeyboardTurn, ATurnTypedOnTheKeyboardAndTheBestPlayOnTheScoreScreen) {
+// A whole turn from the keyboard, on a duel board: the rack shuffled with Space, the first cell
+// chosen with a tap (again for down), the letters typed in small letters, Enter to send; the
+// score screen then names the best play the rack allowed, worth at least the move just played.
+// The opponent, touching that move on the same board, reads under its definitions the best
+// play its letters allowed, again worth at least the move.
+TEST_P(KeyboardTurn, ATurnTypedOnTheKeyboardAndTheBestPlays) {
   const std::string lang = GetParam();
   DevServer server("--seed 24");
   ASSERT_GT(server.port(), 0);
   Player p(server, "keyboard-" + lang, lang);
   ASSERT_TRUE(p.SignInAsGuest());
+  const std::string pidA = NewestPid(server, {});
+  Player other(server, "keyboard-other-" + lang, lang);
+  ASSERT_TRUE(other.SignInAsGuest());
+  const std::string pidB = NewestPid(server, {pidA});
+  Json duel = server.Admin("duel", {{"inviter", pidA}, {"guest", pidB}, {"lang", lang}, {"size", 11}});
+  ASSERT_TRUE(duel.contains("board")) << duel.dump();
+  const std::string duelId = duel["board"].value("_id", "");
+
   ASSERT_TRUE(p.Play());
   Json board = p.WaitForBoard("");
-  ASSERT_TRUE(board.is_object()) << "no board laid out";
+  for (int i = 0; i < 4 && board.is_object() && board.value("id", "") != duelId; ++i) board = p.PassAndGoOn();
+  ASSERT_TRUE(board.is_object());
+  ASSERT_EQ(board.value("id", ""), duelId);
   std::vector<std::string> rack;
   for (const Json& t : board["rack"]) rack.push_back(t.value("letter", ""));
   auto move = FindMove(board["letters"], rack, Words(lang));
   ASSERT_TRUE(move) << board.dump();
 
   Client& c = p.client();
-  // The previous move's definitions end with the best play its letters allowed.
-  Json served = server.AdminGet("board?id=" + board.value("id", ""));
-  ASSERT_TRUE(served.contains("board")) << served.dump();
-  const Json& lastLetters = served["board"]["lastmove"]["letterlist"];
-  ASSERT_TRUE(lastLetters.is_array() && !lastLetters.empty()) << served.dump();
-  for (int i = 0; i < 100 && !p.Board()["bestPlay"]["previous"].is_object(); ++i) c.Run("wait 0.1");
-  ASSERT_TRUE(p.Board()["bestPlay"]["previous"].is_object());
-  ASSERT_TRUE(p.Tap("PanelBoard/BoardGridBase/BoardGrid/BT_" + std::to_string(lastLetters[0].value("x", 0)) +
-                    "_" + std::to_string(lastLetters[0].value("y", 0))));
-  ASSERT_TRUE(Ok(c.Run("waitfor DefinitionPopup/Panel visible 10")));
-  const std::string definitions = TextOf(c, "DefinitionPopup/Panel/Card/scrollRect/Content/textFieldBody");
-  EXPECT_NE(definitions.find(lang == "tr" ? "Bu harflerle en iyisi:" : "Best with these letters:"),
-            std::string::npos)
-      << definitions;
-  c.Run("wait 0.5");
-  c.Run("screenshot " + (Artefacts() / ("keyboard_" + lang + "_previous_best.png")).string());
-  ASSERT_TRUE(p.Tap("DefinitionPopup/Panel/Card/ButtonOk"));
-  ASSERT_TRUE(Ok(c.Run("waitfor DefinitionPopup/Panel hidden 10")));
-
   ASSERT_TRUE(Ok(c.Run("key space")));
   c.Run("wait 0.1");  // a frame drawn after the last key
   c.Run("screenshot " + (Artefacts() / ("keyboard_" + lang + "_shuffled.png")).string());
@@ -399,6 +391,7 @@ TEST_P(KeyboardTurn, ATurnTypedOnTheKeyboardAndTheBestPlayOnTheScoreScreen) {
   ASSERT_TRUE(best.is_object());
   ASSERT_TRUE(best.value("found", false));
   EXPECT_GE(best.value("points", -1), preview) << "the best play is worth at least the move played";
+  c.Run("wait 0.2");
   const std::string line = TextOf(c, kScoreBestPlay);
   EXPECT_EQ(line.rfind(lang == "tr" ? "En iyi hamle: " : "Best play: ", 0), 0u) << line;
   EXPECT_NE(line.find(best.value("word", "?")), std::string::npos) << line;
@@ -406,6 +399,34 @@ TEST_P(KeyboardTurn, ATurnTypedOnTheKeyboardAndTheBestPlayOnTheScoreScreen) {
   c.Run("wait 5");  // the whole of the score screen's timeline
   EXPECT_EQ(std::atoi(TextOf(c, kScorePoints).c_str()), preview);
   c.Run("screenshot " + (Artefacts() / ("keyboard_" + lang + "_score.png")).string());
+
+  // The opponent's turn on the duel board: the move just played is the previous move there.
+  server.Admin("player", {{"pid", pidB}, {"energy", 10}});
+  ASSERT_TRUE(other.Play());
+  Json theirs = other.WaitForBoard("");
+  for (int i = 0; i < 4 && theirs.is_object() && theirs.value("id", "") != duelId; ++i)
+    theirs = other.PassAndGoOn();
+  ASSERT_TRUE(theirs.is_object());
+  ASSERT_EQ(theirs.value("id", ""), duelId);
+  Client& oc = other.client();
+  Json previous;
+  for (int i = 0; i < 100; ++i) {
+    previous = other.Board()["bestPlay"]["previous"];
+    if (previous.is_object()) break;
+    oc.Run("wait 0.1");
+  }
+  ASSERT_TRUE(previous.is_object());
+  ASSERT_TRUE(previous.value("found", false)) << "the move itself could be played again";
+  EXPECT_GE(previous.value("points", -1), preview);
+  ASSERT_TRUE(other.Tap(cell));
+  ASSERT_TRUE(Ok(oc.Run("waitfor DefinitionPopup/Panel visible 10")));
+  const std::string definitions = TextOf(oc, "DefinitionPopup/Panel/Card/scrollRect/Content/textFieldBody");
+  const std::string label = lang == "tr" ? "Bu harflerle en iyisi:" : "Best with these letters:";
+  EXPECT_NE(definitions.find(label), std::string::npos) << definitions;
+  EXPECT_EQ(definitions.substr(definitions.rfind(' ') + 1), std::to_string(previous.value("points", -1)))
+      << definitions;
+  oc.Run("wait 0.5");
+  oc.Run("screenshot " + (Artefacts() / ("keyboard_" + lang + "_previous_best.png")).string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KeyboardTurn, ::testing::Values("en", "tr"));

@@ -143,9 +143,15 @@ TEST_F(BestPlayAdvisorTest, ANewTurnDropsTheAnswersOfTheOldOne) {
   EXPECT_EQ(BestPlayAdvisor::Describe(*advisor_->turnBest()), Localization::BEST_PLAY_NONE());
 }
 
-TEST_F(BestPlayAdvisorTest, AFirstMoveHasNoPreviousMoveToMeasure) {
-  advisor_->StartTurn(Board({1, 2, 3}, 1), {"B"});
+// A first move, and a previous move laid on an empty board (the word a board starts with),
+// have nothing to be measured against.
+TEST_F(BestPlayAdvisorTest, NoPreviousBestWithoutABoardBeforeIt) {
+  advisor_->StartTurn(Board({1, 2}, 1), {"B"});
   EXPECT_FALSE(advisor_->hasPrevious());
+  advisor_->StartTurn(Board({1, 2, 3}), {"B"});
+  EXPECT_FALSE(advisor_->hasPrevious());
+  advisor_->StartTurn(Board({1, 2}), {"B"});
+  EXPECT_TRUE(advisor_->hasPrevious());
 }
 
 }  // namespace
