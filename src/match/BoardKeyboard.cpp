@@ -258,7 +258,7 @@ void BoardKeyboard::Update() {
 bool BoardKeyboard::Shuffle() {
   if (!board || !board->letterPlaces) return false;
   if (slotAnchors_.empty())
-    for (size_t i = 0; i < board->letterPlaces->childCount(); ++i)
+    for (size_t i = 0; i < std::min(board->letterPlaces->childCount(), board->playerLetters.size()); ++i)
       slotAnchors_.emplace_back(board->letterPlaces->child(i)->rt.anchorMin,
                                 board->letterPlaces->child(i)->rt.anchorMax);
   std::vector<Element*> slots;

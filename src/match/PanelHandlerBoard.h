@@ -66,6 +66,8 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
     std::function<void()> turnStarted;
     // A tap on cell (col, row) while no rack tile is selected; unset: nothing.
     std::function<void(int32_t col, int32_t row)> cellTapped;
+    // The shuffle button under the rack; unset: nothing.
+    std::function<void()> shuffleRack;
   };
   static Hooks& hooks();
 

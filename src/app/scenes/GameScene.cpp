@@ -120,6 +120,9 @@ void WireBestPlayAndKeys() {
   board.cellTapped = [](int32_t col, int32_t row) {
     if (BoardKeyboard* keys = BoardKeyboard::Instance()) keys->ChooseCell(col, row);
   };
+  board.shuffleRack = [] {
+    if (BoardKeyboard* keys = BoardKeyboard::Instance()) keys->Shuffle();
+  };
   BackButtonHandler::gameTakesBack() = [] {
     BoardKeyboard* keys = BoardKeyboard::Instance();
     return keys != nullptr && !BoardCovered() && keys->ReturnAll();

@@ -155,6 +155,9 @@ TEST_F(BoardKeyboardTest, SpaceShufflesTheTilesOnTheRack) {
   Screen()->SetupNewRaund();
   engine->advance(1.0 / 60);
   EXPECT_EQ(RackOrder(), "SATERON");
+  // The button under the rack does the same as the key.
+  TapOn(std::string("PanelBoard/PanelLetterPlaces/ButtonShuffle"));
+  EXPECT_NE(RackOrder(), "SATERON");
 }
 
 TEST(BoardKeyboardCapitals, TypedLettersAreCapitalsOfTheBoardsLanguage) {
