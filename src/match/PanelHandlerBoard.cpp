@@ -277,6 +277,7 @@ void PanelHandlerBoard::SetupNewRaund() {
   if (!Board()) return;
   ++raundsSetUp_;
   InitializeNewBoard();
+  if (hooks().turnStarted) hooks().turnStarted();
   if (hooks().showRaundIntro) hooks().showRaundIntro();
 }
 

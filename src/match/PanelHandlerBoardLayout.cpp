@@ -179,11 +179,19 @@ PanelHandlerBoard* BuildBoardScreen(Element& parent) {
   MakeButton(*rack, {.sprite = "panel", .tint = Color{1, 1, 1, 0.12f}},
              [h] { h->ButtonClick_LetterPanel(); });
   h->letterPlaces = rack;
+  // The slots share the rack with the shuffle button at its right end.
+  constexpr float kSlotsWidth = 0.89f;
   for (int i = 0; i < 7; ++i) {
-    const float x = (static_cast<float>(i) + 0.5f) / 7.0f;
+    const float x = kSlotsWidth * (static_cast<float>(i) + 0.5f) / 7.0f;
     Picture(*rack, "Slot" + std::to_string(i), Anchored({x, 0.5f}, {}, {56, 56}).pivotAt(kCenter),
             "rounded_small", {.tint = Color{0, 0, 0, 0.18f}});
   }
+  Button* shuffle =
+      MakeButton(*rack, "ButtonShuffle", Anchored(kRight, {-6, 0}, {44, 44}),
+                 {.sprite = "button_round", .tint = Color{1, 1, 1, 0.16f}, .sliced = false}, [] {
+                   if (auto& shuffleRack = PanelHandlerBoard::hooks().shuffleRack) shuffleRack();
+                 });
+  Caption(*shuffle->element(), {.size = 24, .style = FontStyle::Bold}, "⇄");
 
   // The buttons under the rack.
   Element* bottom = Place(*base, "PanelBottom", BottomStrip(0, 110));

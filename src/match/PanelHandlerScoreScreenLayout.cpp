@@ -68,6 +68,11 @@ PanelHandlerScoreScreen* BuildScoreScreen(Element& parent) {
   s->imageRecycle = Picture(*card, "imageRecycle", Center({60, -150}, {40, 40}), "icon_recycle", fitted);
   s->textRecycleCount = Label(*card, "textRecycleCount", Center({115, -150}, {70, 40}), amount);
 
+  // The best play the turn allowed, between the gold row and the buttons.
+  s->textBestPlay = Label(*card, "textBestPlay", Center({0, -197}, {420, 30}),
+                          {.size = 18, .color = Color{0.75f, 0.95f, 0.9f, 1}});
+  s->textBestPlay->element()->SetActive(false);
+
   const ButtonLook round{.sprite = "button_round", .sliced = false};
   s->buttonAddFriend = MakeButton(*card, "buttonAddFriend", Center({-60, -200}, {44, 44}), round);
   s->buttonRequestDuel = MakeButton(*card, "buttonRequestDuel", Center({60, -200}, {44, 44}), round);

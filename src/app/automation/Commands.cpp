@@ -9,6 +9,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/InputField.h"
+#include "words/Utf8.h"
 
 namespace lv::automation {
 
@@ -161,15 +162,33 @@ CoroutineTask RunEndEdit(Call& c) {
   c.answer = Ok();
 }
 
+// A named key is pressed and released; one character is typed as text, as a keyboard with the
+// system's layout delivers it.
 CoroutineTask RunKey(Call& c) {
   if (!c.need(1)) co_return;
-  if (c.args[1] != "back") {
+  static const std::map<std::string, Key> kKeys = {
+      {"back", Key::Escape}, {"escape", Key::Escape}, {"enter", Key::Return}, {"backspace", Key::Backspace},
+      {"tab", Key::Tab},     {"space", Key::Space},   {"left", Key::Left},    {"right", Key::Right},
+      {"up", Key::Up},       {"down", Key::Down}};
+  auto named = kKeys.find(c.args[1]);
+  if (named != kKeys.end()) {
+    c.engine.inject(InputEvent::KeyEvent(InputEvent::Type::KeyDown, named->second));
+    co_await Wait::NextFrame();
+    c.engine.inject(InputEvent::KeyEvent(InputEvent::Type::KeyUp, named->second));
+    co_await Wait::NextFrame();
+    c.answer = Ok();
+    co_return;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(c.args[1].data());
+  const auto* end = p + c.args[1].size();
+  if (p == end || DecodeUtf8(p, end) == kInvalidCodePoint || p != end) {
     c.answer = Fail("unknown key: " + c.args[1]);
     co_return;
   }
-  c.engine.inject(InputEvent::KeyEvent(InputEvent::Type::KeyDown, Key::Escape));
-  co_await Wait::NextFrame();
-  c.engine.inject(InputEvent::KeyEvent(InputEvent::Type::KeyUp, Key::Escape));
+  InputEvent t;
+  t.type = InputEvent::Type::Text;
+  t.text = c.args[1];
+  c.engine.inject(t);
   co_await Wait::NextFrame();
   c.answer = Ok();
 }
