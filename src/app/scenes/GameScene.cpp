@@ -107,6 +107,9 @@ void WireTurnScreens() {
   change.updateRecycleCost = [] {
     if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->UpdateRecycleCost();
   };
+  change.resynchroniseRack = [] {
+    if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->ResynchroniseRack();
+  };
 }
 
 }  // namespace

@@ -18,7 +18,32 @@ class DevServer {
   static constexpr const char* kAdminToken = "login-tests-admin";
 
   // Starts `node devserver/server.js --port 0 --admin-token ... extra`; port() is 0 on failure.
-  explicit DevServer(const std::string& extra = "") {
+  explicit DevServer(const std::string& extra = "") : extra_(extra) { Start(0); }
+  ~DevServer() { Stop(); }
+  DevServer(const DevServer&) = delete;
+  DevServer& operator=(const DevServer&) = delete;
+
+  // Stops the server the way an operator does (SIGTERM: it saves its --state file) and starts
+  // it again on the same port with the same arguments. False when it did not come back there.
+  bool Restart() {
+    const int port = port_;
+    Stop();
+    Start(port);
+    return port_ == port;
+  }
+
+  int port() const { return port_; }
+  std::string http() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  // POST /admin/<what> with a JSON body; the parsed answer (null on failure).
+  nlohmann::json Admin(const std::string& what, const nlohmann::json& body = nlohmann::json::object()) const {
+    return Call("POST", what, body.dump());
+  }
+  nlohmann::json AdminGet(const std::string& what) const { return Call("GET", what, ""); }
+
+ private:
+  void Start(int port) {
+    port_ = 0;
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
@@ -27,8 +52,8 @@ class DevServer {
       close(out[0]);
       close(out[1]);
       std::string script = std::string(LETTROVEX_TEST_DIR) + "/../devserver/server.js";
-      std::string cmd =
-          "exec node '" + script + "' --port 0 --admin-token " + kAdminToken + " " + extra + " 2>/dev/null";
+      std::string cmd = "exec node '" + script + "' --port " + std::to_string(port) + " --admin-token " + kAdminToken +
+                        " " + extra_ + " 2>/dev/null";
       execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -41,27 +66,17 @@ class DevServer {
       if (s.rfind(prefix, 0) == 0) port_ = std::stoi(s.substr(prefix.size()));
     }
   }
-  ~DevServer() {
+  void Stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       int status = 0;
       waitpid(pid_, &status, 0);
+      pid_ = -1;
     }
     if (out_) fclose(out_);
+    out_ = nullptr;
   }
-  DevServer(const DevServer&) = delete;
-  DevServer& operator=(const DevServer&) = delete;
 
-  int port() const { return port_; }
-  std::string http() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-  // POST /admin/<what> with a JSON body; the parsed answer (null on failure).
-  nlohmann::json Admin(const std::string& what, const nlohmann::json& body = nlohmann::json::object()) const {
-    return Call("POST", what, body.dump());
-  }
-  nlohmann::json AdminGet(const std::string& what) const { return Call("GET", what, ""); }
-
- private:
   static size_t Collect(char* data, size_t size, size_t n, void* user) {
     static_cast<std::string*>(user)->append(data, size * n);
     return size * n;
@@ -89,6 +104,7 @@ class DevServer {
     return nlohmann::json::parse(answer, nullptr, false);
   }
 
+  std::string extra_;
   pid_t pid_ = -1;
   FILE* out_ = nullptr;
   int port_ = 0;
