@@ -79,7 +79,7 @@ class ConnectionFaults : public ::testing::TestWithParam<Scenario> {
         break;
       }
       case Fault::Restart:
-        ASSERT_TRUE(server_->Restart());
+        ASSERT_TRUE(server_->RestartGracefully());
         break;
     }
   }
