@@ -414,16 +414,13 @@ void PanelHandlerBoard::ResynchroniseTurn() {
                                   if (const Json* c = json::Find(*d, "cards"))
                                     g->player->SetLetterUpgrades(*c);
                                 }
+                                // When the move was played this is the next board; its turn
+                                // intro is left out, the popup saying what happened is up.
                                 DataBoard* board = Board();
-                                if (board && board->id != before) {
-                                  // The move was played: on to the board the server hands out next.
-                                  GlobalData::lastPlayedBoardId = before;
-                                  screen->SetupNewRaund();
-                                } else {
-                                  if (screen->buttonPlayTheRaund)
-                                    screen->buttonPlayTheRaund->interactable = true;
-                                  screen->InitializeNewBoard();
-                                }
+                                if (board && board->id != before) GlobalData::lastPlayedBoardId = before;
+                                if (screen->buttonPlayTheRaund)
+                                  screen->buttonPlayTheRaund->interactable = true;
+                                screen->InitializeNewBoard();
                               }),
                          failed);
                }),

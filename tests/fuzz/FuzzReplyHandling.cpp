@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/FuzzWorld.h"
+#include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
 
 using namespace lv;

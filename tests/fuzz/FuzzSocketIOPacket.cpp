@@ -28,10 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto packet = socketio::ParsePacket(frame.substr(1), &why);
   if (!packet) return 0;
   for (bool withOffset : {false, true}) {
+    socketio::Packet copy = *packet;
     socketio::Event event;
-    if (!socketio::DecodeEvent(*packet, withOffset, event)) continue;
-    const Json copy = event.arg;  // handlers copy what they keep
-    const std::string again = socketio::EncodeEvent(event.name, copy);
+    if (!socketio::DecodeEvent(std::move(copy), withOffset, event)) continue;
+    const Json kept = event.arg;  // handlers copy what they keep
+    const std::string again = socketio::EncodeEvent(event.name, kept);
     (void)log::Redact(again);
   }
   return 0;

@@ -31,6 +31,8 @@ struct Scenario {
   const char* name;
 };
 
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
 bool Eventually(const std::function<bool()>& done, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
@@ -114,15 +116,19 @@ TEST_P(ConnectionFaults, TheRequestIsCarriedOutOnceAndTheClientCatchesUp) {
     for (const Placement& m : *move) {
       const std::string cell =
           "PanelBoard/BoardGridBase/BoardGrid/BT_" + std::to_string(m.col) + "_" + std::to_string(m.row);
-      ASSERT_TRUE(Ok(p.client().Run("drag " + board["rack"][static_cast<size_t>(m.slot)].value("path", "") + " " + cell)));
+      ASSERT_TRUE(Ok(p.client().Run("drag " + board["rack"][static_cast<size_t>(m.slot)].value("path", "") +
+                                    " " + cell)));
     }
     ASSERT_TRUE(p.Tap(kSend));
-    Break(s.fault, pid, [&] { return PlayerRecord(pid)["player"]["stats"].value("played", -1) == played + 1; });
+    Break(s.fault, pid,
+          [&] { return PlayerRecord(pid)["player"]["stats"].value("played", -1) == played + 1; });
   } else {
-    ASSERT_TRUE(Ok(p.client().Run("drag " + board["rack"][2].value("path", "") + " PanelBoard/PanelBottom/ButtonRecycle")));
+    ASSERT_TRUE(Ok(p.client().Run("drag " + board["rack"][2].value("path", "") +
+                                  " PanelBoard/PanelBottom/ButtonRecycle")));
     ASSERT_TRUE(Ok(p.client().Run("waitfor ChangeLetterPopup/Panel visible 10")));
     price = std::atoi(
-        TextOf(p.client(), "ChangeLetterPopup/Panel/Card/Purchase/ButtonPurchase/panelPurchaseItem/textCurrencyAmount1")
+        TextOf(p.client(),
+               "ChangeLetterPopup/Panel/Card/Purchase/ButtonPurchase/panelPurchaseItem/textCurrencyAmount1")
             .c_str());
     ASSERT_TRUE(p.Tap("ChangeLetterPopup/Panel/Card/Purchase/ButtonPurchase"));
     Break(s.fault, pid, [&] { return PlayerRecord(pid)["player"].value("recycle", -1) == recycle + 1; });
@@ -133,7 +139,8 @@ TEST_P(ConnectionFaults, TheRequestIsCarriedOutOnceAndTheClientCatchesUp) {
   // message that the game was brought up to date (the server lost it).
   const bool recovers = s.fault != Fault::Restart;
   if (recovers && s.action == Action::Move) {
-    ASSERT_TRUE(Ok(p.client().Run(std::string("waitfor ") + kScore + " visible 30", 40))) << "no score screen";
+    ASSERT_TRUE(Ok(p.client().Run(std::string("waitfor ") + kScore + " visible 30", 40)))
+        << "no score screen";
     const Json next = p.GoOn(board.value("id", ""));
     ASSERT_TRUE(next.is_object()) << "no next board after the score screen";
   }
@@ -156,7 +163,8 @@ TEST_P(ConnectionFaults, TheRequestIsCarriedOutOnceAndTheClientCatchesUp) {
     for (const Json& t : b["rack"]) onRack = onRack && t.value("col", 0) < 0;
     return ours == theirs && onRack;
   };
-  EXPECT_TRUE(Eventually(caughtUp, 20)) << "client " << p.Board().dump() << "\nserver " << PlayerRecord(pid).dump();
+  EXPECT_TRUE(Eventually(caughtUp, 20))
+      << "client " << p.Board().dump() << "\nserver " << PlayerRecord(pid).dump();
   std::this_thread::sleep_for(std::chrono::seconds(1));  // nothing may follow late
   const Json after = PlayerRecord(pid)["player"];
   if (s.action == Action::Move) {
