@@ -422,6 +422,7 @@ void PanelHandlerBoard::ResynchroniseTurn() {
                                 if (screen->buttonPlayTheRaund)
                                   screen->buttonPlayTheRaund->interactable = true;
                                 screen->InitializeNewBoard();
+                                if (hooks().turnStarted) hooks().turnStarted();
                               }),
                          failed);
                }),

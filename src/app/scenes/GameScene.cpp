@@ -2,13 +2,10 @@
 
 #include "app/automation/Automation.h"
 #include "core/GlobalData.h"
-<<<<<<< HEAD
-#include "data/DataPlayer.h"
-=======
 #include "core/Localization.h"
+#include "data/DataPlayer.h"
 #include "match/BestPlayAdvisor.h"
 #include "match/BoardKeyboard.h"
->>>>>>> main
 #include "match/DataBoard.h"
 #include "match/PanelHandlerBoard.h"
 #include "match/PanelHandlerBoardLayout.h"

@@ -25,6 +25,7 @@ inline const char* const kScore = "ScoreScreen/Panel";
 inline const char* const kScorePoints = "ScoreScreen/Panel/Card/textPointPlayer";
 inline const char* const kScoreNext = "ScoreScreen/Panel/Card/ButtonNext";
 inline const char* const kAskYes = "PanelHandlerYesNoPopup/Panel/Window/ButtonPositive";
+inline const char* const kScoreBestPlay = "ScoreScreen/Panel/Card/textBestPlay";
 
 inline fs::path Artefacts() {
   fs::path dir = fs::path(LETTROVEX_BINARY_DIR) / "artefacts" / "e2e";
