@@ -267,7 +267,9 @@ Json CollectState() {
                   {"level", p.level},
                   {"gold", p.gold},
                   {"gem", p.gem},
-                  {"energy", p.energy}};
+                  {"energy", p.energy},
+                  {"recycle", p.recycle},
+                  {"letters", p.letters}};
   }
   state["player"] = std::move(player);
   state["counts"] = Json{{"countDuelInviteRequests", GlobalData::countDuelInviteRequests},

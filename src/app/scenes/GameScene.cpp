@@ -3,6 +3,7 @@
 #include "app/automation/Automation.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
+#include "data/DataPlayer.h"
 #include "match/BestPlayAdvisor.h"
 #include "match/BoardKeyboard.h"
 #include "match/DataBoard.h"
@@ -186,6 +187,9 @@ void WireTurnScreens() {
   };
   change.updateRecycleCost = [] {
     if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->UpdateRecycleCost();
+  };
+  change.resynchroniseRack = [] {
+    if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->ResynchroniseRack();
   };
 }
 

@@ -53,6 +53,8 @@ TEST_F(AutomationStateTest, CarriesThePlayerAndTheCountsAndMakesNothing) {
   me.gold = 320;
   me.gem = 12;
   me.energy = 3;
+  me.recycle = 1;
+  me.letters = {"A", "Ş"};
   GlobalData::countDuelInviteRequests = 2;
   GlobalData::countFriendshipInviteRequests = 1;
   GlobalData::countUnreadMessages = 5;
@@ -60,9 +62,14 @@ TEST_F(AutomationStateTest, CarriesThePlayerAndTheCountsAndMakesNothing) {
 
   const Json state = automation::CollectState();
 
-  EXPECT_EQ(
-      state["player"],
-      (Json{{"pid", "p-7"}, {"name", "Ayşe"}, {"level", 4}, {"gold", 320}, {"gem", 12}, {"energy", 3}}));
+  EXPECT_EQ(state["player"], (Json{{"pid", "p-7"},
+                                   {"name", "Ayşe"},
+                                   {"level", 4},
+                                   {"gold", 320},
+                                   {"gem", 12},
+                                   {"energy", 3},
+                                   {"recycle", 1},
+                                   {"letters", {"A", "Ş"}}}));
   EXPECT_EQ(state["counts"], (Json{{"countDuelInviteRequests", 2},
                                    {"countFriendshipInviteRequests", 1},
                                    {"countUnreadMessages", 5}}));
