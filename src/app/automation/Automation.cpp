@@ -201,6 +201,8 @@ class Driver : public Behaviour {
   void Start() override { StartCoroutine(Run()); }
 
  private:
+  CommandTable commands_;
+
   CoroutineTask Run() {
     while (true) {
       std::string line;
@@ -227,13 +229,13 @@ class Driver : public Behaviour {
   CoroutineTask Execute(std::vector<std::string> args, Json* out, bool* quit) {
     Call call{*Engine::current(), std::move(args), Json()};
     const std::string name = call.args.empty() ? "" : call.args[0];
-    const auto& commands = Commands();
+    const auto& commands = CommandTable::Commands();
     auto command = commands.find(name);
     if (command == commands.end()) {
       *out = Fail("unknown command: " + name);
       co_return;
     }
-    co_await command->second(call);
+    co_await (commands_.*(command->second))(call);
     *out = std::move(call.answer);
     *quit = call.quit;
   }

@@ -57,13 +57,15 @@ double Seconds(const std::string& s, bool* ok) {
   }
 }
 
-CoroutineTask RunScene(Call& c) {
+}  // namespace
+
+CoroutineTask CommandTable::RunScene(Call& c) {
   c.answer = Ok();
   c.answer["scene"] = SceneManager::GetActiveSceneName();
   co_return;
 }
 
-CoroutineTask RunTree(Call& c) {
+CoroutineTask CommandTable::RunTree(Call& c) {
   bool all = false;
   std::string path;
   for (size_t i = 1; i < c.args.size(); ++i) {
@@ -80,7 +82,7 @@ CoroutineTask RunTree(Call& c) {
   co_return;
 }
 
-CoroutineTask RunTap(Call& c) {
+CoroutineTask CommandTable::RunTap(Call& c) {
   if (!c.need(1)) co_return;
   Element* e = c.activeElement(c.args[1]);
   if (!e) co_return;
@@ -98,7 +100,7 @@ CoroutineTask RunTap(Call& c) {
   c.answer = Ok();
 }
 
-CoroutineTask RunDrag(Call& c) {
+CoroutineTask CommandTable::RunDrag(Call& c) {
   if (!c.need(2)) co_return;
   Element* a = c.activeElement(c.args[1]);
   if (!a) co_return;
@@ -119,7 +121,7 @@ CoroutineTask RunDrag(Call& c) {
   c.answer = Ok();
 }
 
-CoroutineTask RunType(Call& c) {
+CoroutineTask CommandTable::RunType(Call& c) {
   if (!c.need(2)) co_return;
   Element* e = c.activeElement(c.args[1]);
   if (!e) co_return;
@@ -144,7 +146,7 @@ CoroutineTask RunType(Call& c) {
 }
 
 // "endedit" and "cancel": the edit ends as Return or as Escape ends it.
-CoroutineTask RunEndEdit(Call& c) {
+CoroutineTask CommandTable::RunEndEdit(Call& c) {
   if (!c.need(1)) co_return;
   Element* e = c.element(c.args[1]);
   if (!e) co_return;
@@ -164,7 +166,7 @@ CoroutineTask RunEndEdit(Call& c) {
 
 // A named key is pressed and released; one character is typed as text, as a keyboard with the
 // system's layout delivers it.
-CoroutineTask RunKey(Call& c) {
+CoroutineTask CommandTable::RunKey(Call& c) {
   if (!c.need(1)) co_return;
   static const std::map<std::string, Key> kKeys = {
       {"back", Key::Escape}, {"escape", Key::Escape}, {"enter", Key::Return}, {"backspace", Key::Backspace},
@@ -193,7 +195,7 @@ CoroutineTask RunKey(Call& c) {
   c.answer = Ok();
 }
 
-CoroutineTask RunWait(Call& c) {
+CoroutineTask CommandTable::RunWait(Call& c) {
   if (!c.need(1)) co_return;
   bool ok = false;
   const double s = Seconds(c.args[1], &ok);
@@ -206,7 +208,7 @@ CoroutineTask RunWait(Call& c) {
 }
 
 // waitfor PATH visible|hidden|text=TEXT [TIMEOUT]
-CoroutineTask RunWaitFor(Call& c) {
+CoroutineTask CommandTable::RunWaitFor(Call& c) {
   if (!c.need(2)) co_return;
   const std::string path = c.args[1];
   std::string cond = c.args[2];
@@ -251,13 +253,13 @@ CoroutineTask RunWaitFor(Call& c) {
   c.answer = met() ? Ok() : Fail("timeout");
 }
 
-CoroutineTask RunState(Call& c) {
+CoroutineTask CommandTable::RunState(Call& c) {
   c.answer = Ok();
   c.answer["state"] = CollectState();
   co_return;
 }
 
-CoroutineTask RunScreenshot(Call& c) {
+CoroutineTask CommandTable::RunScreenshot(Call& c) {
   if (!c.need(1)) co_return;
   std::string error;
   if (!c.engine.backend().draws()) {
@@ -271,20 +273,21 @@ CoroutineTask RunScreenshot(Call& c) {
   co_return;
 }
 
-CoroutineTask RunQuit(Call& c) {
+CoroutineTask CommandTable::RunQuit(Call& c) {
   c.answer = Ok();
   c.quit = true;
   co_return;
 }
 
-}  // namespace
-
-const std::map<std::string, Command>& Commands() {
+const std::map<std::string, CommandTable::Command>& CommandTable::Commands() {
   static const std::map<std::string, Command> table = {
-      {"scene", RunScene}, {"tree", RunTree},       {"tap", RunTap},        {"drag", RunDrag},
-      {"type", RunType},   {"endedit", RunEndEdit}, {"cancel", RunEndEdit}, {"key", RunKey},
-      {"wait", RunWait},   {"waitfor", RunWaitFor}, {"state", RunState},    {"screenshot", RunScreenshot},
-      {"quit", RunQuit},
+      {"scene", &CommandTable::RunScene},    {"tree", &CommandTable::RunTree},
+      {"tap", &CommandTable::RunTap},        {"drag", &CommandTable::RunDrag},
+      {"type", &CommandTable::RunType},      {"endedit", &CommandTable::RunEndEdit},
+      {"cancel", &CommandTable::RunEndEdit}, {"key", &CommandTable::RunKey},
+      {"wait", &CommandTable::RunWait},      {"waitfor", &CommandTable::RunWaitFor},
+      {"state", &CommandTable::RunState},    {"screenshot", &CommandTable::RunScreenshot},
+      {"quit", &CommandTable::RunQuit},
   };
   return table;
 }

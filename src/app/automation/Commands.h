@@ -30,10 +30,27 @@ struct Call {
   Element* activeElement(const std::string& path);
 };
 
-using Command = CoroutineTask (*)(Call& call);
+// The commands. They are member functions (of a table the driver keeps) rather than free
+// functions: clang's function sanitizer cannot build free coroutine functions.
+class CommandTable {
+ public:
+  using Command = CoroutineTask (CommandTable::*)(Call& call);
+  // Command name -> command.
+  static const std::map<std::string, Command>& Commands();
 
-// Command name -> command.
-const std::map<std::string, Command>& Commands();
+  CoroutineTask RunScene(Call& c);
+  CoroutineTask RunTree(Call& c);
+  CoroutineTask RunTap(Call& c);
+  CoroutineTask RunDrag(Call& c);
+  CoroutineTask RunType(Call& c);
+  CoroutineTask RunEndEdit(Call& c);  // "endedit" and "cancel"
+  CoroutineTask RunKey(Call& c);
+  CoroutineTask RunWait(Call& c);
+  CoroutineTask RunWaitFor(Call& c);
+  CoroutineTask RunState(Call& c);
+  CoroutineTask RunScreenshot(Call& c);
+  CoroutineTask RunQuit(Call& c);
+};
 
 Json Ok();
 Json Fail(const std::string& error);
