@@ -65,6 +65,49 @@ function videoReward(g, p, d) {
 
 const videoRemainingTime = (g, p) => ({ time: Math.max(0, p.videoNext - g.now()) });
 
+// ---- presents ----------------------------------------------------------------------------
+
+// A new player finds a welcome present; more come from the admin API.
+const WELCOME = { title: 'Welcome to Lettrovex!', gold: 200, gem: 10 };
+let presentCounter = 0;
+
+function makePresent(g, { title, gold = 0, gem = 0 }) {
+  presentCounter += 1;
+  const items = [];
+  if (gold > 0) items.push({ type: 'gold', amount: gold });
+  if (gem > 0) items.push({ type: 'gem', amount: gem });
+  return { _id: `present${presentCounter}`, title: str(title) || 'A present', time: Math.floor(g.now()), items };
+}
+
+function presentsOf(g, p) {
+  if (!p.presents) p.presents = p.bot ? [] : [makePresent(g, WELCOME)];
+  return p.presents;
+}
+
+function addPresent(g, p, spec) {
+  const present = makePresent(g, spec);
+  presentsOf(g, p).push(present);
+  return present;
+}
+
+function getPresents(g, p, d) {
+  const n = Number.parseInt(str(d.count), 10);
+  const count = Number.isFinite(n) && n > 0 ? Math.min(n, 200) : 20;
+  return { presents: presentsOf(g, p).slice(0, count).map((x) => JSON.parse(JSON.stringify(x))) };
+}
+
+function openPresent(g, p, d) {
+  const list = presentsOf(g, p);
+  const at = list.findIndex((x) => x._id === str(d.presentid));
+  if (at < 0) throw new UserError('There is no such present.');
+  const [present] = list.splice(at, 1);
+  const gained = { gold: 0, gem: 0 };
+  for (const item of present.items) gained[item.type] += item.amount;
+  p.gold += gained.gold;
+  p.gem += gained.gem;
+  return { player: g.playerJSON(p), gained, present };
+}
+
 // ---- the clip ------------------------------------------------------------------------
 
 const clamp01 = (v) => (v < 0 ? 0 : v > 1 ? 1 : v);
@@ -269,5 +312,5 @@ function createAds({ clock }) {
 
 module.exports = {
   createAds, purchaseWithGem, fillEnergyWithGem, videoFillEnergy, videoReward, videoRemainingTime,
-  refillEnergy, PLACEMENT, CLIP, CLIP_SECONDS,
+  refillEnergy, getPresents, openPresent, addPresent, WELCOME, PLACEMENT, CLIP, CLIP_SECONDS,
 };
