@@ -45,6 +45,8 @@ bool PanelHandlerShop::isShown() const { return panelBase && panelBase->activeIn
 
 void PanelHandlerShop::ShowPanel() {
   showRequested_ = true;
+  // Shown by the bottom bar: its back leads to the lobby.
+  if (!returnTo_) fromPriceButton_ = false;
   if (panelBase) panelBase->SetActive(true);
   if (hooks.showScreen) hooks.showScreen();
   if (!isInstantiated) BuildCards();
@@ -52,6 +54,9 @@ void PanelHandlerShop::ShowPanel() {
 
 void PanelHandlerShop::HidePanel() {
   if (panelBase) panelBase->SetActive(false);
+  // Left by any way: a later opening starts afresh.
+  returnTo_.reset();
+  fromPriceButton_ = false;
 }
 
 void PanelHandlerShop::FadeOutPanels() {
@@ -60,6 +65,7 @@ void PanelHandlerShop::FadeOutPanels() {
 
 void PanelHandlerShop::OpenFrom(ButtonPurchaseHandler& from) {
   returnTo_ = &from;
+  fromPriceButton_ = true;
   if (hooks.openFrom) {
     hooks.openFrom(from);
   } else {
@@ -69,9 +75,11 @@ void PanelHandlerShop::OpenFrom(ButtonPurchaseHandler& from) {
 
 void PanelHandlerShop::Back() {
   Weak<ButtonPurchaseHandler> from = returnTo_;
+  const bool fromPriceButton = fromPriceButton_;
   returnTo_.reset();
+  fromPriceButton_ = false;
   if (hooks.back) {
-    hooks.back();
+    hooks.back(fromPriceButton);
   } else {
     HidePanel();
   }

@@ -34,8 +34,9 @@ class PanelHandlerShop : public Behaviour {
     std::function<void()> coverFadeIn;
     // A price button sent the player here: bring the shop up over what is shown.
     std::function<void(ButtonPurchaseHandler& from)> openFrom;
-    // The back button and the back key: leave the shop.
-    std::function<void()> back;
+    // The back button and the back key: leave the shop, for the screen it was opened from when
+    // a price button sent the player here.
+    std::function<void(bool fromPriceButton)> back;
   };
   Hooks hooks;
 
@@ -85,6 +86,7 @@ class PanelHandlerShop : public Behaviour {
   void SetBuying(const std::string& key, bool buying);
   std::vector<Card> cards_;
   Weak<ButtonPurchaseHandler> returnTo_;
+  bool fromPriceButton_ = false;
   bool showRequested_ = false;
   bool duplicate_ = false;
 };

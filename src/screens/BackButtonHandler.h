@@ -6,6 +6,8 @@
 // A long-lived single instance (Instance() creates it and keeps it across scene loads).
 #pragma once
 
+#include <functional>
+
 #include "core/Singleton.h"
 
 namespace lv {
@@ -14,6 +16,12 @@ class BackButtonHandler : public Singleton<BackButtonHandler> {
  public:
   // What one press of the back key does in the active scene.
   void HandleBack();
+
+  struct Hooks {
+    // A screen that lies over the scene's own (the shop) takes the press first; true when it did.
+    std::function<bool()> overlayBack;
+  };
+  static Hooks& hooks();
 
  protected:
   void Update() override;
