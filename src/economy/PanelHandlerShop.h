@@ -91,4 +91,8 @@ class PanelHandlerShop : public Behaviour {
   bool duplicate_ = false;
 };
 
+// Builds the shop under `parent` (hidden until shown). `overScene`: it lies over another screen
+// (a game) and brings its own background.
+PanelHandlerShop* BuildPanelHandlerShop(Element& parent, bool overScene);
+
 }  // namespace lv

@@ -1,7 +1,9 @@
 #include "app/scenes/GameScene.h"
 
 #include "app/automation/Automation.h"
+#include "app/scenes/EconomyScreens.h"
 #include "core/GlobalData.h"
+#include "economy/PanelHandlerFillEnergyPopup.h"
 #include "match/DataBoard.h"
 #include "match/PanelHandlerBoard.h"
 #include "match/PanelHandlerBoardLayout.h"
@@ -94,6 +96,9 @@ void WireTurnScreens() {
   board.changePlayerLetter = [](PlayerTile&, int32_t index) {
     PanelHandlerChangeLetterPopup::ChangePlayerLetter(index);
   };
+  board.openEnergyPopup = [] {
+    if (PanelHandlerFillEnergyPopup* refill = PanelHandlerFillEnergyPopup::Instance()) refill->ShowPanel();
+  };
 
   PanelHandlerScoreScreen::hooks().startNextBoard = [] {
     if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance())
@@ -118,6 +123,7 @@ void BuildGameScene(Element& root) {
   BuildScoreScreen(root);
   BuildDefinitionPopup(root);
   BuildChangeLetterPopup(root);
+  AddGameEconomy(root);
   BuildPopups(root);
 }
 
