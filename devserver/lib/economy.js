@@ -247,6 +247,8 @@ function createAds({ clock }) {
         sendJSON(res, 200, {
           view: issue(), placement: PLACEMENT, sheet: 'clip.png', duration: CLIP_SECONDS, ...CLIP,
         });
+        // The clip is drawn once, before the first client asks for it.
+        if (!sheet) setImmediate(clipSheet);
       }
       return true;
     }

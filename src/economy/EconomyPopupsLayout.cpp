@@ -28,7 +28,8 @@ Element* Card(Popup* p, Vec2 size) {
   Element* card = Place(*base, "Card", Center({0, 10}, size));
   Picture(*card, "panel", {.sliced = true, .hits = true});
   MakeButton(*card, "ButtonClose", Anchored(kTopRight, {-14, -14}, {40, 40}),
-             {.sprite = "icon_close", .sliced = false}, BindAlive(p, [p] { p->FadeOutPanels(); }));
+             {.sprite = "icon_close", .tint = kSoftInk, .sliced = false},
+             BindAlive(p, [p] { p->FadeOutPanels(); }));
   return card;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "screens/PanelHandler.h"
 
 namespace lv {
 
@@ -56,6 +57,7 @@ void PanelHandlerShop::HidePanel() {
   if (panelBase) panelBase->SetActive(false);
   // Left by any way: a later opening starts afresh.
   returnTo_.reset();
+  returnPopup_.reset();
   fromPriceButton_ = false;
 }
 
@@ -66,6 +68,10 @@ void PanelHandlerShop::FadeOutPanels() {
 void PanelHandlerShop::OpenFrom(ButtonPurchaseHandler& from) {
   returnTo_ = &from;
   fromPriceButton_ = true;
+  // The popup that holds the price button steps aside for the shop and waits for the player.
+  PanelFader* popup = from.element() ? from.element()->getInParent<PanelFader>() : nullptr;
+  returnPopup_ = popup && popup->isShown() ? popup : nullptr;
+  if (PanelFader* p = returnPopup_.get()) p->HidePanel();
   if (hooks.openFrom) {
     hooks.openFrom(from);
   } else {
@@ -75,14 +81,18 @@ void PanelHandlerShop::OpenFrom(ButtonPurchaseHandler& from) {
 
 void PanelHandlerShop::Back() {
   Weak<ButtonPurchaseHandler> from = returnTo_;
+  Weak<PanelFader> popup = returnPopup_;
   const bool fromPriceButton = fromPriceButton_;
   returnTo_.reset();
+  returnPopup_.reset();
   fromPriceButton_ = false;
   if (hooks.back) {
     hooks.back(fromPriceButton);
   } else {
     HidePanel();
   }
+  if (!fromPriceButton) return;
+  if (PanelFader* p = popup.get()) p->OpenFaded();
   // Gold bought meanwhile may now cover the price.
   if (ButtonPurchaseHandler* b = from.get()) b->Refresh();
 }

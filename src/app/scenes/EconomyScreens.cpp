@@ -17,6 +17,7 @@
 #include "platform/services/Log.h"
 #include "screens/BackButtonHandler.h"
 #include "screens/PanelHandler.h"
+#include "screens/PanelHandlerTopCompactLayout.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PanelManager.h"
 #include "screens/PopupConfirm.h"
@@ -41,12 +42,9 @@ void AddShop(MainMenuLayout& l) {
   shop->hooks.coverFadeIn = [] { PanelManager::CoverFadeIn(); };
   // The screen a price button sent the player from, to go back to.
   auto returnTo = std::make_shared<Panel>(Panel::Menu);
-  shop->hooks.openFrom = [returnTo](ButtonPurchaseHandler& from) {
+  shop->hooks.openFrom = [returnTo](ButtonPurchaseHandler&) {
     PanelManager* m = PanelManager::Instance();
     if (!m) return;
-    // The popup that holds the price button gives way: the shop is a screen under the popups.
-    if (PanelFader* owner = from.element() ? from.element()->getInParent<PanelFader>() : nullptr)
-      owner->HidePanel();
     *returnTo = m->currentPanel;
     if (m->currentPanel == Panel::Shop) return;
     m->HideActivePanel();
@@ -76,8 +74,10 @@ void AddEconomyPopups(Element& root) {
 
 void AddGameEconomy(Element& root) {
   BuildFillEnergyPopup(root);
-  // Over the board the shop comes and goes by itself: no screen manager in a game.
-  BuildPanelHandlerShop(root, true);
+  // Over the board the shop comes and goes by itself (no screen manager in a game), under the
+  // game's top bar.
+  PanelHandlerShop* shop = BuildPanelHandlerShop(root, true);
+  shop->element()->rt.setOffsetMax({0, -layout::kCompactTopBarHeight});
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Text.h"
+#include "screens/PanelHandlerTopCompactLayout.h"
 #include "screens/PopupLayouts.h"
 #include "words/Dictionary.h"
 
@@ -117,13 +118,16 @@ void WireTurnScreens() {
 }  // namespace
 
 void BuildGameScene(Element& root) {
-  BuildBoardScreen(root);
+  // The board lies under the top bar, which is laid last over everything but the messages.
+  PanelHandlerBoard* board = BuildBoardScreen(root);
+  if (board && board->element()) board->element()->rt.setOffsetMax({0, -layout::kCompactTopBarHeight});
   // Overlays above the board, in the order they may lie over one another.
   BuildRaundIntro(root);
   BuildScoreScreen(root);
   BuildDefinitionPopup(root);
   BuildChangeLetterPopup(root);
   AddGameEconomy(root);
+  BuildCompactTopBar(root);
   BuildPopups(root);
 }
 

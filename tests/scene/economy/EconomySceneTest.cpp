@@ -194,9 +194,15 @@ TEST_F(EconomySceneTest, APriceButtonThatTheBalanceDoesNotCoverLeadsToTheShopAnd
   EXPECT_TRUE(PanelHandlerShop::Instance()->isShown());
   EXPECT_FALSE(popup->panelBase->activeSelf()) << "the popup gave way to the shop";
 
+  // Gems come meanwhile (as a present would bring them): back at the popup, the price is covered.
+  SetOnServer({{"gem", Me().gem + 1}});
   ASSERT_TRUE(TapPath(std::string(kShop) + "/Panel/Header/ButtonBack"));
   EXPECT_EQ(PanelManager::Instance()->currentPanel, Panel::Menu);
   EXPECT_FALSE(PanelHandlerShop::Instance()->isShown());
+  EXPECT_TRUE(popup->panelBase->activeSelf()) << "the popup is back";
+  EXPECT_TRUE(price->panelPurchaseItem->activeSelf()) << "and its price button set up again";
+  ASSERT_TRUE(TapWhenReady("SinglePurchasePopup/Panel/Card/Purchase/ButtonPurchase"));
+  EXPECT_EQ(paid, 2);
 }
 
 // A board screen with a player out of energy.
@@ -326,6 +332,7 @@ TEST_F(ShopLayoutTest, TheScrollingHeightGrowsByARowPerThreePacksAndUnknownPacks
                {{"GOLD_BY_GEM_T1", "GOLD_BY_GEM_T2", "GOLD_BY_GEM_T3"}, 360},
                {{"GOLD_BY_GEM_T1", "GOLD_BY_GEM_T2", "GOLD_BY_GEM_T3", "GOLD_BY_GEM_T9"}, 585}};
   for (const Case& c : cases) {
+    engine.reset();  // one engine at a time
     ResetAllSingletonsForTesting();
     engine = std::make_unique<Engine>(EngineOptions{});
     ASSERT_TRUE(engine->start());
