@@ -30,6 +30,7 @@ const DEFAULTS = {
   social: undefined,
   bots: false,
   botDelay: 1500,
+  welcomePresent: false,
 };
 
 const REPLY_CACHE_SIZE = 256;
@@ -99,6 +100,7 @@ async function createDevServer(options = {}) {
   }
   const game = new Game({ rng, clock, words, social });
   game.ads = createAds({ clock });
+  game.welcomePresent = opts.welcomePresent;
   const bots = opts.bots ? require('./bots').startBots(game, { delay: opts.botDelay }) : null;
 
   const sessions = new Map(); // socket id -> pid

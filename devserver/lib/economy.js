@@ -67,7 +67,7 @@ const videoRemainingTime = (g, p) => ({ time: Math.max(0, p.videoNext - g.now())
 
 // ---- presents ----------------------------------------------------------------------------
 
-// A new player finds a welcome present; more come from the admin API.
+// With --welcome-present a new player finds a welcome present; more come from the admin API.
 const WELCOME = { title: 'Welcome to Lettrovex!', gold: 200, gem: 10 };
 let presentCounter = 0;
 
@@ -80,7 +80,7 @@ function makePresent(g, { title, gold = 0, gem = 0 }) {
 }
 
 function presentsOf(g, p) {
-  if (!p.presents) p.presents = p.bot ? [] : [makePresent(g, WELCOME)];
+  if (!p.presents) p.presents = g.welcomePresent && !p.bot ? [makePresent(g, WELCOME)] : [];
   return p.presents;
 }
 

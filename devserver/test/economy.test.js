@@ -243,7 +243,7 @@ test('rewarded videos: the clip, its views, and a reward once per finished view'
 });
 
 test('presents: a welcome present, opened once', async (t) => {
-  const s = await startServer();
+  const s = await startServer({ welcomePresent: true });
   t.after(() => s.close());
   const c = await s.connect();
   const player = await c.signIn('device-presents');

@@ -12,6 +12,7 @@
 #include "economy/EconomyLayouts.h"
 #include "economy/PanelHandlerFillEnergyPopup.h"
 #include "economy/PanelHandlerShop.h"
+#include "economy/PresentsController.h"
 #include "platform/engine/Element.h"
 #include "platform/sdk/Advertising.h"
 #include "platform/services/Log.h"
@@ -70,6 +71,7 @@ void AddRewardButton(MainMenuLayout& l) {
 void AddEconomyPopups(Element& root) {
   BuildSinglePurchasePopup(root);
   BuildOpenPresentPopup(root);
+  root.AddChild("Presents")->add<PresentsController>();
 }
 
 void AddGameEconomy(Element& root) {

@@ -12,6 +12,7 @@
 #include "economy/ButtonPurchaseHandler.h"
 #include "economy/ButtonRewardVideoHandler.h"
 #include "economy/PanelHandlerFillEnergyPopup.h"
+#include "economy/PanelHandlerOpenPresentPopup.h"
 #include "economy/PanelHandlerShop.h"
 #include "economy/PanelHandlerSinglePurchasePopup.h"
 #include "platform/engine/Button.h"
@@ -53,7 +54,8 @@ struct EconomySceneTest : LoginSceneTest {
             },
             realSeconds)) {
       Element* hit = e ? engine->events().RaycastFirst(ScreenCenter(*e)) : nullptr;
-      ADD_FAILURE() << path << (e ? " is covered by " + (hit ? hit->path() : std::string("nothing")) : " is missing");
+      ADD_FAILURE() << path
+                    << (e ? " is covered by " + (hit ? hit->path() : std::string("nothing")) : " is missing");
       return false;
     }
     return Tap(*engine, *e);
@@ -282,8 +284,7 @@ TEST_F(EconomySceneTest, TheRewardButtonPaysGemsForAFinishedVideoOnly) {
   Element* e = SceneManager::Find("Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonRewardVideo");
   ASSERT_NE(e, nullptr);
   ButtonRewardVideoHandler* button = e->get<ButtonRewardVideoHandler>();
-  ASSERT_TRUE(PumpUntil([&] { return button->available(); }, 20))
-      << "a video ready and no time to wait";
+  ASSERT_TRUE(PumpUntil([&] { return button->available(); }, 20)) << "a video ready and no time to wait";
   Step(1.2);
   EXPECT_NEAR(button->rewardBox->color.a, 1, 0.01);
 
@@ -358,6 +359,36 @@ TEST_F(ShopLayoutTest, TheScrollingHeightGrowsByARowPerThreePacksAndUnknownPacks
       EXPECT_EQ(last->sprite->name(), c.keys.size() == 4 ? "shop_empty" : "shop_gold_t3");
     }
   }
+}
+
+}  // namespace
+}  // namespace lv::test
+
+namespace lv::test {
+namespace {
+
+struct PresentsSceneTest : EconomySceneTest {
+  std::string ServerOptions() const override { return "--seed 7 --welcome-present"; }
+};
+
+TEST_F(PresentsSceneTest, TheWelcomePresentShowsInTheLobbyAndIsPaidOnceWhenOpened) {
+  SignIn();
+  ASSERT_TRUE(PumpUntil([] { return Shown("OpenPresentPopup/Panel"); }));
+  PanelHandlerOpenPresentPopup* popup = PanelHandlerOpenPresentPopup::Instance();
+  EXPECT_EQ(popup->textFieldTitle->text, "Welcome to Lettrovex!");
+  EXPECT_EQ(popup->textPresents[0]->text, "200 Gold");
+  EXPECT_EQ(popup->textPresents[1]->text, "10 Crystals");
+  EXPECT_TRUE(Shown("OpenPresentPopup/Panel/Card/Present1"));
+  EXPECT_FALSE(Shown("OpenPresentPopup/Panel/Card/Present2")) << "two items, two slots";
+  const int gold = Me().gold, gem = Me().gem;
+  ASSERT_TRUE(TapWhenReady("OpenPresentPopup/Panel/Card/ButtonPositive"));
+  ASSERT_TRUE(PumpUntil([&] { return Me().gold == gold + 200; }));
+  EXPECT_EQ(Me().gem, gem + 10);
+  EXPECT_EQ(OnServer()["gold"], gold + 200);
+  EXPECT_EQ(TextAt("Panel/PanelTop/Gold/Text"), std::to_string(gold + 200));
+  Step(1);
+  EXPECT_FALSE(Shown("OpenPresentPopup/Panel")) << "no other present";
+  EXPECT_EQ(connection->Count("OP_PR"), 1);
 }
 
 }  // namespace

@@ -151,10 +151,14 @@ TEST_F(DesktopAdsTest, AClipThatCannotBeFetchedFailsAndNoFillIsNotReady) {
   EXPECT_TRUE(PumpUntil([] { return SceneManager::persistentRoot()->find("RewardedVideo") == nullptr; }));
   EXPECT_FALSE(Advertisement::isShowing());
 
+  // A network with nothing to offer: never ready, asked again until it has a clip.
   server->Admin("ads", {{"mode", "nofill"}});
-  ASSERT_TRUE(PumpUntil([] { return !Advertisement::IsReady(kPlacement); }));
-  engine->advanceFor(1, 0.1);
-  EXPECT_FALSE(PumpUntil([] { return Advertisement::IsReady(kPlacement); }, 1));
+  DesktopAdsProvider::Options options;
+  options.adsUrl = server->http() + "/ads/";
+  options.retrySeconds = 0.2;
+  Advertisement::SetProvider(std::make_unique<DesktopAdsProvider>(options));
+  Advertisement::Initialize("1000001");
+  EXPECT_FALSE(PumpUntil([] { return Advertisement::IsReady(kPlacement); }, 1.5));
   server->Admin("ads", {{"mode", "ok"}});
   EXPECT_TRUE(Ready()) << "tried again";
 }
