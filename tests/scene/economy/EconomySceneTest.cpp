@@ -22,7 +22,7 @@
 #include "platform/sdk/DesktopAds.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "scene/login/LoginSceneFixture.h"
+#include "scene/net/LoginSceneFixture.h"
 #include "screens/PanelManager.h"
 #include "screens/PopupConfirm.h"
 
