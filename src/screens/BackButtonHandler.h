@@ -2,7 +2,8 @@
 //   "Login"     quit;
 //   "MainMenu"  on the lobby the quit question, on the chat back to the friends list, on the
 //               other screens back to the lobby, nothing before the first screen showed;
-//   "Game"      the question whether to return to the lobby.
+//   "Game"      the question whether to return to the lobby, unless the board screen takes
+//               the press first (its keyboard play returns the tiles laid on the board).
 // A long-lived single instance (Instance() creates it and keeps it across scene loads).
 #pragma once
 
@@ -22,6 +23,9 @@ class BackButtonHandler : public Singleton<BackButtonHandler> {
     std::function<bool()> overlayBack;
   };
   static Hooks& hooks();
+
+  // Set by the scene "Game" while it lives: true when it used the press itself.
+  static std::function<bool()>& gameTakesBack();
 
  protected:
   void Update() override;
