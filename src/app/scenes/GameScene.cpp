@@ -4,6 +4,7 @@
 #include "app/scenes/EconomyScreens.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
+#include "data/DataPlayer.h"
 #include "economy/PanelHandlerFillEnergyPopup.h"
 #include "economy/PanelHandlerShop.h"
 #include "match/BestPlayAdvisor.h"
@@ -191,6 +192,9 @@ void WireTurnScreens() {
   change.updateRecycleCost = [] {
     if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->UpdateRecycleCost();
   };
+  change.resynchroniseRack = [] {
+    if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->ResynchroniseRack();
+  };
 }
 
 }  // namespace
@@ -221,6 +225,20 @@ void RegisterGameScene() {
   WireBestPlayAndKeys();
   SceneManager::Register("Game", [](Element& root) { BuildGameScene(root); });
   automation::RegisterState("board", BoardState);
+  // The player record as the client holds it (never the access token).
+  automation::RegisterState("player", [] {
+    automation::Json out = automation::Json::object();
+    GlobalData* g = GlobalData::Instance();
+    if (!g || !g->player) return out;
+    const DataPlayer& p = *g->player;
+    out["pid"] = p.pid.value_or("");
+    out["gold"] = p.gold;
+    out["gem"] = p.gem;
+    out["energy"] = p.energy;
+    out["recycle"] = p.recycle;
+    out["letters"] = p.letters;
+    return out;
+  });
   automation::RegisterState("words", [] {
     automation::Json out = automation::Json::object();
     if (Dictionary* d = Dictionary::Instance()) {
