@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/art/ArtPen.h"
+#include "app/art/EconomyArt.h"
 #include "platform/render/Sprite.h"
 
 namespace lv::art {
@@ -15,6 +16,7 @@ int BuildArt(float pixelsPerUnit) {
   AddAvatarArt(f);
   AddIconArt(f);
   AddPanelArt(f);
+  f.made += BuildEconomyArt(f.s);
   return f.made;
 }
 

@@ -1,6 +1,7 @@
 #include "app/scenes/LoginScene.h"
 
 #include "app/automation/Automation.h"
+#include "app/scenes/EconomyScreens.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
 #include "core/ForegroundEffectHandler.h"
@@ -95,6 +96,7 @@ automation::Json WordsState() {
 void RegisterClientScenes() {
   automation::RegisterState("words", WordsState);
   WireRequestLayerPopups();
+  WireEconomy();
   RegisterLoginScene();
   RegisterMainMenuScene();
   RegisterGameScene();
