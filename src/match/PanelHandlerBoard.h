@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Prefab.h"
+#include "screens/Popups.h"
 #include "words/PlayerLetterPlacement.h"
 #include "words/ValidateWord.h"
 
@@ -42,7 +44,9 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
   // screen falls back to the simplest working behaviour noted next to each.
   struct Hooks {
     // Sends a request; unset: the request layer (SocketController::Request).
-    std::function<void(const std::string& code, Json data, Callback, ErrorCallback)> request;
+    Requester request;
+    // The scene's confirmation, question and loading popups (see Popups for the unset case).
+    Popups popups;
     // The score screen with the reply's "data"; unset: the next turn starts at once.
     std::function<void(const Json& data)> showScoreScreen;
     // The turn intro; unset: nothing.

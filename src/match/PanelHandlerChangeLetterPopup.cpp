@@ -10,7 +10,6 @@
 #include "economy/ButtonPurchaseHandler.h"
 #include "match/DataBoard.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Element.h"
@@ -99,13 +98,9 @@ void PanelHandlerChangeLetterPopup::ChangePlayerLetter(int32_t index) {
   // The price is the one of the offer, before the counter moves on.
   const int32_t price = ChangePrice();
   auto cb = [index, price](const Json& reply) { OnChangePlayerLetter(index, price, reply); };
-  if (hooks().request) {
-    hooks().request(ServerRequest::CHANGE_PLAYER_LETTER().Value, data, cb);
-  } else {
-    SocketController::Request(ServerRequest::CHANGE_PLAYER_LETTER().Value, data, cb, {}, [] {
-      if (hooks().resynchroniseRack) hooks().resynchroniseRack();
-    });
-  }
+  SendRequest(hooks().request, ServerRequest::CHANGE_PLAYER_LETTER().Value, data, cb, {}, [] {
+    if (hooks().resynchroniseRack) hooks().resynchroniseRack();
+  });
 }
 
 void PanelHandlerChangeLetterPopup::OnChangePlayerLetter(int32_t index, int32_t price, const Json& reply) {

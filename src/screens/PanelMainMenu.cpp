@@ -145,11 +145,7 @@ void PanelMainMenu::FadeAlphaFromTo(CanvasGroup* panel, float from, float to, fl
 // Requests.
 
 void PanelMainMenu::Send(const std::string& code, Json data, Callback cb) {
-  if (hooks().request) {
-    hooks().request(code, std::move(data), std::move(cb), {});
-    return;
-  }
-  SocketController::Request(code, std::move(data), std::move(cb));
+  SendRequest(hooks().request, code, std::move(data), std::move(cb));
 }
 
 void PanelMainMenu::InitAfterLogin() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Coroutine.h"
 
@@ -33,7 +34,7 @@ class PanelMainMenu : public Behaviour {
   // The seams to code owned elsewhere. Unset, each falls back to what is noted.
   struct Hooks {
     // Sends a request; unset: the request layer (SocketController::Request).
-    std::function<void(const std::string& code, Json data, Callback, ErrorCallback)> request;
+    Requester request;
     std::function<void()> hideLoading;   // unset: the scene's loading popup
     std::function<void()> showScreen;    // the screen manager's show of the lobby; unset: root shown
     std::function<void()> coverFadeIn;   // the foreground cover fades in; unset: nothing

@@ -2,6 +2,7 @@
 
 #include "app/automation/Automation.h"
 #include "app/scenes/EconomyScreens.h"
+#include "app/scenes/LoginScene.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "data/DataPlayer.h"
@@ -17,6 +18,7 @@
 #include "match/PanelHandlerRaundIntro.h"
 #include "match/PanelHandlerScoreScreen.h"
 #include "match/PlayerTile.h"
+#include "net/Requester.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
@@ -142,6 +144,8 @@ namespace {
 // up when it is needed, so a scene without one falls back as the hook's owner describes.
 void WireTurnScreens() {
   PanelHandlerBoard::Hooks& board = PanelHandlerBoard::hooks();
+  board.request = RequestLayer();
+  board.popups = ScenePopups();
   board.showScoreScreen = [](const PanelHandlerBoard::Json& data) {
     PanelHandlerScoreScreen* score = PanelHandlerScoreScreen::Instance();
     if (score && score->SetPanel(data)) {
@@ -191,6 +195,7 @@ void WireTurnScreens() {
   };
 
   PanelHandlerChangeLetterPopup::Hooks& change = PanelHandlerChangeLetterPopup::hooks();
+  change.request = RequestLayer();
   change.updatePlayerLetters = [](int32_t index) {
     if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->UpdatePlayerLetters(index);
   };

@@ -13,9 +13,11 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "screens/BackButtonHandler.h"
+#include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
+#include "screens/Popups.h"
 #include "words/Dictionary.h"
 
 namespace lv::app {
@@ -43,6 +45,36 @@ SceneFrame BuildSceneFrame(Element& root) {
 }
 
 void AddScenePopups(Element& root) { BuildPopups(root); }
+
+Popups ScenePopups() {
+  Popups p;
+  p.confirm = [](const std::string& title, const std::string& body, const std::string& ok,
+                 std::function<void()> onOk) {
+    if (PopupConfirm* popup = PopupConfirm::Instance()) {
+      popup->ShowPanel(title, body, ok, std::move(onOk));
+    } else {
+      Popups{}.Confirm(title, body, ok, std::move(onOk));
+    }
+  };
+  p.ask = [](const std::string& title, const std::string& body, const std::string& yes, const std::string& no,
+             std::function<void()> onYes) {
+    if (PanelHandlerYesNoPopup* popup = PanelHandlerYesNoPopup::Instance()) {
+      popup->ShowPanel(title, body, yes, no, std::move(onYes));
+    } else {
+      Popups{}.Ask(title, body, yes, no, std::move(onYes));
+    }
+  };
+  p.showLoading = [](const std::string& text) {
+    if (PopupLoading* popup = PopupLoading::Instance()) popup->ShowPanel(text);
+  };
+  p.hideLoading = [] {
+    if (PopupLoading* popup = PopupLoading::Instance()) popup->HidePanel();
+  };
+  p.fadeOutLoading = [] {
+    if (PopupLoading* popup = PopupLoading::Instance()) popup->FadeOutPanels();
+  };
+  return p;
+}
 
 void RegisterLoginScene() {
   SceneManager::Register("Login", [](Element& root) {

@@ -7,6 +7,7 @@
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
 #include "match/PanelHandlerLetters.h"
+#include "net/Requester.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneManager.h"
@@ -60,6 +61,7 @@ void AddLetters(MainMenuLayout& l) {
 // What the lobby hands to the screen manager, the bars and the cover of its scene.
 void WireLobby() {
   PanelMainMenu::Hooks& h = PanelMainMenu::hooks();
+  h.request = RequestLayer();
   h.showScreen = [] {
     PanelMainMenu* m = PanelMainMenu::Instance();
     PanelManager::StandardShow(PanelManager::Panel::Menu, m ? m->panelBase : nullptr);
