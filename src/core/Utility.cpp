@@ -1,13 +1,12 @@
 #include "core/Utility.h"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/services/Crypto.h"
 #include "platform/services/Http.h"
 #include "platform/services/Settings.h"
 
@@ -48,7 +47,7 @@ std::vector<std::string> SplitCharacters(const std::string& text) {
 }
 
 void SecureRandomBytes(uint8_t* out, size_t count) {
-  if (RAND_bytes(out, static_cast<int>(count)) != 1) throw std::runtime_error("secure random source failed");
+  if (!crypto::RandomBytes(out, count)) throw std::runtime_error("secure random source failed");
 }
 
 constexpr size_t kProbeChars = 80;

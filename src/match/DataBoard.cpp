@@ -1,7 +1,5 @@
 #include "match/DataBoard.h"
 
-#include <spdlog/spdlog.h>
-
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -9,7 +7,9 @@
 #include "core/Constants.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
+#include "data/DataPlayer.h"
 #include "platform/services/HtmlEntities.h"
+#include "platform/services/Log.h"
 
 namespace lv {
 
@@ -153,7 +153,7 @@ bool DataBoard::Initialize(const nlohmann::ordered_json& data) {
 }
 
 bool DataBoard::Initialize(const nlohmann::ordered_json& data, const std::string& ownPid, float fillratio) {
-  if (spdlog::should_log(spdlog::level::debug)) spdlog::debug("BoardData: {}", DumpForLog(data));
+  if (log::DebugEnabled()) log::Debug("BoardData: {}", DumpForLog(data));
   Reader read;
   DataBoard b;
   b.size = read.number(data, "gridsize", "board");
@@ -231,7 +231,7 @@ bool DataBoard::Initialize(const nlohmann::ordered_json& data, const std::string
     }
   }
 
-  if (!read.problem) spdlog::debug("type: {} -raund: {}", b.type, b.raund);
+  if (!read.problem) log::Debug("type: {} -raund: {}", b.type, b.raund);
 
   if (!read.problem && b.type == 2) {
     const Json* duel = read.member(data, "duel", "board");
@@ -264,7 +264,7 @@ bool DataBoard::Initialize(const nlohmann::ordered_json& data, const std::string
   }
 
   if (read.problem) {
-    spdlog::warn("BoardData: board refused ({}); the previous board stays", read.problem.what);
+    log::Warn("BoardData: board refused ({}); the previous board stays", read.problem.what);
     return false;
   }
   *this = std::move(b);

@@ -10,6 +10,7 @@
 #include "core/LVColor.h"
 #include "core/Localization.h"
 #include "core/Singleton.h"
+#include "data/DataPlayer.h"
 #include "match/BoardTile.h"
 #include "match/DataBoard.h"
 #include "match/DynamicGrid.h"

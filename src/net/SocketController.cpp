@@ -16,8 +16,6 @@
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/socketio/SocketIOClient.h"
-#include "screens/PopupConfirm.h"
-#include "screens/PopupLoading.h"
 
 namespace lv {
 
@@ -58,22 +56,16 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
 
 SocketController::Hooks DefaultHooks() {
   SocketController::Hooks h;
-  // Without a confirmation popup in the scene the error is logged and its callback runs at
-  // once, so that no caller waits forever for a button nobody can press.
-  h.showConfirm = [](const std::string& title, const std::string& body, const std::string& button,
+  // The scene assembly shows these in the scene's popups (app/scenes). Without them the error
+  // is logged and its callback runs at once, so that no caller waits forever for a button
+  // nobody can press.
+  h.showConfirm = [](const std::string& title, const std::string& body, const std::string&,
                      std::function<void()> onOk) {
-    if (PopupConfirm* popup = PopupConfirm::Instance())
-      return popup->ShowPanel(title, body, button, std::move(onOk));
     log::Line("[SocketIO] " + title + ": " + body);
     if (onOk) onOk();
   };
-  h.showLoading = [](const std::string& message) {
-    if (PopupLoading* popup = PopupLoading::Instance()) return popup->ShowPanel(message);
-    log::Line("[SocketIO] loading: " + message);
-  };
-  h.hideLoading = [] {
-    if (PopupLoading* popup = PopupLoading::Instance()) popup->FadeOutPanels();
-  };
+  h.showLoading = [](const std::string& message) { log::Line("[SocketIO] loading: " + message); };
+  h.hideLoading = [] {};
   h.isNetworkReachable = [] { return true; };
   h.fetchProbe = [](const std::string& url) { return Utility::GetHtmlFromUri(url); };
   h.fillPlayer = [](const Json& player) {
