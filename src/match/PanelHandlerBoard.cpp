@@ -276,6 +276,7 @@ void PanelHandlerBoard::SetupNewRaund() {
   if (buttonPlayTheRaund) buttonPlayTheRaund->interactable = true;
   if (!Board()) return;
   InitializeNewBoard();
+  if (hooks().turnStarted) hooks().turnStarted();
   if (hooks().showRaundIntro) hooks().showRaundIntro();
 }
 
