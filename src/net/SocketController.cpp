@@ -25,14 +25,13 @@ using Json = SocketController::Json;
 
 const char* const kHashCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-// A text field of a server object; "" when it is missing or not text.
+// A text field of a server object ("" when it is missing); an object or an array (an "error"
+// sent as a structure) reads as its JSON text, so that the player still sees something.
 std::string TextOf(const Json& object, const char* key) {
-  if (!object.is_object()) return {};
-  auto it = object.find(key);
-  if (it == object.end()) return {};
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_null()) return {};
-  return it->dump();
+  JsonStatus status = JsonStatus::Ok;
+  std::string text = json::GetString(object, key, {}, &status);
+  if (status == JsonStatus::WrongType) return json::Dump(*json::Find(object, key));
+  return text;
 }
 
 // Dumps for the log only when the log is on: replies can be large.

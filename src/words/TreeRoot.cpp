@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "words/Utf8.h"
+#include "platform/services/Utf8.h"
 
 namespace lv {
 

@@ -1,7 +1,7 @@
 #include "words/WordListLoad.h"
 
 #include "platform/services/Log.h"
-#include "words/Utf8.h"
+#include "platform/services/Utf8.h"
 
 namespace lv {
 

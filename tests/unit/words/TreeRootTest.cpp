@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
+#include "platform/services/Utf8.h"
 #include "words/TreeRoot.h"
-#include "words/Utf8.h"
 
 namespace lv {
 namespace {
