@@ -12,6 +12,7 @@
 
 #include "core/Constants.h"
 #include "core/GlobalData.h"
+#include "data/DataPlayer.h"
 #include "core/Localization.h"
 #include "core/Singleton.h"
 #include "core/Utility.h"
