@@ -12,10 +12,10 @@
 
 #include "core/Constants.h"
 #include "core/GlobalData.h"
-#include "data/DataPlayer.h"
 #include "core/Localization.h"
 #include "core/Singleton.h"
 #include "core/Utility.h"
+#include "data/DataPlayer.h"
 #include "net/SocketController.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
