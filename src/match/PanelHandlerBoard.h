@@ -9,13 +9,13 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Prefab.h"
+#include "platform/services/JsonUtil.h"
 #include "screens/Popups.h"
 #include "words/PlayerLetterPlacement.h"
 #include "words/ValidateWord.h"

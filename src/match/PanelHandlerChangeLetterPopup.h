@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "net/Requester.h"
+#include "platform/services/JsonUtil.h"
 #include "screens/PanelHandler.h"
 
 namespace lv {

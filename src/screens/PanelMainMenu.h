@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Coroutine.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 

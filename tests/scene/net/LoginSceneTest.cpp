@@ -1,6 +1,7 @@
 // The sign-in screen against a real dev server: guest and Facebook sign-in, the Facebook
 // retry and give-up on the stepped clock, server errors, the back key.
 #include "core/ForegroundEffectHandler.h"
+#include "data/DataPlayer.h"
 #include "data/DataShopItem.h"
 #include "net/PanelLogin.h"
 #include "platform/engine/Input.h"
