@@ -12,6 +12,8 @@
 #include "core/GlobalData.h"
 #include "core/LVColor.h"
 #include "core/Localization.h"
+#include "data/DataChallenge.h"
+#include "data/DataPlayer.h"
 #include "match/BoardTile.h"
 #include "match/DataBoard.h"
 #include "match/DynamicGrid.h"

@@ -4,12 +4,13 @@
 #pragma once
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 
-using RequestJson = nlohmann::ordered_json;
+using RequestJson = Json;
 using RequestReply = std::function<void(const RequestJson& reply)>;
 using RequestError = std::function<void(const std::string& error)>;
 // Runs instead of the reply when the server took the request and its answer was lost with the

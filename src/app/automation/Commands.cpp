@@ -8,8 +8,8 @@
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/services/Utf8.h"
 #include "platform/ui/InputField.h"
-#include "words/Utf8.h"
 
 namespace lv::automation {
 
