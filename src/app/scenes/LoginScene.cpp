@@ -2,6 +2,7 @@
 
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
+#include "app/scenes/ProfileWiring.h"
 #include "core/ForegroundEffectHandler.h"
 #include "core/LVColor.h"
 #include "economy/AdsController.h"
@@ -81,6 +82,7 @@ void WireRequestLayerPopups() {
 
 void RegisterClientScenes() {
   WireRequestLayerPopups();
+  WireProfiles();
   RegisterLoginScene();
   RegisterMainMenuScene();
   RegisterGameScene();
