@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/GlobalData.h"
+#include "data/DataPlayer.h"
 #include "net/ServerRequest.h"
 #include "net/SocketController.h"
 #include "platform/services/JsonUtil.h"

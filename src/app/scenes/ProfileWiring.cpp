@@ -4,6 +4,7 @@
 
 #include "app/automation/Automation.h"
 #include "core/GlobalData.h"
+#include "data/DataPlayer.h"
 #include "net/SocketController.h"
 #include "profiles/FBHandler.h"
 
