@@ -4,6 +4,7 @@
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
+#include "app/scenes/ProfileWiring.h"
 #include "core/ForegroundEffectHandler.h"
 #include "core/LVColor.h"
 #include "economy/AdsController.h"
@@ -144,6 +145,7 @@ void RegisterClientScenes() {
   automation::RegisterState("words", WordsState);
   WireSceneHooks();
   WireEconomy();
+  WireProfiles();
   RegisterLoginScene();
   RegisterMainMenuScene();
   RegisterGameScene();
