@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/Constants.h"
-#include "core/ForegroundEffectHandler.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "core/Singleton.h"
@@ -72,10 +71,7 @@ void PanelLogin::Start() {
 }
 
 void PanelLogin::ShowPanel() {
-  if (ForegroundEffectHandler* cover = ForegroundEffectHandler::Instance()) {
-    cover->ActivatePanel();
-    cover->FadeOutPanels();
-  }
+  if (hooks().showScreen) hooks().showScreen();
 }
 
 void PanelLogin::ShowLoading() {

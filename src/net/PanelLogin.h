@@ -24,9 +24,11 @@ class PanelLogin : public Behaviour {
 
   static PanelLogin* Instance();
 
-  // What the screen asks of the scene around it: the button click sound and the loading popup
-  // while a sign-in runs. The scene assembly wires them (app/scenes); empty hooks do nothing.
+  // What the screen asks of the scene around it: the cover's fade as it opens, the button click
+  // sound and the loading popup while a sign-in runs. The scene assembly wires them
+  // (app/scenes); empty hooks do nothing.
   struct Hooks {
+    std::function<void()> showScreen;
     std::function<void()> playButtonClick;
     std::function<void(const std::string& message)> showLoading;
     std::function<void()> hideLoading;

@@ -93,7 +93,7 @@ void RegisterLoginScene() {
 
 // The request layer shows its messages in the popups of the scene on display; without them
 // (between scenes) it keeps its own fallback. The word list and the sign-in screen show their
-// waits in the same loading popup.
+// waits in the same loading popup; the sign-in screen opens from under the scene's cover.
 void WireSceneHooks() {
   SocketController::Hooks& h = SocketController::hooks();
   auto fallbackConfirm = h.showConfirm;
@@ -125,6 +125,12 @@ void WireSceneHooks() {
   PanelLogin::Hooks& login = PanelLogin::hooks();
   login.showLoading = showLoading;
   login.hideLoading = hideLoading;
+  login.showScreen = [] {
+    if (ForegroundEffectHandler* cover = ForegroundEffectHandler::Instance()) {
+      cover->ActivatePanel();
+      cover->FadeOutPanels();
+    }
+  };
   login.playButtonClick = [] {
     if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
   };
