@@ -10,6 +10,7 @@
 #include "economy/AdsController.h"
 #include "net/PanelLogin.h"
 #include "net/PanelLoginLayout.h"
+#include "net/Requester.h"
 #include "net/SocketController.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
@@ -125,6 +126,7 @@ void WireSceneHooks() {
   PanelLogin::Hooks& login = PanelLogin::hooks();
   login.showLoading = showLoading;
   login.hideLoading = hideLoading;
+  login.request = RequestLayer();
   login.showScreen = [] {
     if (ForegroundEffectHandler* cover = ForegroundEffectHandler::Instance()) {
       cover->ActivatePanel();
