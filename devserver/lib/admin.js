@@ -37,7 +37,7 @@ function createAdmin(ctx) {
   function samplePush(event, body) {
     const p = game.player(body.pid) || [...game.players.values()].find((x) => x.bot);
     const from = [...game.players.values()].find((x) => x.bot && x !== p) || p;
-    const request = () => game.requestJSON({ id: game.id(), guest: p.pid, inviter: from.pid, time: Math.floor(clock.now()), lang: p.lang });
+    const request = () => game.meeting.requestJSON({ id: game.id(), guest: p.pid, inviter: from.pid, time: Math.floor(clock.now()), lang: p.lang });
     switch (event) {
       case 'OA_MSG': {
         const message = { mid: game.id(), time: clock.now(), sender: from.pid, type: 1, content: 'Hello!', pn: from.pn };
@@ -136,6 +136,16 @@ function createAdmin(ctx) {
       const size = b.size === undefined ? undefined : Number(b.size);
       const board = game.createDuelBoard(b.inviter, b.guest, b.lang, size);
       return { board: game.boardJSON(board) };
+    },
+    // A real, stored request from one player to another (not charged), pushed to the guest.
+    'POST invite': (b) => {
+      const inviter = game.player(b.inviter);
+      const guest = game.player(b.guest);
+      if (!inviter || !guest) throw new HttpError(404, 'unknown player');
+      if (inviter === guest) throw new HttpError(400, 'a player cannot invite himself');
+      if (!['duel', 'friend'].includes(b.kind)) throw new HttpError(400, '"kind" is "duel" or "friend"');
+      const req = game.meeting.invite(b.kind, inviter, guest, b.lang);
+      return { request: game.meeting.requestJSON(req) };
     },
     'POST player': (b) => {
       const p = game.player(b.pid);

@@ -29,6 +29,7 @@ const DEFAULTS = {
   social: undefined,
   bots: false,
   botDelay: 1500,
+  botInvites: 30,
 };
 
 const REPLY_CACHE_SIZE = 256;
@@ -127,6 +128,9 @@ async function createDevServer(options = {}) {
   game.broadcast = (exceptPid, event, payload) => {
     for (const [pid, set] of playerSockets) if (pid !== exceptPid) for (const s of set) s.emit(event, payload);
   };
+  const meetingBots = opts.bots
+    ? require('./meeting-bots').startMeetingBots(game, { delay: opts.botDelay, inviteSeconds: opts.botInvites, online: () => [...playerSockets.keys()] })
+    : null;
 
   const cached = (pid, key) => (replyCache.get(pid) || new Map()).get(key);
   const remember = (pid, key, reply) => {
@@ -302,6 +306,7 @@ async function createDevServer(options = {}) {
     game, faults, clock, io, httpServer, sessions, social, words,
     close: () => new Promise((resolve) => {
       if (bots) bots.stop();
+      if (meetingBots) meetingBots.stop();
       io.close(() => resolve());
       httpServer.closeAllConnections?.();
     }),
