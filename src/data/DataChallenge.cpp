@@ -51,7 +51,17 @@ DataChallenge::DataChallenge(const nlohmann::ordered_json& challengeData) {
     datajson::LogFillError("DataChallenge", error);
     return;
   }
-  updateChallenge(challengeData);
+  if (!updateChallenge(challengeData)) return;
+  // A conversation of the friends list comes with its newest message, so that the list shows
+  // it and sorts by it before the chat was opened. It is held without counting as unread: the
+  // count is the server's.
+  if (challengeData.is_object() && challengeData.contains("lastmessage")) {
+    auto newest = std::make_shared<DataSingleMessage>();
+    if (newest->Fill(challengeData["lastmessage"]) && !newest->mid.empty()) {
+      lastMessage = {newest->senderPn, newest->content, newest->time};
+      messages.AddItem(newest);
+    }
+  }
 }
 
 DataChallenge::DataChallenge(const std::shared_ptr<DataSingleMessage>& singleMessage) {

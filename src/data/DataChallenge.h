@@ -61,7 +61,8 @@ class DataChallenge : public LVDataObjectBase {
   // A record that knows only the opponent's id.
   explicit DataChallenge(const std::string& opponentid);
   explicit DataChallenge(const char* opponentid) : DataChallenge(std::string(opponentid)) {}
-  // From a challenge object; null leaves the record empty.
+  // From a challenge object; null leaves the record empty. An optional "lastmessage" (a message
+  // object) becomes lastMessage and the first message held.
   explicit DataChallenge(const nlohmann::ordered_json& challengeData);
   // A friend's record started by a chat message from a player not yet in the friends list.
   explicit DataChallenge(const std::shared_ptr<DataSingleMessage>& singleMessage);

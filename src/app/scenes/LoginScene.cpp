@@ -10,6 +10,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "screens/BackButtonHandler.h"
+#include "screens/PanelHandlerGameNotification.h"
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
@@ -76,19 +77,46 @@ void WireRequestLayerPopups() {
   };
 }
 
+// The pushes slide in the banner that lives across scenes; a chat message shows its sender.
+void WireBanner() {
+  SocketController::hooks().showNotification = [](SocketController::BannerType type, const std::string& fbid,
+                                                  const std::string& pid, const std::string& title,
+                                                  const std::string& text) {
+    PanelHandlerGameNotification* banner = PanelHandlerGameNotification::Instance();
+    if (banner == nullptr) return;
+    using Kind = PanelHandlerGameNotification::Type;
+    switch (type) {
+      case SocketController::BannerType::Message:
+        return banner->ShowNotification(fbid, pid, title, text);
+      case SocketController::BannerType::DuelInvite:
+        return banner->ShowNotification(Kind::DuelInvite, title, text);
+      case SocketController::BannerType::FriendshipInvite:
+        return banner->ShowNotification(Kind::FriendshipInvite, title, text);
+      case SocketController::BannerType::ServerReward:
+        return banner->ShowNotification(Kind::ServerReward, title, text);
+      case SocketController::BannerType::Warning:
+        return banner->ShowNotification(Kind::Warning, title, text);
+      case SocketController::BannerType::Other:
+        return banner->ShowNotification(Kind::Other, title, text);
+    }
+  };
+}
+
 }  // namespace
 
 void RegisterClientScenes() {
   WireRequestLayerPopups();
+  WireBanner();
   RegisterLoginScene();
   RegisterMainMenuScene();
   RegisterGameScene();
 }
 
-void PopulateStartScene(Element&) {
+void PopulateStartScene(Element& root) {
   // Long-lived: created under the persistent root, they survive every scene load.
   SocketController::Instance();
   BackButtonHandler::Instance();
+  BuildGameNotification(root);  // moves itself there
 }
 
 }  // namespace lv::app
