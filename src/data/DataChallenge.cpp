@@ -109,12 +109,14 @@ bool DataChallenge::updateChallenge(const nlohmann::ordered_json& challengeData)
   }
 }
 
-void DataChallenge::addSingleMessage(const std::shared_ptr<DataSingleMessage>& singleMessage) {
+void DataChallenge::addSingleMessage(const std::shared_ptr<DataSingleMessage>& singleMessage,
+                                     bool countsAsUnread) {
   if (!singleMessage) return;
   if (lastMessage.time < singleMessage->time) {
     lastMessage = {singleMessage->senderPn, singleMessage->content, singleMessage->time};
   }
   messages.AddItem(singleMessage);
+  if (!countsAsUnread) return;
   const std::optional<std::string> me = DataEnvironment::SignedInPlayerId();
   if (!me || singleMessage->senderId != *me) unreadMessageCount += 1;
 }

@@ -9,23 +9,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "screens/PlayerPhoto.h"
+#include "screens/ShortText.h"
 
 namespace lv {
 
 using Type = PanelHandlerGameNotification::Type;
 
-namespace {
-// At most `limit` characters of UTF-8 text, an ellipsis after a cut: a banner has room for two
-// lines, and a chat message may be long.
-std::string Shortened(const std::string& text, size_t limit) {
-  size_t characters = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (characters++ == limit) return text.substr(0, i) + "\u2026";
-  }
-  return text;
-}
-}  // namespace
 
 Type PanelHandlerGameNotification::TypeFrom(int32_t value) {
   return value >= 0 && value <= 5 ? static_cast<Type>(value) : Type::MessageReceived;
@@ -72,7 +61,7 @@ void PanelHandlerGameNotification::Start() {
 
 void PanelHandlerGameNotification::SetTexts(const std::string& title, const std::string& description) {
   if (textTitle) textTitle->text = title;
-  if (textDescription) textDescription->text = Shortened(description, kDescriptionLimit);
+  if (textDescription) textDescription->text = ShortText(description, kDescriptionLimit);
 }
 
 void PanelHandlerGameNotification::ShowNotification(Type type, const std::string& title,

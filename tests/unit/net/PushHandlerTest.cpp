@@ -92,11 +92,18 @@ TEST_F(PushTest, InvitationsAreStoredAnnouncedAndBannered) {
                      {"time", kEpoch},
                      {"inviter", {{"pid", "p5"}, {"pn", "Kemal"}, {"level", 4}, {"fbid", ""}}}};
   GlobalData::countDuelInviteRequests = 3;
+  GlobalData::countFriendshipInviteRequests = 0;
   fake->Deliver("OA_DUL", Json{{"data", {{"request", request}}}});
   fake->Deliver("OA_FRN", Json{{"data", {{"request", request}}}});
   EXPECT_TRUE(global->activeDuelRequests.HasKey("p5"));
   EXPECT_TRUE(global->activeFriendRequests.HasKey("p5"));
-  EXPECT_EQ(GlobalData::countDuelInviteRequests, 3) << "the counts are the server's";
+  EXPECT_EQ(GlobalData::countDuelInviteRequests, 4) << "one more waits: the badge shows it at once";
+  EXPECT_EQ(GlobalData::countFriendshipInviteRequests, 1);
+  fake->Deliver("OA_DUL", Json{{"data", {{"request", request}}}});
+  EXPECT_EQ(GlobalData::countDuelInviteRequests, 4) << "a second request of the same player replaces the first";
+  EXPECT_EQ(global->activeDuelRequests.Count(), 1);
+  banners.resize(2);
+  raised.resize(2);
   EXPECT_EQ(raised, (std::vector<std::string>{"OA_DUL", "OA_FRN"}));
   ASSERT_EQ(banners.size(), 2u);
   EXPECT_EQ(banners[0].type, SocketController::BannerType::DuelInvite);
@@ -105,7 +112,7 @@ TEST_F(PushTest, InvitationsAreStoredAnnouncedAndBannered) {
   EXPECT_EQ(banners[0].text, "Player named Kemal wants to play w\u0131th you one on one.");
   EXPECT_EQ(banners[1].type, SocketController::BannerType::FriendshipInvite);
   EXPECT_EQ(banners[1].title, Localization::NOTIFICATION_TITLE_FRIENDSHIP_REQUEST());
-  GlobalData::countDuelInviteRequests = 0;
+  GlobalData::countDuelInviteRequests = GlobalData::countFriendshipInviteRequests = 0;
 }
 
 // What cannot be answered or was already shown changes nothing: no count, no banner, no event.

@@ -1,0 +1,96 @@
+// The friends list (the Friends screen): one row per person the player is in contact with, the
+// newest conversation first, with the name, photo, last message and unread count. The chat
+// button opens the conversation, the photo the person's profile. Conversations come from the
+// server in pages of 20, the first when the scene starts and the next ones as the list is
+// scrolled to its end; a chat message from someone new adds a row.
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Prefab.h"
+#include "screens/PanelHandler.h"
+
+namespace lv {
+
+class Button;
+class Element;
+class Image;
+class ScrollRect;
+class Text;
+
+// The parts of one row, found by the names the row template gives them.
+struct FriendRow {
+  Element* root = nullptr;
+  Text* name = nullptr;         // the row's first text
+  Text* lastMessage = nullptr;  // "TextLastMessage"
+  Button* chat = nullptr;       // "ButtonChat"
+  Text* chatText = nullptr;
+  Image* photo = nullptr;  // "PP", its first child's first child
+  Button* photoButton = nullptr;
+};
+
+class PanelHandlerFriends : public PanelHandler {
+ public:
+  using Json = nlohmann::ordered_json;
+
+  static PanelHandlerFriends* Instance();
+
+  static constexpr int kPageSize = 20;
+  static constexpr float kRowStep = 60;  // units per row
+
+  // Collaborators, wired by the scene. Unset, each does nothing.
+  struct Hooks {
+    std::function<void()> showChat;  // hides the active screen and shows the chat
+    std::function<void(const std::string& pid)> openOpponentProfile;
+  };
+  Hooks hooks;
+
+  // Wired by the layout.
+  Element* panelFriendsScroll = nullptr;  // the scrolling content
+  ScrollRect* scrollRect = nullptr;
+  Prefab rowTemplate;
+  Text* friendsTitle = nullptr;
+  Text* friendsInfo = nullptr;
+
+  void InitAfterLogin();
+  void ShowPanel();
+  void FadeOutPanels();
+
+  // The next page of conversations, older than the oldest held; once at a time, and not
+  // after a page came back short.
+  void RequestNextPage();
+  void RebuildRows();
+  void OpenChat(const std::string& pid);
+
+  void OnMessageList(const Json& reply);
+  void OnFriends(const Json& reply);
+
+  const std::vector<FriendRow>& rows() const { return rows_; }
+  bool pageOnItsWay() const { return pageOnItsWay_; }
+  bool allPagesLoaded() const { return allLoaded_; }
+  static float ContentHeight(int n) { return kRowStep * static_cast<float>(n) + 5; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  FriendRow* RowAt(size_t index);
+
+  std::vector<FriendRow> rows_;
+  bool pageOnItsWay_ = false;
+  bool allLoaded_ = false;
+  bool duplicate_ = false;
+};
+
+// Builds the friends screen under the lobby's screen area (hidden until shown).
+PanelHandlerFriends* BuildPanelHandlerFriends(Element& screens);
+
+}  // namespace lv
