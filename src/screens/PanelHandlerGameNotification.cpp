@@ -15,7 +15,6 @@ namespace lv {
 
 using Type = PanelHandlerGameNotification::Type;
 
-
 Type PanelHandlerGameNotification::TypeFrom(int32_t value) {
   return value >= 0 && value <= 5 ? static_cast<Type>(value) : Type::MessageReceived;
 }

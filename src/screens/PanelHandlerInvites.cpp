@@ -137,7 +137,8 @@ void PanelHandlerInvites::OnRequestCounts(const Json& reply) {
   const int32_t duel = json::GetInt(*count, "duel", 0, &st);
   if (st == JsonStatus::Ok || st == JsonStatus::Converted) GlobalData::countDuelInviteRequests = duel;
   const int32_t friends = json::GetInt(*count, "friend", 0, &st);
-  if (st == JsonStatus::Ok || st == JsonStatus::Converted) GlobalData::countFriendshipInviteRequests = friends;
+  if (st == JsonStatus::Ok || st == JsonStatus::Converted)
+    GlobalData::countFriendshipInviteRequests = friends;
 }
 
 void PanelHandlerInvites::ShowPanel() {
@@ -269,18 +270,17 @@ void PanelHandlerInvites::AcceptRequest(const std::string& pid, const std::strin
   InitializeRows();
   const std::string code =
       duel ? ServerRequest::USER_ACCEPTS_DUEL_REQUEST() : ServerRequest::USER_ACCEPTS_FRIEND_REQUEST();
-  SocketController::Request(
-      code, Json{{"opponentid", pid}},
-      BindAlive(this,
-                [this, duel, key](const Json& reply) {
-                  log::Line("accepted: " + json::Dump(reply));
-                  answering_.erase(key);
-                  Answered(duel, key);
-                }),
-      BindAlive(this, [this, key](const std::string&) {
-        answering_.erase(key);  // refused: the row stays and can be tried again
-        InitializeRows();
-      }));
+  SocketController::Request(code, Json{{"opponentid", pid}},
+                            BindAlive(this,
+                                      [this, duel, key](const Json& reply) {
+                                        log::Line("accepted: " + json::Dump(reply));
+                                        answering_.erase(key);
+                                        Answered(duel, key);
+                                      }),
+                            BindAlive(this, [this, key](const std::string&) {
+                              answering_.erase(key);  // refused: the row stays and can be tried again
+                              InitializeRows();
+                            }));
 }
 
 void PanelHandlerInvites::RefuseRequest(const std::string& pid, const std::string& key) {

@@ -56,7 +56,7 @@ class PanelHandlerInvites : public Behaviour {
 
   // Collaborators, wired by the scene. Unset, each does nothing.
   struct Hooks {
-    std::function<void()> updateBadges;                          // the bottom bar's badges
+    std::function<void()> updateBadges;  // the bottom bar's badges
     std::function<void(const std::string& pid)> openOpponentProfile;
   };
   Hooks hooks;

@@ -83,13 +83,15 @@ void PanelHandlerUserBasedPopup::ShowPanel(const std::string& textName, const st
   SetText(textFieldFriendship, Localization::REQUEST_FRIENDSHIP());
   if (priceFriendship) {
     priceFriendship->init(ButtonPurchaseHandler::Currency::Gem, Constants::FR_REQ,
-                          Localization::SEND_FRIENDSHIP_REQUEST(), Bind(this, &PanelHandlerUserBasedPopup::RequestFriendship));
+                          Localization::SEND_FRIENDSHIP_REQUEST(),
+                          Bind(this, &PanelHandlerUserBasedPopup::RequestFriendship));
   }
-  duelCode_ = duelRequestType == DuelRequestType::BoardPlayer ? ServerRequest::REQUEST_DUEL_ON_RANDOM_BOARD().Value
-                                                              : ServerRequest::REQUEST_DUEL_FOR_HOT_PLAYER().Value;
+  duelCode_ = duelRequestType == DuelRequestType::BoardPlayer
+                  ? ServerRequest::REQUEST_DUEL_ON_RANDOM_BOARD().Value
+                  : ServerRequest::REQUEST_DUEL_FOR_HOT_PLAYER().Value;
   if (priceDuel) {
-    priceDuel->init(ButtonPurchaseHandler::Currency::Gold, Constants::DUEL_REQ, Localization::SEND_DUEL_REQUEST(),
-                    Bind(this, &PanelHandlerUserBasedPopup::RequestDuel));
+    priceDuel->init(ButtonPurchaseHandler::Currency::Gold, Constants::DUEL_REQ,
+                    Localization::SEND_DUEL_REQUEST(), Bind(this, &PanelHandlerUserBasedPopup::RequestDuel));
   }
   OpenFaded();
 }

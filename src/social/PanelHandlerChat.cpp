@@ -33,7 +33,8 @@ std::string Decimal(double value) {
 }
 
 bool Blank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+  return std::all_of(text.begin(), text.end(),
+                     [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
 Text* FirstText(Element& e) {
@@ -84,7 +85,9 @@ void PanelHandlerChat::OnDisable() {
 
 bool PanelHandlerChat::isShown() const { return panelBase && panelBase->activeInHierarchy(); }
 
-std::string PanelHandlerChat::Pid() const { return activeOpponent ? activeOpponent->opponent.pid : std::string(); }
+std::string PanelHandlerChat::Pid() const {
+  return activeOpponent ? activeOpponent->opponent.pid : std::string();
+}
 
 std::string PanelHandlerChat::MyPid() const {
   GlobalData* g = GlobalData::Instance();
@@ -140,7 +143,8 @@ void PanelHandlerChat::MarkRead() {
   SocketController::Request(ServerRequest::SET_OPPONENT_MESSAGES_AS_READ(), Json{{"opponentid", Pid()}},
                             BindAlive(this, [this, unread, record](const Json& reply) {
                               log::Line("SetOpponentMessagesAsRead: " + json::Dump(reply));
-                              GlobalData::countUnreadMessages = std::max(0, GlobalData::countUnreadMessages - unread);
+                              GlobalData::countUnreadMessages =
+                                  std::max(0, GlobalData::countUnreadMessages - unread);
                               // Read now: the friends list shows none for this person either.
                               if (auto r = record.lock()) r->unreadMessageCount = 0;
                               if (hooks.updateBadges) hooks.updateBadges();
@@ -185,7 +189,8 @@ void PanelHandlerChat::OnHistory(const Json& reply, const std::string& pid, bool
   if (!activeOpponent || Pid() != pid || !isShown()) return;  // another conversation opened meanwhile
   activeOpponent = record;
   // What lay below the top of the view stays where it is.
-  const float fromBottom = initialHeight - (panelChatMessagesScroll ? panelChatMessagesScroll->rt.anchoredPosition.y : 0);
+  const float fromBottom =
+      initialHeight - (panelChatMessagesScroll ? panelChatMessagesScroll->rt.anchoredPosition.y : 0);
   InitializeMessages();
   if (keepView && panelChatMessagesScroll) {
     panelChatMessagesScroll->rt.anchoredPosition.y = std::max(0.0f, initialHeight - fromBottom);
@@ -234,7 +239,8 @@ Element* PanelHandlerChat::FillRow(const DataSingleMessage& m, float y) {
 void PanelHandlerChat::InitializeMessages() {
   HideRows();
   if (!activeOpponent) return;
-  log::Line("chattingId: " + Pid() + " total message count: " + std::to_string(activeOpponent->messages.Count()));
+  log::Line("chattingId: " + Pid() +
+            " total message count: " + std::to_string(activeOpponent->messages.Count()));
   // The container holds the newest first; the view shows the oldest at the top.
   std::vector<std::shared_ptr<DataSingleMessage>> messages = activeOpponent->messages.Values();
   std::reverse(messages.begin(), messages.end());
@@ -326,7 +332,8 @@ void PanelHandlerChat::RequestSendChatMessage(const std::string& content, const 
   sending_ = true;
   log::Line("opponentid: " + opponentid + "  content: " + content);
   SocketController::Request(
-      ServerRequest::SEND_CHAT_MESSAGE(), Json{{"content", content}, {"type", type}, {"opponentid", opponentid}},
+      ServerRequest::SEND_CHAT_MESSAGE(),
+      Json{{"content", content}, {"type", type}, {"opponentid", opponentid}},
       BindAlive(this,
                 [this, opponentid](const Json& reply) {
                   sending_ = false;

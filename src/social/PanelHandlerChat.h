@@ -39,9 +39,9 @@ class PanelHandlerChat : public Behaviour {
 
   // Collaborators, wired by the scene. Unset, each does nothing.
   struct Hooks {
-    std::function<void()> setTopValues;   // the top bar
-    std::function<void()> updateBadges;   // the bottom bar's badges
-    std::function<void()> back;           // to the friends list (the header's back button)
+    std::function<void()> setTopValues;  // the top bar
+    std::function<void()> updateBadges;  // the bottom bar's badges
+    std::function<void()> back;          // to the friends list (the header's back button)
     std::function<void(const std::string& pid)> openOpponentProfile;
   };
   Hooks hooks;
@@ -78,7 +78,8 @@ class PanelHandlerChat : public Behaviour {
   void InputFieldEditOnValueChange();
   void InputFieldSelected();
   void InputFieldEditEnd();
-  void RequestSendChatMessage(const std::string& content, const std::string& type, const std::string& opponentid);
+  void RequestSendChatMessage(const std::string& content, const std::string& type,
+                              const std::string& opponentid);
   // The page of messages older than the oldest held (once at a time).
   void RequestOlderMessages();
 

@@ -172,7 +172,8 @@ void PanelHandlerFriends::RebuildRows() {
     const std::string pid = c->opponent.pid;
     if (row->name) row->name->text = c->opponent.pn;
     if (row->lastMessage) row->lastMessage->text = ShortText(c->lastMessage.text, kLastMessageLimit);
-    if (row->chatText) row->chatText->text = c->unreadMessageCount > 0 ? std::to_string(c->unreadMessageCount) : "...";
+    if (row->chatText)
+      row->chatText->text = c->unreadMessageCount > 0 ? std::to_string(c->unreadMessageCount) : "...";
     if (row->chat) {
       row->chat->onClick.RemoveAllListeners();
       row->chat->onClick.AddListener(BindAlive(this, [this, pid] { OpenChat(pid); }));

@@ -100,7 +100,8 @@ TEST_F(PushTest, InvitationsAreStoredAnnouncedAndBannered) {
   EXPECT_EQ(GlobalData::countDuelInviteRequests, 4) << "one more waits: the badge shows it at once";
   EXPECT_EQ(GlobalData::countFriendshipInviteRequests, 1);
   fake->Deliver("OA_DUL", Json{{"data", {{"request", request}}}});
-  EXPECT_EQ(GlobalData::countDuelInviteRequests, 4) << "a second request of the same player replaces the first";
+  EXPECT_EQ(GlobalData::countDuelInviteRequests, 4)
+      << "a second request of the same player replaces the first";
   EXPECT_EQ(global->activeDuelRequests.Count(), 1);
   banners.resize(2);
   raised.resize(2);
