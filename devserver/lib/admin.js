@@ -147,6 +147,19 @@ function createAdmin(ctx) {
       const req = game.meeting.invite(b.kind, inviter, guest, b.lang);
       return { request: game.meeting.requestJSON(req) };
     },
+    // Hands a player a board to play next (as if the server had chosen it).
+    'POST hand': (b) => {
+      const p = game.player(b.pid);
+      const board = game.boards.get(b.bid);
+      if (!p || !board) throw new HttpError(404, 'unknown player or board');
+      if (board.finished) throw new HttpError(400, 'the board is finished');
+      if (board.type === 1) {
+        board.holder = p.pid;
+        board.holderSince = game.now();
+      }
+      p.activeBoard.current = board.id;
+      return { board: game.boardJSON(board) };
+    },
     'POST player': (b) => {
       const p = game.player(b.pid);
       if (!p) throw new HttpError(404, 'unknown player');
