@@ -4,6 +4,7 @@
 // object, or throws UserError for a reply with "error".
 const rules = require('./rules');
 const { UserError, toInt, str } = require('./game');
+const economy = require('./economy');
 const { HANDLERS: M } = require('./meeting'); // requests, friends, chat
 
 const count = (data, key, fallback = 20) => {
@@ -128,21 +129,9 @@ const CATALOGUE = [
   ['UR_FR', true, M.UR_FR],
   ['G_FRN', true, M.G_FRN],
   ['CH_UI', true, M.CH_UI],
-  ['P_W_G', true, (g, p, d) => {
-    const pack = rules.GOLD_PACKS[str(d.itemtype)];
-    if (!pack) throw new UserError('Unknown item.');
-    if (p.gem < pack.gem) throw new UserError('Insufficient gems.');
-    p.gem -= pack.gem;
-    p.gold += pack.gold;
-    return { player: g.playerJSON(p) };
-  }],
-  ['RW_UVA', true, (g, p) => {
-    if (g.now() < p.videoNext) throw new UserError('No video reward is available yet.');
-    p.gem += rules.VIDEO_REWARD_GEM;
-    p.videoNext = g.now() + rules.VIDEO_COOLDOWN;
-    return { gained: { gem: rules.VIDEO_REWARD_GEM } };
-  }],
-  ['RW_RT', true, (g, p) => ({ time: Math.max(0, p.videoNext - g.now()) })],
+  ['P_W_G', true, economy.purchaseWithGem],
+  ['RW_UVA', true, economy.videoReward],
+  ['RW_RT', true, economy.videoRemainingTime],
   ['GG_PR', false, () => rules.gameParameters()],
   ['ML_BT', true, M.ML_BT],
   ['MO_BT', true, M.MO_BT],
@@ -151,20 +140,8 @@ const CATALOGUE = [
   ['G_UMC', true, M.G_UMC],
   ['SO_MR', true, M.SO_MR],
   ['ONE_S', true, (g, p, d) => { p.onesignal = str(d.onesignal); return {}; }],
-  ['RW_FWG', true, (g, p) => {
-    g.refreshEnergy(p);
-    if (p.energy >= rules.ENERGY.max) throw new UserError('Your energy is already full.');
-    if (p.gem < rules.ENERGY.fillGem) throw new UserError('Insufficient gems.');
-    p.gem -= rules.ENERGY.fillGem;
-    p.energy = rules.ENERGY.max;
-    p.energyupdatetime = Math.floor(g.now());
-    return { player: g.playerJSON(p) };
-  }],
-  ['RW_FE', true, (g, p) => {
-    p.energy = Math.max(p.energy, rules.ENERGY.max);
-    p.energyupdatetime = Math.floor(g.now());
-    return { player: g.playerJSON(p) };
-  }],
+  ['RW_FWG', true, economy.fillEnergyWithGem],
+  ['RW_FE', true, economy.videoFillEnergy],
   ['G_SOCD', true, (g, p, d) => {
     const o = g.player(str(d.pid));
     if (!o) throw new UserError('Unknown player.');

@@ -4,6 +4,7 @@
 #include "app/scenes/MainMenuScene.h"
 #include "core/ForegroundEffectHandler.h"
 #include "core/LVColor.h"
+#include "economy/AdsController.h"
 #include "net/PanelLoginLayout.h"
 #include "net/SocketController.h"
 #include "platform/engine/Element.h"
@@ -116,6 +117,7 @@ void PopulateStartScene(Element& root) {
   // Long-lived: created under the persistent root, they survive every scene load.
   SocketController::Instance();
   BackButtonHandler::Instance();
+  AdsController::Instance();
   BuildGameNotification(root);  // moves itself there
 }
 
