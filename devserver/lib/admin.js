@@ -145,6 +145,20 @@ function createAdmin(ctx) {
       const board = game.createDuelBoard(b.inviter, b.guest, b.lang, size);
       return { board: game.boardJSON(board) };
     },
+    // A new guest player, as a sign-in from a new device makes one (for tests that need people).
+    'POST guest': (b) => {
+      const p = game.signIn({ deviceid: '', lang: rules.LANGUAGES.includes(b.lang) ? b.lang : 'en' });
+      if (typeof b.pn === 'string' && b.pn.trim()) p.pn = b.pn.trim().slice(0, 40);
+      return { player: game.playerJSON(p) };
+    },
+    // A chat message from one player to another, stored and pushed as if it had been sent.
+    'POST message': (b) => {
+      const from = game.player(b.from);
+      const to = game.player(b.to);
+      if (!from || !to || from === to) throw new HttpError(404, 'name two players: "from" and "to"');
+      if (typeof b.content !== 'string' || !b.content.trim()) throw new HttpError(400, '"content" is required');
+      return { message: game.meeting.messageJSON(game.meeting.deliver(from, to, b.content)) };
+    },
     // A real, stored request from one player to another (not charged), pushed to the guest.
     'POST invite': (b) => {
       const inviter = game.player(b.inviter);

@@ -199,3 +199,27 @@ test('bots: accept requests, answer chat, play their duel turns and invite now a
   for (let i = 0; i < 100 && board.duel.turn !== me.p.pid; i++) await new Promise((r) => setTimeout(r, 20));
   assert.equal(board.lastmove.pid, other.pid, 'the bot answered on the duel board');
 });
+
+test('admin: people, messages and requests for tests', async (t) => {
+  const s = await startServer();
+  t.after(() => s.close());
+  const [me] = await players(s, 1, 'admin');
+  const made = (await s.admin('guest', { pn: 'Zoë' })).body.player;
+  assert.equal(made.pn, 'Zoë');
+  const pushed = me.c.waitFor('OA_MSG');
+  const sent = await s.admin('message', { from: made.pid, to: me.p.pid, content: 'hey' });
+  assert.equal(sent.status, 200);
+  assert.equal((await pushed).data.message.content, 'hey');
+  assert.equal((await me.c.data('G_UMC')).messagecount, 1);
+  const invited = me.c.waitFor('OA_FRN');
+  await s.admin('invite', { inviter: made.pid, guest: me.p.pid, kind: 'friend' });
+  assert.equal((await invited).data.request.inviter.pn, 'Zoë');
+  const cases = [
+    ['message', { from: made.pid, to: made.pid, content: 'x' }, 404],
+    ['message', { from: made.pid, to: me.p.pid, content: ' ' }, 400],
+    ['invite', { inviter: made.pid, guest: made.pid, kind: 'duel' }, 400],
+    ['invite', { inviter: made.pid, guest: me.p.pid, kind: 'hug' }, 400],
+    ['hand', { pid: me.p.pid, bid: 'nope' }, 404],
+  ];
+  for (const [path, body, status] of cases) assert.equal((await s.admin(path, body)).status, status, `${path} ${JSON.stringify(body)}`);
+});

@@ -325,6 +325,13 @@ void PanelHandlerChat::InputFieldEditEnd() {
   if (!Blank(text)) RequestSendChatMessage(text, "1", Pid());
 }
 
+void PanelHandlerChat::SendInput() {
+  if (!chatMessage || !activeOpponent) return;
+  if (chatMessage->isFocused()) return chatMessage->DeactivateInputField();
+  const std::string text = chatMessage->text();
+  if (!Blank(text)) RequestSendChatMessage(text, "1", Pid());
+}
+
 void PanelHandlerChat::RequestSendChatMessage(const std::string& content, const std::string& type,
                                               const std::string& opponentid) {
   // One message on its way at a time: an edit that ends twice does not send it twice.

@@ -78,6 +78,8 @@ class PanelHandlerChat : public Behaviour {
   void InputFieldEditOnValueChange();
   void InputFieldSelected();
   void InputFieldEditEnd();
+  // The send button: ends the edit (which sends), or sends the kept text when none runs.
+  void SendInput();
   void RequestSendChatMessage(const std::string& content, const std::string& type,
                               const std::string& opponentid);
   // The page of messages older than the oldest held (once at a time).
