@@ -26,22 +26,27 @@ void InviteRow(Element& r) {
 
   row->opponentImage = Picture(*card, "opponentImage", Anchored(kLeft, {10, 0}, {60, 60}), "avatar_0",
                                {.keepAspect = true, .hits = true});
-  MakeButton(*row->opponentImage->element(), {.pressTint = false}, Bind(row, &InviteRowHandler::OpenOponentProfile));
-  row->textTitle = Label(*card, "textTitle", Anchored(kTopLeft, {82, -10}, {190, 28}),
-                         {.size = 19, .style = FontStyle::Bold, .color = kInk, .align = TextAnchor::MiddleLeft});
-  Element* name = row->textTitle->element();
-  MakeButton(*name, {.pressTint = false}, Bind(row, &InviteRowHandler::OpenOponentProfile));
-  row->textDiscription = Label(*card, "textDiscription", Anchored(kBottomLeft, {82, 10}, {190, 30}),
+  row->opponentImage->element()->add<Button>()->onClick.AddListener(
+      Bind(row, &InviteRowHandler::OpenOponentProfile));
+  // The name takes the tap as the photo does.
+  MakeButton(*card, "NameHit", Anchored(kTopLeft, {82, -8}, {158, 32}),
+             {.tint = Color{1, 1, 1, 0}, .pressTint = false},
+             Bind(row, &InviteRowHandler::OpenOponentProfile));
+  row->textTitle =
+      Label(*card, "textTitle", Anchored(kTopLeft, {82, -10}, {158, 28}),
+            {.size = 19, .style = FontStyle::Bold, .color = kInk, .align = TextAnchor::MiddleLeft});
+  row->textDiscription = Label(*card, "textDiscription", Anchored(kBottomLeft, {82, 10}, {158, 30}),
                                {.size = 14, .color = kGrey, .align = TextAnchor::MiddleLeft});
-  row->iconRequest = Picture(*card, "iconRequest", Anchored(kTopLeft, {82 + 194, -12}, {24, 24}), "icon_duel",
+  // The request's kind over its language.
+  row->iconRequest = Picture(*card, "iconRequest", Anchored(kTopLeft, {246, -12}, {24, 24}), "icon_duel",
                              {.tint = LVColor::defaultTheme.Main().ToColor(), .keepAspect = true});
-  row->imageFlag = Picture(*card, "imageFlag", Anchored(kBottomLeft, {82 + 194, 12}, {24, 24}), "flag_en",
+  row->imageFlag = Picture(*card, "imageFlag", Anchored(kBottomLeft, {246, 12}, {24, 24}), "flag_en",
                            {.keepAspect = true});
 
   row->buttonAccept =
-      MakeButton(*card, "buttonAccept", Anchored(kRight, {-62, 0}, {96, 44}), {.sprite = "button_primary"});
-  row->textAcceptButton = Caption(*row->buttonAccept->element(), {.size = 17, .style = FontStyle::Bold});
-  row->buttonDelete = MakeButton(*card, "buttonDelete", Anchored(kRight, {-10, 0}, {44, 44}),
+      MakeButton(*card, "buttonAccept", Anchored(kRight, {-58, 0}, {86, 42}), {.sprite = "button_primary"});
+  row->textAcceptButton = Caption(*row->buttonAccept->element(), {.size = 16, .style = FontStyle::Bold});
+  row->buttonDelete = MakeButton(*card, "buttonDelete", Anchored(kRight, {-10, 0}, {42, 42}),
                                  {.sprite = "button_round", .sliced = false});
   Picture(*row->buttonDelete->element(), "Icon", Center({0, 0}, {22, 22}), "icon_close");
 }
@@ -71,8 +76,9 @@ PanelHandlerInvites* BuildPanelHandlerInvites(Element& screens) {
 
   Tab(*base, "ButtonDuels", Span({0, 1}, {0.5f, 1}, {20, -74}, {-6, -16}), s->duelsButtonBack, s->textDuels,
       s->badgeDuels, s->textBadgeDuels, Bind(s, &PanelHandlerInvites::ButtonClickDuels));
-  Tab(*base, "ButtonFriends", Span({0.5f, 1}, {1, 1}, {6, -74}, {-20, -16}), s->friendsButtonBack, s->textFriends,
-      s->badgeFriends, s->textBadgeFriends, Bind(s, &PanelHandlerInvites::ButtonClickFriendships));
+  Tab(*base, "ButtonFriends", Span({0.5f, 1}, {1, 1}, {6, -74}, {-20, -16}), s->friendsButtonBack,
+      s->textFriends, s->badgeFriends, s->textBadgeFriends,
+      Bind(s, &PanelHandlerInvites::ButtonClickFriendships));
 
   Element* card = Place(*base, "Card", Fill({20, 16}, {-20, -88}));
   Picture(*card, "panel", {.sliced = true});
@@ -83,8 +89,9 @@ PanelHandlerInvites* BuildPanelHandlerInvites(Element& screens) {
   s->rowTemplate = RowTemplate(s->rowHeight, InviteRow);
   s->textNoRequests = Label(*card, "textNoRequests", Center({0, 30}, {360, 120}),
                             {.size = 20, .color = kGrey, .wrap = true, .fit = false});
-  Button* all = MakeButton(*card, "buttonAcceptAll", Anchored(kBottom, {0, 14}, {260, 56}),
-                           {.sprite = "button_primary"}, Bind(s, &PanelHandlerInvites::ButtonClickAcceptAllInvites));
+  Button* all =
+      MakeButton(*card, "buttonAcceptAll", Anchored(kBottom, {0, 14}, {260, 56}),
+                 {.sprite = "button_primary"}, Bind(s, &PanelHandlerInvites::ButtonClickAcceptAllInvites));
   s->buttonAcceptAll = all->element();
   s->textAcceptAll = Caption(*all->element(), {.size = 22, .style = FontStyle::Bold});
   return s;

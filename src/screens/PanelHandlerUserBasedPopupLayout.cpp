@@ -41,13 +41,13 @@ PanelHandlerUserBasedPopup* BuildUserBasedPopup(Element& parent) {
 
   p->profilePic = Picture(*card, "profilePic", Anchored(kTop, {0, -22}, {96, 96}), "avatar_0",
                           {.keepAspect = true, .hits = true});
-  p->profilePicButton = MakeButton(*p->profilePic->element(), {.pressTint = false});
+  p->profilePicButton = p->profilePic->element()->add<Button>();
   p->textFieldName = Label(*card, "textFieldName", TopStrip(-124, 34),
                            {.size = 24, .style = FontStyle::Bold, .color = kInk});
   p->textFieldBio = Label(*card, "textFieldBio", TopStrip(-158, 26), {.size = 15, .color = kGrey});
 
-  p->buttonFriendship = Offer(*card, "buttonFriendship", -20, "icon_friendship", p->textFieldFriendship,
-                              p->priceFriendship);
+  p->buttonFriendship =
+      Offer(*card, "buttonFriendship", -20, "icon_friendship", p->textFieldFriendship, p->priceFriendship);
   p->buttonDuel = Offer(*card, "buttonDuel", -130, "icon_duel", p->textFieldDuel, p->priceDuel);
 
   Button* close = MakeButton(*card, "ButtonClose", Anchored(kTopRight, {-10, -10}, {44, 44}),

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/LVColor.h"
+#include "data/DataChallenge.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
 #include "platform/ui/Image.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/LayoutKit.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/Text.h"
-#include "data/DataChallenge.h"
 #include "social/PanelHandlerChat.h"
 
 namespace lv {
@@ -32,9 +32,13 @@ Element* Bubble(Element& r, bool outgoing) {
                          : Anchored(kTopLeft, {58, 0}, {kBubbleMax, PanelHandlerChat::kRowHeight});
   Element* bubble = Place(r, "Bubble", at);
   Picture(*bubble, "rounded",
-          {.tint = outgoing ? LVColor::defaultTheme.Main().ToColor() : Color{0.91f, 0.93f, 0.96f, 1}, .sliced = true});
+          {.tint = outgoing ? LVColor::defaultTheme.Main().ToColor() : Color{0.91f, 0.93f, 0.96f, 1},
+           .sliced = true});
   Label(*bubble, "Text", Fill({kPadX, kPadY}, {-kPadX, -kPadY}),
-        {.size = kTextSize, .color = outgoing ? Color::White() : kInk, .align = TextAnchor::MiddleLeft, .wrap = true,
+        {.size = kTextSize,
+         .color = outgoing ? Color::White() : kInk,
+         .align = TextAnchor::MiddleLeft,
+         .wrap = true,
          .fit = false});
   return bubble;
 }
@@ -72,16 +76,17 @@ PanelHandlerChat* BuildPanelHandlerChat(Element& screens) {
 
   // Header: back, photo, name.
   Element* header = Place(*base, "Header", TopStrip(-10, 64));
-  MakeButton(*header, "ButtonBack", Anchored(kLeft, {20, 0}, {52, 52}), {.sprite = "button_round", .sliced = false},
-             BindAlive(s, [s] {
+  MakeButton(*header, "ButtonBack", Anchored(kLeft, {20, 0}, {52, 52}),
+             {.sprite = "button_round", .sliced = false}, BindAlive(s, [s] {
                if (s->hooks.back) s->hooks.back();
              }));
   Picture(*header->find("ButtonBack"), "Icon", Center({0, 0}, {26, 26}), "icon_back");
-  s->imageOpponent =
-      Picture(*header, "imageOpponent", Anchored(kLeft, {84, 0}, {52, 52}), "avatar_0", {.keepAspect = true, .hits = true});
-  MakeButton(*s->imageOpponent->element(), {.pressTint = false}, BindAlive(s, [s] {
-               if (s->hooks.openOpponentProfile && s->activeOpponent) s->hooks.openOpponentProfile(s->activeOpponent->opponent.pid);
-             }));
+  s->imageOpponent = Picture(*header, "imageOpponent", Anchored(kLeft, {84, 0}, {52, 52}), "avatar_0",
+                             {.keepAspect = true, .hits = true});
+  s->imageOpponent->element()->add<Button>()->onClick.AddListener(BindAlive(s, [s] {
+    if (s->hooks.openOpponentProfile && s->activeOpponent)
+      s->hooks.openOpponentProfile(s->activeOpponent->opponent.pid);
+  }));
   s->textOpponentName = Label(*header, "textOpponentName", Span({0, 0}, {1, 1}, {148, 0}, {-20, 0}),
                               {.size = 24, .style = FontStyle::Bold, .align = TextAnchor::MiddleLeft});
 
@@ -98,11 +103,12 @@ PanelHandlerChat* BuildPanelHandlerChat(Element& screens) {
   // The input line.
   InputLook look;
   look.characterLimit = PanelHandlerChat::kMessageLimit;
-  s->chatMessage = AddInputField(*base, "chatMessage", Span({0, 0}, {1, 0}, {16, 16}, {-84, 70}), look, "...");
+  s->chatMessage =
+      AddInputField(*base, "chatMessage", Span({0, 0}, {1, 0}, {16, 16}, {-84, 70}), look, "...");
   s->placeholder = s->chatMessage->placeholder ? s->chatMessage->placeholder->get<Text>() : nullptr;
   Button* send = MakeButton(*base, "ButtonSend", Anchored(kBottomRight, {-16, 16}, {58, 54}),
                             {.sprite = "button_primary"}, Bind(s, &PanelHandlerChat::SendInput));
-  Picture(*send->element(), "Icon", Center({0, 0}, {28, 28}), "icon_chat");
+  Picture(*send->element(), "Icon", Center({2, 0}, {26, 26}), "icon_play");
   return s;
 }
 

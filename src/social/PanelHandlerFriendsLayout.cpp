@@ -26,7 +26,8 @@ void FriendRowParts(Element& r) {
         {.size = 19, .style = FontStyle::Bold, .color = kInk, .align = TextAnchor::MiddleLeft});
   Label(r, "TextLastMessage", Anchored(kBottomLeft, {74, 4}, {250, 22}),
         {.size = 14, .color = kGrey, .align = TextAnchor::MiddleLeft});
-  Button* chat = MakeButton(r, "ButtonChat", Anchored(kRight, {-14, 0}, {72, 42}), {.sprite = "button_primary"});
+  Button* chat =
+      MakeButton(r, "ButtonChat", Anchored(kRight, {-14, 0}, {72, 42}), {.sprite = "button_primary"});
   Picture(*chat->element(), "Icon", Anchored(kLeft, {8, 0}, {22, 22}), "icon_chat");
   Caption(*chat->element(), {.size = 17, .style = FontStyle::Bold}, "...", {26, 0}, {-4, 0});
   // PP / Frame / Picture: the photo is its first child's first child, and takes the tap.
@@ -35,7 +36,8 @@ void FriendRowParts(Element& r) {
   Picture(*frame, "circle");
   frame->add<Mask>();
   Image* photo = Picture(*frame, "Picture", Fill(), "avatar_0", {.keepAspect = true});
-  MakeButton(*photo->element(), {.pressTint = false});
+  photo->raycastTarget = true;
+  photo->element()->add<Button>();
   Element* line = Place(r, "Line", BottomStrip(-3, 1));
   Picture(*line, "", {.tint = Color{0.85f, 0.88f, 0.92f, 1}});
 }

@@ -1,6 +1,8 @@
 #include "app/scenes/GameScene.h"
 
 #include "app/automation/Automation.h"
+#include "core/ClientAction.h"
+#include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "match/DataBoard.h"
 #include "match/PanelHandlerBoard.h"
@@ -14,6 +16,10 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Text.h"
+#include "screens/OpponentProfileLink.h"
+#include "screens/PanelHandlerTop.h"
+#include "screens/PanelHandlerUserBasedPopup.h"
+#include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
 #include "words/Dictionary.h"
 
@@ -95,6 +101,13 @@ void WireTurnScreens() {
     PanelHandlerChangeLetterPopup::ChangePlayerLetter(index);
   };
 
+  // The opponent of the game just played, from the score screen: a friendship or a duel request.
+  PanelHandlerScoreScreen::hooks().openUserPopup = [](const std::string& pn, const std::string& bio,
+                                                      const std::string& pid, const std::string& fbid) {
+    if (PanelHandlerUserBasedPopup* popup = PanelHandlerUserBasedPopup::Instance())
+      popup->ShowPanel(pn, bio, pid, fbid, PanelHandlerUserBasedPopup::DuelRequestType::BoardPlayer);
+  };
+
   PanelHandlerScoreScreen::hooks().startNextBoard = [] {
     if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance())
       screen->CheckBoardIdAndStartTheGameBeforeNewRaund();
@@ -109,6 +122,27 @@ void WireTurnScreens() {
   };
 }
 
+// The request popup's collaborators in a game.
+void WireUserPopup(PanelHandlerUserBasedPopup& popup) {
+  popup.hooks.openOpponentProfile = profile::ShowOpponentProfile;
+  popup.hooks.showConfirm = [](const std::string& title, const std::string& body, const std::string& ok) {
+    if (PopupConfirm* confirm = PopupConfirm::Instance()) confirm->ShowPanel(title, body, ok, {});
+  };
+  popup.hooks.setTopValues = [] {
+    if (PanelHandlerTop* top = PanelHandlerTop::Instance()) {
+      top->SetValues();
+    } else {
+      EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
+    }
+  };
+  // The board the opponent was met on: the one just played (the record may already hold the next).
+  popup.hooks.currentBoardId = [] {
+    if (!GlobalData::lastPlayedBoardId.empty()) return GlobalData::lastPlayedBoardId;
+    GlobalData* g = GlobalData::Instance();
+    return g && g->board ? g->board->id : std::string();
+  };
+}
+
 }  // namespace
 
 void BuildGameScene(Element& root) {
@@ -116,6 +150,7 @@ void BuildGameScene(Element& root) {
   // Overlays above the board, in the order they may lie over one another.
   BuildRaundIntro(root);
   BuildScoreScreen(root);
+  WireUserPopup(*BuildUserBasedPopup(root));
   BuildDefinitionPopup(root);
   BuildChangeLetterPopup(root);
   BuildPopups(root);
