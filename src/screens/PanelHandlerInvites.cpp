@@ -7,6 +7,7 @@
 #include "core/Localization.h"
 #include "core/Singleton.h"
 #include "core/Utility.h"
+#include "data/DataChallenge.h"
 #include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
 #include "net/SocketController.h"
@@ -275,7 +276,7 @@ void PanelHandlerInvites::AcceptRequest(const std::string& pid, const std::strin
                                       [this, duel, key](const Json& reply) {
                                         log::Line("accepted: " + json::Dump(reply));
                                         answering_.erase(key);
-                                        Answered(duel, key);
+                                        Answered(duel, key, true);
                                       }),
                             BindAlive(this, [this, key](const std::string&) {
                               answering_.erase(key);  // refused: the row stays and can be tried again
@@ -294,7 +295,7 @@ void PanelHandlerInvites::RefuseRequest(const std::string& pid, const std::strin
                                       [this, duel, key](const Json& reply) {
                                         log::Line("refused: " + json::Dump(reply));
                                         answering_.erase(key);
-                                        Answered(duel, key);
+                                        Answered(duel, key, false);
                                       }),
                             BindAlive(this, [this, key](const std::string&) {
                               answering_.erase(key);
@@ -303,11 +304,22 @@ void PanelHandlerInvites::RefuseRequest(const std::string& pid, const std::strin
 }
 
 // The success of an accept or a refuse: the row goes and the counts come down.
-void PanelHandlerInvites::Answered(bool duel, const std::string& key) {
+void PanelHandlerInvites::Answered(bool duel, const std::string& key, bool accepted) {
   GlobalData* g = GlobalData::Instance();
   if (!g) return;
   Requests& container = duel ? g->activeDuelRequests : g->activeFriendRequests;
   if (!container.HasKey(key)) return;
+  // A new friend is in the friends list at once (the server lists the friendship from now on).
+  std::shared_ptr<DataRequest> request = container.Get(key);
+  if (!duel && accepted && request && !g->friendList.HasKey(request->inviter.pid)) {
+    auto friendship = std::make_shared<DataChallenge>(request->inviter.pid);
+    friendship->isFriend = true;
+    friendship->opponent.pn = request->inviter.pn;
+    friendship->opponent.fbid = request->inviter.fbid;
+    friendship->opponent.level = request->inviter.level;
+    friendship->opponent.bio = request->inviter.bio.value_or("");
+    g->friendList.AddItem(friendship);
+  }
   if (duel == isDuelRequest) {
     RemoveRowWithKey(key);
   } else {

@@ -128,7 +128,7 @@ class PanelHandlerInvites : public Behaviour {
   void OnRequestPushed(bool duel);
   void OnDuelPushed() { OnRequestPushed(true); }
   void OnFriendPushed() { OnRequestPushed(false); }
-  void Answered(bool duel, const std::string& key);
+  void Answered(bool duel, const std::string& key, bool accepted);
   InviteRowHandler* RowAt(size_t index);
   void SetTabColours();
   void UpdateBadges();

@@ -1,7 +1,7 @@
 #include "social/PanelHandlerChat.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
@@ -27,9 +27,11 @@ namespace lv {
 namespace {
 
 std::string Decimal(double value) {
+  // The shortest text that reads back as the same number: a rounded time could pass the
+  // message it stands for, and the server would send that message again.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.6f", value);
-  return buffer;
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
 bool Blank(const std::string& text) {

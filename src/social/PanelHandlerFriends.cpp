@@ -1,11 +1,12 @@
 #include "social/PanelHandlerFriends.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "core/Singleton.h"
+#include "core/Utility.h"
 #include "data/DataChallenge.h"
 #include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
@@ -27,11 +28,12 @@ namespace {
 
 constexpr size_t kLastMessageLimit = 80;  // characters shown of the last message
 
-// A sort value as the server reads it back: a decimal number, fractions kept.
 std::string Decimal(double value) {
+  // The shortest text that reads back as the same number: a rounded time could pass the
+  // message it stands for, and the server would send that message again.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.6f", value);
-  return buffer;
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
 // The text on an element or the first one below it.
@@ -105,12 +107,20 @@ void PanelHandlerFriends::RequestNextPage() {
   pageOnItsWay_ = true;
   const Json data{{"timestamp", Decimal(g->friendList.sortValMin)}, {"msgcount", std::to_string(kPageSize)}};
   SocketController::Request(ServerRequest::GET_MESSAGE_LIST_BEFORE_TIMESTAMP(), data,
-                            Bind(this, &PanelHandlerFriends::OnMessageList),
+                            BindAlive(this, [this](const Json& reply) { OnMessageList(reply, true); }),
                             BindAlive(this, [this](const std::string&) { pageOnItsWay_ = false; }));
 }
 
-void PanelHandlerFriends::OnMessageList(const Json& reply) {
-  pageOnItsWay_ = false;
+void PanelHandlerFriends::RequestNewest() {
+  // Twice the present time: later than every message, as a fresh list asks.
+  const Json data{{"timestamp", Decimal(2 * Utility::GetCurrentTime())},
+                  {"msgcount", std::to_string(kPageSize)}};
+  SocketController::Request(ServerRequest::GET_MESSAGE_LIST_BEFORE_TIMESTAMP(), data,
+                            BindAlive(this, [this](const Json& reply) { OnMessageList(reply, false); }));
+}
+
+void PanelHandlerFriends::OnMessageList(const Json& reply, bool paging) {
+  if (paging) pageOnItsWay_ = false;
   GlobalData* g = GlobalData::Instance();
   const Json* list = json::FindPath(reply, {"data", "messagelist"});
   if (!g || !list || !list->is_array()) return;
@@ -119,9 +129,15 @@ void PanelHandlerFriends::OnMessageList(const Json& reply) {
     auto challenge = std::make_shared<DataChallenge>(item);
     // A conversation of nobody, or with oneself, has no row to give.
     if (challenge->opponent.pid.empty() || challenge->opponent.pid == me) continue;
-    g->friendList.AddItem(challenge);
+    if (auto held = g->friendList.Get(challenge->opponent.pid)) {
+      held->updateChallenge(item);
+      if (auto newest = challenge->messages.At(0)) held->addSingleMessage(newest, false);
+      g->friendList.AddItem(held);  // sorted anew
+    } else {
+      g->friendList.AddItem(challenge);
+    }
   }
-  if (static_cast<int>(list->size()) < kPageSize) allLoaded_ = true;
+  if (paging && static_cast<int>(list->size()) < kPageSize) allLoaded_ = true;
   g->friendList.Sort();
   RebuildRows();
 }
@@ -141,6 +157,7 @@ void PanelHandlerFriends::ShowPanel() {
   if (friendsTitle) friendsTitle->text = Localization::FRIENDS_TITLE();
   if (friendsInfo) friendsInfo->text = Localization::FRIENDS_INFO();
   RebuildRows();
+  RequestNewest();
   if (panelFriendsScroll) panelFriendsScroll->rt.anchoredPosition.y = 0;  // from the newest
   if (scrollRect) scrollRect->StopMovement();
 }

@@ -55,28 +55,28 @@ TEST_F(ChatSceneTest, OlderPagesComeAtTheTopWithoutTheViewMoving) {
   EXPECT_EQ(Contents().back(), "m24");
   EXPECT_FLOAT_EQ(Height(), 60 * 25 - 10);
 
-  // A new session holds nothing: 20 come on opening, the view at the bottom, the rest at the top.
+  // A new session holds only the newest message (it came with the friends list): 20 more come
+  // on opening, the view at the bottom, the rest when the view reaches the top.
   GlobalData::Instance()->friendList = LVDataContainer<std::shared_ptr<DataChallenge>>(true, true);
   SceneManager::LoadScene("MainMenu");
   ASSERT_TRUE(PumpUntil([] { return GlobalData::Instance()->friendList.Count() == 1; }));
   Settle();
   ASSERT_TRUE(OpenChat(ada));
-  ASSERT_EQ(Contents().size(), 20u);
-  EXPECT_EQ(Contents().front(), "m5");
+  ASSERT_EQ(Contents().size(), 21u) << "nothing twice: the page starts below the message held";
+  EXPECT_EQ(Contents().front(), "m4");
   const float view = chat()->scrollRect->element()->size().y;
   EXPECT_FLOAT_EQ(chat()->panelChatMessagesScroll->rt.anchoredPosition.y, Height() - view) << "at the bottom";
   EXPECT_FALSE(chat()->wholeHistoryLoaded());
 
   chat()->ScrollToTop();
-  Element* topRow = chat()->shownRows().front();
-  const float before = topRow->worldRect().y;
+  const float before = chat()->shownRows().front()->worldRect().y;
   ASSERT_TRUE(PumpUntil([&] { return Contents().size() == 25u; }));
   EXPECT_EQ(Contents().front(), "m0");
   EXPECT_FLOAT_EQ(Height(), 60 * 25 - 10);
-  // "m5" stands where it stood before the page came.
-  Element* m5 = chat()->shownRows()[5];
-  EXPECT_EQ(TextOf(m5->find("Bubble/Text")), "m5");
-  EXPECT_NEAR(m5->worldRect().y, before, 0.5f);
+  // "m4" stands where it stood before the page came.
+  Element* m4 = chat()->shownRows()[4];
+  EXPECT_EQ(TextOf(m4->find("Bubble/Text")), "m4");
+  EXPECT_NEAR(m4->worldRect().y, before, 0.5f);
   Settle();
   EXPECT_TRUE(chat()->wholeHistoryLoaded());
   chat()->ScrollToTop();

@@ -61,7 +61,8 @@ TEST_F(FriendsSceneTest, ConversationsComeInPagesNewestFirstOneRowEach) {
   EXPECT_EQ(GlobalData::Instance()->friendList.Count(), 45);
   screen()->scrollRect->setVerticalNormalizedPosition(0);
   Settle();
-  EXPECT_EQ(connection->Count("ML_BT") - pagesBefore, 3) << "no page asked for once all have come";
+  EXPECT_EQ(connection->Count("ML_BT") - pagesBefore, 3 + 1)
+      << "three pages and the newest again on showing; no page once all have come";
 
   // Someone new writes: a row at the top.
   const std::string newcomer = Guest("Newcomer");
