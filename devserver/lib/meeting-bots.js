@@ -1,7 +1,7 @@
 'use strict';
 // Bots as people to meet (--bots): a bot accepts a friendship or duel request a moment after
-// it arrives, plays its turns on its duel boards, answers chat messages, greets a new friend,
-// and now and then invites a connected player to a duel. Choices are deterministic (rotation,
+// it arrives, plays its turns on its duel boards, answers chat messages, greets a new friend
+// and a player who took its duel, and now and then invites a connected player to a duel. Choices are deterministic (rotation,
 // no random numbers), so --seed stays meaningful.
 const rules = require('./rules');
 const { findMove, candidateWords } = require('./bots');
@@ -27,6 +27,10 @@ const REPLIES = {
 const GREETING = {
   en: 'Thanks for the friendship request! Shall we play?',
   tr: 'Arkadaşlık isteğin için teşekkürler! Oynayalım mı?',
+};
+const DUEL_ON = {
+  en: 'Great, our duel is on! I make the first move.',
+  tr: 'Harika, düellomuz başladı! İlk hamleyi ben yapıyorum.',
 };
 
 // `online()` lists the pids with a live connection; `inviteSeconds` is how long a player is
@@ -82,7 +86,13 @@ function startMeetingBots(game, { delay = 1500, inviteSeconds = 30, online = () 
       }
     });
   });
-  meeting.on('duel', (board) => playDuel(board));
+  meeting.on('duel', (board) => {
+    playDuel(board);
+    // A player took a bot's invitation: the bot says so, which also starts their conversation.
+    const bot = game.player(board.duel.inviter);
+    const player = game.player(board.duel.guest);
+    if (bot && bot.bot && player && !player.bot) later(() => meeting.deliver(bot, player, DUEL_ON[bot.lang] || DUEL_ON.en));
+  });
 
   const previousOnTurn = game.onTurn;
   game.onTurn = (player, board) => {
@@ -139,4 +149,4 @@ function startMeetingBots(game, { delay = 1500, inviteSeconds = 30, online = () 
   };
 }
 
-module.exports = { startMeetingBots, REPLIES, GREETING };
+module.exports = { startMeetingBots, REPLIES, GREETING, DUEL_ON };

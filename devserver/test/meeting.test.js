@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const rules = require('../lib/rules');
 const { MESSAGE_MAX } = require('../lib/meeting');
-const { REPLIES, GREETING } = require('../lib/meeting-bots');
+const { REPLIES, GREETING, DUEL_ON } = require('../lib/meeting-bots');
 const { startServer } = require('./helpers');
 
 const later = () => String(Math.floor(Date.now() / 1000) * 2); // after every time the server gives
@@ -166,7 +166,9 @@ test('bots: accept requests, answer chat, play their duel turns and invite now a
   // The bot invites the connected player to a duel; accepting it lets the bot move first.
   const invited = (await me.c.waitFor('OA_DUL', 5000)).data.request;
   assert.ok(game.player(invited.inviter.pid).bot);
+  const says = me.c.waitFor('OA_MSG', 3000);
   const { bid } = await me.c.data('UA_DR', { opponentid: invited.inviter.pid });
+  assert.equal((await says).data.message.content, DUEL_ON.en, 'the bot writes that the duel is on');
   for (let i = 0; i < 100 && game.boards.get(bid).duel.turn !== me.p.pid; i++) await new Promise((r) => setTimeout(r, 20));
   const duel = game.boards.get(bid);
   assert.equal(duel.duel.turn, me.p.pid, 'the bot made its first move');

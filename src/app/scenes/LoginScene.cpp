@@ -4,6 +4,7 @@
 #include "app/scenes/MainMenuScene.h"
 #include "core/ForegroundEffectHandler.h"
 #include "core/LVColor.h"
+#include "data/DataChallenge.h"
 #include "economy/AdsController.h"
 #include "net/PanelLoginLayout.h"
 #include "net/SocketController.h"
@@ -15,6 +16,7 @@
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
+#include "social/PanelHandlerChat.h"
 
 namespace lv::app {
 
@@ -88,6 +90,10 @@ void WireBanner() {
     using Kind = PanelHandlerGameNotification::Type;
     switch (type) {
       case SocketController::BannerType::Message:
+        // The conversation on screen shows the message itself.
+        if (PanelHandlerChat* chat = PanelHandlerChat::Instance();
+            chat && chat->isShown() && chat->activeOpponent && chat->activeOpponent->opponent.pid == pid)
+          return;
         return banner->ShowNotification(fbid, pid, title, text);
       case SocketController::BannerType::DuelInvite:
         return banner->ShowNotification(Kind::DuelInvite, title, text);
