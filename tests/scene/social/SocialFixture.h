@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "scene/login/LoginSceneFixture.h"
+#include "scene/net/LoginSceneFixture.h"
 #include "screens/PanelManager.h"
 #include "screens/PopupConfirm.h"
 
