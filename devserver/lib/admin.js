@@ -125,7 +125,10 @@ function createAdmin(ctx) {
     },
     'POST close-session': (b) => {
       const list = targets(b);
-      for (const s of list) ctx.unbind(s);
+      for (const s of list) {
+        ctx.unbind(s);
+        s.data.pid = undefined; // nor does a recovered connection find it again
+      }
       return { closed: list.map((s) => s.id) };
     },
     'POST push': (b) => {
@@ -216,7 +219,7 @@ function createAdmin(ctx) {
         }
         p.racks[lang] = b.letters.slice();
       }
-      return { player: game.playerJSON(p), letters: p.racks };
+      return { player: game.playerJSON(p), letters: p.racks, activeBoard: p.activeBoard.current || null };
     },
     'GET board': (b, url) => {
       const board = game.boards.get(url.searchParams.get('id') || '');
@@ -232,6 +235,14 @@ function createAdmin(ctx) {
       if (!['ok', 'nomarker', 'empty', 'error'].includes(b.mode)) throw new HttpError(400, 'mode is ok, nomarker, empty or error');
       probe.mode = b.mode;
       return { mode: probe.mode };
+    },
+    'POST present': (b) => {
+      const p = game.player(b.pid);
+      if (!p) throw new HttpError(404, 'unknown player');
+      const present = require('./economy').addPresent(game, p, {
+        title: b.title, gold: nonNegative(b.gold, 'gold'), gem: nonNegative(b.gem, 'gem'),
+      });
+      return { present };
     },
     'GET ads': () => ctx.ads.configure({}),
     'POST ads': (b) => ctx.ads.configure(b),

@@ -5,6 +5,7 @@
 // no random numbers), so --seed stays meaningful.
 const rules = require('./rules');
 const { findMove, candidateWords } = require('./bots');
+const economy = require('./economy');
 
 const REPLIES = {
   en: [
@@ -64,7 +65,12 @@ function startMeetingBots(game, { delay = 1500, inviteSeconds = 30, online = () 
     later(() => {
       if (board.finished || !isBot(board.duel.turn)) return;
       const bot = game.player(board.duel.turn);
-      bot.energy = rules.ENERGY.max;
+      // Paid in energy like a random board's move (bots.js): refilled with gems when it runs out.
+      game.refreshEnergy(bot);
+      if (bot.energy < rules.ENERGY.perMove) {
+        if (bot.gem < rules.ENERGY.fillGem) bot.gem += rules.ENERGY.fillGem * 10;
+        economy.fillEnergyWithGem(game, bot);
+      }
       if (!candidates[board.lang]) candidates[board.lang] = candidateWords(game.words[board.lang].words);
       const move = findMove(board, candidates[board.lang], rules.letterValues(board.lang), (w) => game.isWord(board.lang, w));
       const placed = move ? move.placed.map((t, i) => ({ ...t, p: i })) : [];

@@ -225,3 +225,29 @@ test('admin: people, messages and requests for tests', async (t) => {
   ];
   for (const [path, body, status] of cases) assert.equal((await s.admin(path, body)).status, status, `${path} ${JSON.stringify(body)}`);
 });
+
+test('requests and conversations survive a restart with --state', async () => {
+  const fs = require('node:fs');
+  const os = require('node:os');
+  const path = require('node:path');
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-meeting-')), 'world.json');
+  const first = await startServer({ stateFile: file });
+  const [a, b] = await players(first, 2, 'kept');
+  await a.c.data('RQ_FR', { opponentid: b.p.pid });
+  await a.c.data('RD_HP', { opponentid: b.p.pid, lang: 'en' });
+  const old = (await a.c.data('SD_CM', { opponentid: b.p.pid, content: 'before', type: '1' })).message;
+  await first.close();
+
+  const second = await startServer({ stateFile: file });
+  try {
+    const c = await second.connect();
+    assert.equal((await c.signIn('kept-1')).pid, b.p.pid);
+    assert.deepEqual((await c.data('G_RQC')).count, { duel: 1, friend: 1 });
+    const sent = (await c.data('SD_CM', { opponentid: a.p.pid, content: 'after', type: '1' })).message;
+    assert.ok(sent.time > old.time, 'message times go on rising');
+    const history = await c.data('MO_BT', { timestamp: later(), msgcount: '20', opponentid: a.p.pid });
+    assert.deepEqual(history.map((m) => m.messages.content), ['after', 'before']);
+  } finally {
+    await second.close();
+  }
+});

@@ -1,10 +1,14 @@
 #include "app/scenes/GameScene.h"
 
 #include "app/automation/Automation.h"
+#include "app/scenes/EconomyScreens.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
+#include "data/DataPlayer.h"
+#include "economy/PanelHandlerFillEnergyPopup.h"
+#include "economy/PanelHandlerShop.h"
 #include "match/BestPlayAdvisor.h"
 #include "match/BoardKeyboard.h"
 #include "match/DataBoard.h"
@@ -22,6 +26,7 @@
 #include "screens/BackButtonHandler.h"
 #include "screens/OpponentProfileLink.h"
 #include "screens/PanelHandlerTop.h"
+#include "screens/PanelHandlerTopCompactLayout.h"
 #include "screens/PanelHandlerUserBasedPopup.h"
 #include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PopupConfirm.h"
@@ -104,7 +109,9 @@ bool BoardCovered() {
   auto shown = [](const PanelFader* p) { return p != nullptr && p->isShown(); };
   return shown(PanelHandlerScoreScreen::Instance()) || shown(PopupConfirm::Instance()) ||
          shown(PanelHandlerYesNoPopup::Instance()) || shown(PopupLoading::Instance()) ||
-         shown(PanelHandlerChangeLetterPopup::Instance()) || shown(PanelHandlerDefinitionPopup::Instance());
+         shown(PanelHandlerChangeLetterPopup::Instance()) || shown(PanelHandlerDefinitionPopup::Instance()) ||
+         shown(PanelHandlerFillEnergyPopup::Instance()) ||
+         (PanelHandlerShop::Instance() && PanelHandlerShop::Instance()->isShown());
 }
 
 }  // namespace
@@ -174,6 +181,9 @@ void WireTurnScreens() {
   board.changePlayerLetter = [](PlayerTile&, int32_t index) {
     PanelHandlerChangeLetterPopup::ChangePlayerLetter(index);
   };
+  board.openEnergyPopup = [] {
+    if (PanelHandlerFillEnergyPopup* refill = PanelHandlerFillEnergyPopup::Instance()) refill->ShowPanel();
+  };
 
   // The opponent of the game just played, from the score screen: a friendship or a duel request.
   PanelHandlerScoreScreen::hooks().openUserPopup = [](const std::string& pn, const std::string& bio,
@@ -193,6 +203,9 @@ void WireTurnScreens() {
   };
   change.updateRecycleCost = [] {
     if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->UpdateRecycleCost();
+  };
+  change.resynchroniseRack = [] {
+    if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->ResynchroniseRack();
   };
 }
 
@@ -220,7 +233,9 @@ void WireUserPopup(PanelHandlerUserBasedPopup& popup) {
 }  // namespace
 
 void BuildGameScene(Element& root) {
+  // The board lies under the top bar, which is laid last over everything but the messages.
   PanelHandlerBoard* board = BuildBoardScreen(root);
+  if (board && board->element()) board->element()->rt.setOffsetMax({0, -layout::kCompactTopBarHeight});
   root.AddChild("BestPlayAdvisor")->add<BestPlayAdvisor>()->hooks.turnBestChanged = [] {
     PanelHandlerScoreScreen* score = PanelHandlerScoreScreen::Instance();
     if (score && score->isShown()) score->ShowBestPlay(TurnBestPlayLine());
@@ -234,6 +249,8 @@ void BuildGameScene(Element& root) {
   WireUserPopup(*BuildUserBasedPopup(root));
   BuildDefinitionPopup(root);
   BuildChangeLetterPopup(root);
+  AddGameEconomy(root);
+  BuildCompactTopBar(root);
   BuildPopups(root);
 }
 
@@ -242,6 +259,20 @@ void RegisterGameScene() {
   WireBestPlayAndKeys();
   SceneManager::Register("Game", [](Element& root) { BuildGameScene(root); });
   automation::RegisterState("board", BoardState);
+  // The player record as the client holds it (never the access token).
+  automation::RegisterState("player", [] {
+    automation::Json out = automation::Json::object();
+    GlobalData* g = GlobalData::Instance();
+    if (!g || !g->player) return out;
+    const DataPlayer& p = *g->player;
+    out["pid"] = p.pid.value_or("");
+    out["gold"] = p.gold;
+    out["gem"] = p.gem;
+    out["energy"] = p.energy;
+    out["recycle"] = p.recycle;
+    out["letters"] = p.letters;
+    return out;
+  });
   automation::RegisterState("words", [] {
     automation::Json out = automation::Json::object();
     if (Dictionary* d = Dictionary::Instance()) {

@@ -1,5 +1,6 @@
 #include "app/scenes/LoginScene.h"
 
+#include "app/scenes/EconomyScreens.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
 #include "core/ForegroundEffectHandler.h"
@@ -114,6 +115,7 @@ void WireBanner() {
 void RegisterClientScenes() {
   WireRequestLayerPopups();
   WireBanner();
+  WireEconomy();
   RegisterLoginScene();
   RegisterMainMenuScene();
   RegisterGameScene();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/automation/Automation.h"
+#include "app/scenes/EconomyScreens.h"
 #include "app/scenes/LoginScene.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
@@ -173,6 +174,8 @@ void BuildMainMenuScreens(MainMenuLayout& l) {
   AddLetters(l);
   AddInvitations(l);
   AddFriendsAndChat(l);
+  AddShop(l);
+  AddRewardButton(l);
 }
 
 }  // namespace
@@ -199,6 +202,7 @@ MainMenuLayout BuildMainMenuScene(Element& root) {
   // activated) is brought in front of everything when it runs.
   l.top = BuildPanelHandlerTop(*f.panel);
   l.bottom = BuildPanelHandlerBottom(*f.panel);
+  AddEconomyPopups(root);
   AddScenePopups(root);
   return l;
 }

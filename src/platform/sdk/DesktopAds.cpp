@@ -17,6 +17,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/services/Http.h"
+#include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/Image.h"
@@ -157,6 +158,7 @@ RewardedClipPlayer* RewardedClipPlayer::Open(std::function<void(bool)> closed) {
   Element* fill = bar->AddChild("Fill");
   fill->stretch();
   player->progress = fill->add<Image>();
+  player->progress->setSprite("white");  // a fill needs a sprite to cut
   player->progress->color = Color(1.0f, 0.80f, 0.25f, 1);
   player->progress->type = Image::Type::Filled;
   player->progress->fillMethod = Image::FillMethod::Horizontal;
@@ -281,8 +283,8 @@ void DesktopAdsProvider::Get(const std::string& path,
 
 std::optional<DesktopAdsProvider::Fill> DesktopAdsProvider::ReadFill(const std::string& placement,
                                                                      const std::string& body) {
-  Json j = Json::parse(body, nullptr, false);
-  if (!j.is_object()) return std::nullopt;
+  lv::Json j;  // the limits of every JSON text from the network
+  if (!json::Parse(body, j) || !j.is_object()) return std::nullopt;
   auto text = [&j](const char* k) {
     return j.contains(k) && j[k].is_string() ? j[k].get<std::string>() : "";
   };
