@@ -1,17 +1,20 @@
-// A text cut to at most `limit` characters (UTF-8 code points), an ellipsis after the cut: for
-// one-line places (a banner, a list row) that may be handed a long chat message.
+// A text cut to at most `limit` characters, an ellipsis after the cut: for one-line places (a
+// banner, a list row) that may be handed a long chat message.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
+
+#include "platform/services/Utf8.h"
 
 namespace lv {
 
 inline std::string ShortText(const std::string& text, size_t limit) {
-  size_t characters = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
-    if (characters++ == limit) return text.substr(0, i) + "\u2026";
+  size_t pos = 0;
+  for (size_t characters = 0; pos < text.size(); ++characters) {
+    if (characters == limit) return text.substr(0, pos) + "\u2026";
+    pos += std::max<size_t>(1, Utf8CharLength(text, pos));
   }
   return text;
 }

@@ -8,13 +8,13 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Prefab.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 

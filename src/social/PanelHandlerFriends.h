@@ -6,11 +6,11 @@
 #pragma once
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Prefab.h"
+#include "platform/services/JsonUtil.h"
 #include "screens/PanelHandler.h"
 
 namespace lv {
