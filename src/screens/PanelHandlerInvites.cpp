@@ -8,6 +8,8 @@
 #include "core/Singleton.h"
 #include "core/Utility.h"
 #include "data/DataChallenge.h"
+#include "data/DataPlayer.h"
+#include "data/DataRequest.h"
 #include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
 #include "net/SocketController.h"

@@ -8,6 +8,7 @@
 #include "core/Localization.h"
 #include "core/Singleton.h"
 #include "data/DataChallenge.h"
+#include "data/DataPlayer.h"
 #include "data/DataSingleMessage.h"
 #include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"

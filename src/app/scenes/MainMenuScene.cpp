@@ -9,6 +9,7 @@
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "data/DataChallenge.h"
+#include "data/DataRequest.h"
 #include "match/PanelHandlerLetters.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Object.h"

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "data/DataPlayer.h"
+#include "data/DataRequest.h"
 #include "scene/net/LoginSceneFixture.h"
 #include "screens/PanelManager.h"
 #include "screens/PopupConfirm.h"
