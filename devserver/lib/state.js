@@ -6,7 +6,7 @@
 const fs = require('fs');
 const path = require('path');
 
-const FIELDS = ['players', 'byDevice', 'byFb', 'boards', 'randomBoards', 'relations', 'guestCounter'];
+const FIELDS = ['players', 'byDevice', 'byFb', 'boards', 'randomBoards', 'relations', 'reports', 'guestCounter'];
 // What the players met keep (meeting.js): the requests waiting and the newest message time.
 const MEETING_FIELDS = ['duelRequests', 'friendRequests', 'lastTime'];
 
@@ -46,7 +46,7 @@ function loadState(file, { game, clock, replyCache }) {
   }
   const state = JSON.parse(text, reviver);
   if (!state || state.version !== 1) throw new Error(`${file} is no state file of this server`);
-  for (const f of FIELDS) game[f] = state.world[f];
+  for (const f of FIELDS) if (state.world[f] !== undefined) game[f] = state.world[f];
   // Files written before the requests moved to meeting.js keep them beside the other fields.
   const meeting = state.world.meeting || state.world;
   for (const f of MEETING_FIELDS) if (meeting[f] !== undefined) game.meeting[f] = meeting[f];

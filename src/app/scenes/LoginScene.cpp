@@ -3,6 +3,7 @@
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
+#include "app/scenes/ProfileWiring.h"
 #include "core/ForegroundEffectHandler.h"
 #include "core/LVColor.h"
 #include "data/DataChallenge.h"
@@ -132,6 +133,7 @@ void RegisterClientScenes() {
   WireSceneHooks();
   WireBanner();
   WireEconomy();
+  WireProfiles();
   RegisterLoginScene();
   RegisterMainMenuScene();
   RegisterGameScene();
