@@ -12,7 +12,6 @@
 #include "data/DataRequest.h"
 #include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
 #include "platform/services/JsonUtil.h"
@@ -117,10 +116,10 @@ void PanelHandlerInvites::OnDisable() {
 
 void PanelHandlerInvites::InitAfterLogin() {
   const Json page{{"timestamp", std::to_string(Utility::GetTimestamp())}, {"count", "20"}};
-  SocketController::Request(ServerRequest::GET_ACTIVE_DUEL_REQUESTS(), page,
-                            Bind(this, &PanelHandlerInvites::OnDuelRequests));
-  SocketController::Request(ServerRequest::GET_REQUEST_COUNTS(), Json::object(),
-                            Bind(this, &PanelHandlerInvites::OnRequestCounts));
+  SendRequest(hooks.request, ServerRequest::GET_ACTIVE_DUEL_REQUESTS(), page,
+              Bind(this, &PanelHandlerInvites::OnDuelRequests));
+  SendRequest(hooks.request, ServerRequest::GET_REQUEST_COUNTS(), Json::object(),
+              Bind(this, &PanelHandlerInvites::OnRequestCounts));
 }
 
 void PanelHandlerInvites::OnDuelRequests(const Json& reply) {
@@ -181,8 +180,8 @@ void PanelHandlerInvites::ButtonClickFriendships() {
   if (!didRequestSendForFriendshipRequests) {
     didRequestSendForFriendshipRequests = true;
     const Json page{{"timestamp", std::to_string(Utility::GetTimestamp())}, {"count", "20"}};
-    SocketController::Request(ServerRequest::GET_ACTIVE_FRIENDSHIP_REQUESTS(), page,
-                              Bind(this, &PanelHandlerInvites::OnFriendRequests));
+    SendRequest(hooks.request, ServerRequest::GET_ACTIVE_FRIENDSHIP_REQUESTS(), page,
+                Bind(this, &PanelHandlerInvites::OnFriendRequests));
   }
   // Drawn at once from what is held; the first fetch's reply draws again.
   InitializeRows();
@@ -273,17 +272,17 @@ void PanelHandlerInvites::AcceptRequest(const std::string& pid, const std::strin
   InitializeRows();
   const std::string code =
       duel ? ServerRequest::USER_ACCEPTS_DUEL_REQUEST() : ServerRequest::USER_ACCEPTS_FRIEND_REQUEST();
-  SocketController::Request(code, Json{{"opponentid", pid}},
-                            BindAlive(this,
-                                      [this, duel, key](const Json& reply) {
-                                        log::Line("accepted: " + json::Dump(reply));
-                                        answering_.erase(key);
-                                        Answered(duel, key, true);
-                                      }),
-                            BindAlive(this, [this, key](const std::string&) {
-                              answering_.erase(key);  // refused: the row stays and can be tried again
-                              InitializeRows();
-                            }));
+  SendRequest(hooks.request, code, Json{{"opponentid", pid}},
+              BindAlive(this,
+                        [this, duel, key](const Json& reply) {
+                          log::Line("accepted: " + json::Dump(reply));
+                          answering_.erase(key);
+                          Answered(duel, key, true);
+                        }),
+              BindAlive(this, [this, key](const std::string&) {
+                answering_.erase(key);  // refused: the row stays and can be tried again
+                InitializeRows();
+              }));
 }
 
 void PanelHandlerInvites::RefuseRequest(const std::string& pid, const std::string& key) {
@@ -292,17 +291,17 @@ void PanelHandlerInvites::RefuseRequest(const std::string& pid, const std::strin
   InitializeRows();
   const std::string code =
       duel ? ServerRequest::USER_REJECTS_DUEL_REQUEST() : ServerRequest::USER_REJECTS_FRIEND_REQUEST();
-  SocketController::Request(code, Json{{"opponentid", pid}},
-                            BindAlive(this,
-                                      [this, duel, key](const Json& reply) {
-                                        log::Line("refused: " + json::Dump(reply));
-                                        answering_.erase(key);
-                                        Answered(duel, key, false);
-                                      }),
-                            BindAlive(this, [this, key](const std::string&) {
-                              answering_.erase(key);
-                              InitializeRows();
-                            }));
+  SendRequest(hooks.request, code, Json{{"opponentid", pid}},
+              BindAlive(this,
+                        [this, duel, key](const Json& reply) {
+                          log::Line("refused: " + json::Dump(reply));
+                          answering_.erase(key);
+                          Answered(duel, key, false);
+                        }),
+              BindAlive(this, [this, key](const std::string&) {
+                answering_.erase(key);
+                InitializeRows();
+              }));
 }
 
 // The success of an accept or a refuse: the row goes and the counts come down.
@@ -338,15 +337,15 @@ void PanelHandlerInvites::ButtonClickAcceptAllInvites() {
   const bool duel = isDuelRequest;
   const std::string code = duel ? ServerRequest::USER_ACCEPTS_ALL_DUEL_REQUESTS()
                                 : ServerRequest::USER_ACCEPTS_ALL_FRIEND_REQUESTS();
-  SocketController::Request(code, Json::object(), BindAlive(this, [this, duel](const Json& reply) {
-                              log::Line("accepted all: " + json::Dump(reply));
-                              GlobalData* gd = GlobalData::Instance();
-                              if (!gd) return;
-                              CountOf(duel) = 0;
-                              (duel ? gd->activeDuelRequests : gd->activeFriendRequests).RemoveAll();
-                              UpdateInviteCounts();
-                              UpdateBadges();
-                            }));
+  SendRequest(hooks.request, code, Json::object(), BindAlive(this, [this, duel](const Json& reply) {
+                log::Line("accepted all: " + json::Dump(reply));
+                GlobalData* gd = GlobalData::Instance();
+                if (!gd) return;
+                CountOf(duel) = 0;
+                (duel ? gd->activeDuelRequests : gd->activeFriendRequests).RemoveAll();
+                UpdateInviteCounts();
+                UpdateBadges();
+              }));
   // The list empties at once; a refusal leaves those requests out until the next fetch.
   (duel ? g->activeDuelRequests : g->activeFriendRequests).RemoveAll();
   SetTotalNumber();

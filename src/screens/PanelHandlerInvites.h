@@ -14,6 +14,7 @@
 
 #include "data/DataRequest.h"
 #include "data/LVDataContainer.h"
+#include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Prefab.h"
@@ -56,6 +57,7 @@ class PanelHandlerInvites : public Behaviour {
 
   // Collaborators, wired by the scene. Unset, each does nothing.
   struct Hooks {
+    Requester request;                   // unset: the request layer
     std::function<void()> updateBadges;  // the bottom bar's badges
     std::function<void(const std::string& pid)> openOpponentProfile;
   };

@@ -7,7 +7,6 @@
 #include "data/DataPlayer.h"
 #include "economy/ButtonPurchaseHandler.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Element.h"
@@ -65,10 +64,10 @@ void PanelHandlerUserBasedPopup::ShowPanel(const std::string& textName, const st
   Show(buttonFriendship, false);
   Show(buttonDuel, false);
   const std::string target = target_;
-  SocketController::Request(ServerRequest::CHECK_USER_INTERACTION(), Json{{"opponentid", target}},
-                            BindAlive(this, [this, target](const Json& reply) {
-                              if (target == target_) OnInteraction(reply);  // not a popup opened since
-                            }));
+  SendRequest(hooks.request, ServerRequest::CHECK_USER_INTERACTION(), Json{{"opponentid", target}},
+              BindAlive(this, [this, target](const Json& reply) {
+                if (target == target_) OnInteraction(reply);  // not a popup opened since
+              }));
 
   photo::LoadSmall(profilePic, targetUserFbid, targetUserId);
   if (profilePicButton) {
@@ -107,12 +106,12 @@ void PanelHandlerUserBasedPopup::OnInteraction(const Json& reply) {
 void PanelHandlerUserBasedPopup::RequestFriendship() {
   if (asking_ || target_.empty()) return;
   asking_ = true;
-  SocketController::Request(ServerRequest::REQUEST_FRIENDSHIP(), Json{{"opponentid", target_}},
-                            BindAlive(this, [this](const Json&) { Sent(false); }),
-                            BindAlive(this, [this](const std::string&) {
-                              asking_ = false;
-                              FadeOutPanels();
-                            }));
+  SendRequest(hooks.request, ServerRequest::REQUEST_FRIENDSHIP(), Json{{"opponentid", target_}},
+              BindAlive(this, [this](const Json&) { Sent(false); }),
+              BindAlive(this, [this](const std::string&) {
+                asking_ = false;
+                FadeOutPanels();
+              }));
 }
 
 void PanelHandlerUserBasedPopup::RequestDuel() {
@@ -121,21 +120,19 @@ void PanelHandlerUserBasedPopup::RequestDuel() {
   Json data{{"opponentid", target_}, {"lang", GlobalData::currentLanguage}};
   if (duelCode_ == ServerRequest::REQUEST_DUEL_ON_RANDOM_BOARD().Value)
     data["bid"] = hooks.currentBoardId ? hooks.currentBoardId() : std::string();
-  SocketController::Request(duelCode_, data, BindAlive(this, [this](const Json&) { Sent(true); }),
-                            BindAlive(this, [this](const std::string&) {
-                              asking_ = false;
-                              FadeOutPanels();
-                            }));
+  SendRequest(hooks.request, duelCode_, data, BindAlive(this, [this](const Json&) { Sent(true); }),
+              BindAlive(this, [this](const std::string&) {
+                asking_ = false;
+                FadeOutPanels();
+              }));
 }
 
 void PanelHandlerUserBasedPopup::Sent(bool duel) {
   log::Line(duel ? "duel request sent" : "friendship request sent");
   asking_ = false;
-  if (hooks.showConfirm) {
-    hooks.showConfirm(duel ? Localization::REQUEST_DUEL() : Localization::REQUEST_FRIENDSHIP(),
-                      duel ? Localization::DUEL_REQUEST_SENT() : Localization::FRIENDSHIP_REQUEST_SENT(),
-                      Localization::OKAY());
-  }
+  hooks.popups.Confirm(duel ? Localization::REQUEST_DUEL() : Localization::REQUEST_FRIENDSHIP(),
+                       duel ? Localization::DUEL_REQUEST_SENT() : Localization::FRIENDSHIP_REQUEST_SENT(),
+                       Localization::OKAY());
   GlobalData* g = GlobalData::Instance();
   if (g && g->player) {
     if (duel)

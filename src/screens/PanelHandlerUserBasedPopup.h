@@ -8,8 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "net/Requester.h"
 #include "platform/services/JsonUtil.h"
 #include "screens/PanelHandler.h"
+#include "screens/Popups.h"
 
 namespace lv {
 
@@ -28,11 +30,11 @@ class PanelHandlerUserBasedPopup : public PanelHandler {
 
   // Collaborators, wired by the scene. Unset, each does nothing.
   struct Hooks {
+    Requester request;                                                // unset: the request layer
     std::function<void(const std::string& pid)> openOpponentProfile;  // the photo's tap
     std::function<void()> setTopValues;                               // the top bar
     std::function<std::string()> currentBoardId;                      // "bid" of a board duel
-    // The confirmation popup: title, body, button.
-    std::function<void(const std::string&, const std::string&, const std::string&)> showConfirm;
+    Popups popups;  // the confirmation once a request is sent
   };
   Hooks hooks;
 

@@ -12,7 +12,6 @@
 #include "data/DataSingleMessage.h"
 #include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/Element.h"
 #include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
@@ -143,15 +142,14 @@ void PanelHandlerChat::MarkRead() {
   if (!activeOpponent) return;
   const int32_t unread = activeOpponent->unreadMessageCount;
   std::weak_ptr<DataChallenge> record = activeOpponent;
-  SocketController::Request(ServerRequest::SET_OPPONENT_MESSAGES_AS_READ(), Json{{"opponentid", Pid()}},
-                            BindAlive(this, [this, unread, record](const Json& reply) {
-                              log::Line("SetOpponentMessagesAsRead: " + json::Dump(reply));
-                              GlobalData::countUnreadMessages =
-                                  std::max(0, GlobalData::countUnreadMessages - unread);
-                              // Read now: the friends list shows none for this person either.
-                              if (auto r = record.lock()) r->unreadMessageCount = 0;
-                              if (hooks.updateBadges) hooks.updateBadges();
-                            }));
+  SendRequest(hooks.request, ServerRequest::SET_OPPONENT_MESSAGES_AS_READ(), Json{{"opponentid", Pid()}},
+              BindAlive(this, [this, unread, record](const Json& reply) {
+                log::Line("SetOpponentMessagesAsRead: " + json::Dump(reply));
+                GlobalData::countUnreadMessages = std::max(0, GlobalData::countUnreadMessages - unread);
+                // Read now: the friends list shows none for this person either.
+                if (auto r = record.lock()) r->unreadMessageCount = 0;
+                if (hooks.updateBadges) hooks.updateBadges();
+              }));
 }
 
 // ---- history ------------------------------------------------------------------------------
@@ -164,10 +162,9 @@ void PanelHandlerChat::RequestOlderMessages() {
   const Json data{{"timestamp", Decimal(activeOpponent->messages.sortValMin)},
                   {"msgcount", std::to_string(kPageSize)},
                   {"opponentid", pid}};
-  SocketController::Request(
-      ServerRequest::GET_OPPONENT_MESSAGES_BEFORE_TIMESTAMP(), data,
-      BindAlive(this, [this, pid, keepView](const Json& reply) { OnHistory(reply, pid, keepView); }),
-      BindAlive(this, [this](const std::string&) { historyOnItsWay_ = false; }));
+  SendRequest(hooks.request, ServerRequest::GET_OPPONENT_MESSAGES_BEFORE_TIMESTAMP(), data,
+              BindAlive(this, [this, pid, keepView](const Json& reply) { OnHistory(reply, pid, keepView); }),
+              BindAlive(this, [this](const std::string&) { historyOnItsWay_ = false; }));
 }
 
 void PanelHandlerChat::OnHistory(const Json& reply, const std::string& pid, bool keepView) {
@@ -341,8 +338,8 @@ void PanelHandlerChat::RequestSendChatMessage(const std::string& content, const 
   if (sending_) return;
   sending_ = true;
   log::Line("opponentid: " + opponentid + "  content: " + content);
-  SocketController::Request(
-      ServerRequest::SEND_CHAT_MESSAGE(),
+  SendRequest(
+      hooks.request, ServerRequest::SEND_CHAT_MESSAGE(),
       Json{{"content", content}, {"type", type}, {"opponentid", opponentid}},
       BindAlive(this,
                 [this, opponentid](const Json& reply) {

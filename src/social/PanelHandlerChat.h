@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Prefab.h"
 #include "platform/services/JsonUtil.h"
@@ -39,6 +40,7 @@ class PanelHandlerChat : public Behaviour {
 
   // Collaborators, wired by the scene. Unset, each does nothing.
   struct Hooks {
+    Requester request;                   // unset: the request layer
     std::function<void()> setTopValues;  // the top bar
     std::function<void()> updateBadges;  // the bottom bar's badges
     std::function<void()> back;          // to the friends list (the header's back button)

@@ -11,7 +11,6 @@
 #include "data/DataPlayer.h"
 #include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
 #include "platform/services/JsonUtil.h"
@@ -98,8 +97,8 @@ void PanelHandlerFriends::OnDisable() {
 
 void PanelHandlerFriends::InitAfterLogin() {
   RequestNextPage();
-  SocketController::Request(ServerRequest::GET_FRIENDS(), Json::object(),
-                            Bind(this, &PanelHandlerFriends::OnFriends));
+  SendRequest(hooks.request, ServerRequest::GET_FRIENDS(), Json::object(),
+              Bind(this, &PanelHandlerFriends::OnFriends));
 }
 
 void PanelHandlerFriends::RequestNextPage() {
@@ -107,17 +106,17 @@ void PanelHandlerFriends::RequestNextPage() {
   if (!g || pageOnItsWay_ || allLoaded_) return;
   pageOnItsWay_ = true;
   const Json data{{"timestamp", Decimal(g->friendList.sortValMin)}, {"msgcount", std::to_string(kPageSize)}};
-  SocketController::Request(ServerRequest::GET_MESSAGE_LIST_BEFORE_TIMESTAMP(), data,
-                            BindAlive(this, [this](const Json& reply) { OnMessageList(reply, true); }),
-                            BindAlive(this, [this](const std::string&) { pageOnItsWay_ = false; }));
+  SendRequest(hooks.request, ServerRequest::GET_MESSAGE_LIST_BEFORE_TIMESTAMP(), data,
+              BindAlive(this, [this](const Json& reply) { OnMessageList(reply, true); }),
+              BindAlive(this, [this](const std::string&) { pageOnItsWay_ = false; }));
 }
 
 void PanelHandlerFriends::RequestNewest() {
   // Twice the present time: later than every message, as a fresh list asks.
   const Json data{{"timestamp", Decimal(2 * Utility::GetCurrentTime())},
                   {"msgcount", std::to_string(kPageSize)}};
-  SocketController::Request(ServerRequest::GET_MESSAGE_LIST_BEFORE_TIMESTAMP(), data,
-                            BindAlive(this, [this](const Json& reply) { OnMessageList(reply, false); }));
+  SendRequest(hooks.request, ServerRequest::GET_MESSAGE_LIST_BEFORE_TIMESTAMP(), data,
+              BindAlive(this, [this](const Json& reply) { OnMessageList(reply, false); }));
 }
 
 void PanelHandlerFriends::OnMessageList(const Json& reply, bool paging) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "net/Requester.h"
 #include "platform/engine/Prefab.h"
 #include "platform/services/JsonUtil.h"
 #include "screens/PanelHandler.h"
@@ -43,6 +44,7 @@ class PanelHandlerFriends : public PanelHandler {
 
   // Collaborators, wired by the scene. Unset, each does nothing.
   struct Hooks {
+    Requester request;               // unset: the request layer
     std::function<void()> showChat;  // hides the active screen and shows the chat
     std::function<void(const std::string& pid)> openOpponentProfile;
   };

@@ -2,6 +2,7 @@
 
 #include "app/automation/Automation.h"
 #include "app/scenes/EconomyScreens.h"
+#include "app/scenes/LoginScene.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
@@ -19,6 +20,7 @@
 #include "match/PanelHandlerRaundIntro.h"
 #include "match/PanelHandlerScoreScreen.h"
 #include "match/PlayerTile.h"
+#include "net/Requester.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
@@ -147,6 +149,8 @@ namespace {
 // up when it is needed, so a scene without one falls back as the hook's owner describes.
 void WireTurnScreens() {
   PanelHandlerBoard::Hooks& board = PanelHandlerBoard::hooks();
+  board.request = RequestLayer();
+  board.popups = ScenePopups();
   board.showScoreScreen = [](const PanelHandlerBoard::Json& data) {
     PanelHandlerScoreScreen* score = PanelHandlerScoreScreen::Instance();
     if (score && score->SetPanel(data)) {
@@ -181,6 +185,11 @@ void WireTurnScreens() {
   board.changePlayerLetter = [](PlayerTile&, int32_t index) {
     PanelHandlerChangeLetterPopup::ChangePlayerLetter(index);
   };
+  // The word list the client loads from its start (read, never made here).
+  board.wordTree = []() -> const TreeRoot* {
+    Dictionary* d = Dictionary::Existing();
+    return d ? &d->treex : nullptr;
+  };
   board.openEnergyPopup = [] {
     if (PanelHandlerFillEnergyPopup* refill = PanelHandlerFillEnergyPopup::Instance()) refill->ShowPanel();
   };
@@ -198,6 +207,7 @@ void WireTurnScreens() {
   };
 
   PanelHandlerChangeLetterPopup::Hooks& change = PanelHandlerChangeLetterPopup::hooks();
+  change.request = RequestLayer();
   change.updatePlayerLetters = [](int32_t index) {
     if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->UpdatePlayerLetters(index);
   };
@@ -212,9 +222,8 @@ void WireTurnScreens() {
 // The request popup's collaborators in a game.
 void WireUserPopup(PanelHandlerUserBasedPopup& popup) {
   popup.hooks.openOpponentProfile = profile::ShowOpponentProfile;
-  popup.hooks.showConfirm = [](const std::string& title, const std::string& body, const std::string& ok) {
-    if (PopupConfirm* confirm = PopupConfirm::Instance()) confirm->ShowPanel(title, body, ok, {});
-  };
+  popup.hooks.request = RequestLayer();
+  popup.hooks.popups = ScenePopups();
   popup.hooks.setTopValues = [] {
     if (PanelHandlerTop* top = PanelHandlerTop::Instance()) {
       top->SetValues();
@@ -259,28 +268,6 @@ void RegisterGameScene() {
   WireBestPlayAndKeys();
   SceneManager::Register("Game", [](Element& root) { BuildGameScene(root); });
   automation::RegisterState("board", BoardState);
-  // The player record as the client holds it (never the access token).
-  automation::RegisterState("player", [] {
-    automation::Json out = automation::Json::object();
-    GlobalData* g = GlobalData::Instance();
-    if (!g || !g->player) return out;
-    const DataPlayer& p = *g->player;
-    out["pid"] = p.pid.value_or("");
-    out["gold"] = p.gold;
-    out["gem"] = p.gem;
-    out["energy"] = p.energy;
-    out["recycle"] = p.recycle;
-    out["letters"] = p.letters;
-    return out;
-  });
-  automation::RegisterState("words", [] {
-    automation::Json out = automation::Json::object();
-    if (Dictionary* d = Dictionary::Instance()) {
-      out["loading"] = d->isLoading();
-      out["linesRead"] = d->linesRead;
-    }
-    return out;
-  });
 }
 
 }  // namespace lv::app

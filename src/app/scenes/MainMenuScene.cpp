@@ -11,6 +11,7 @@
 #include "data/DataChallenge.h"
 #include "data/DataRequest.h"
 #include "match/PanelHandlerLetters.h"
+#include "net/Requester.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneManager.h"
@@ -25,6 +26,7 @@
 #include "screens/PanelManager.h"
 #include "social/PanelHandlerChat.h"
 #include "social/PanelHandlerFriends.h"
+#include "words/Dictionary.h"
 
 namespace lv::app {
 namespace {
@@ -90,6 +92,7 @@ std::function<void()> SwitchTo(PanelManager& manager, PanelManager::Panel panel)
 void AddInvitations(MainMenuLayout& l) {
   PanelHandlerInvites* invites = BuildPanelHandlerInvites(*l.screens);
   Register(*l.manager, PanelManager::Panel::Invites, invites);
+  invites->hooks.request = RequestLayer();
   invites->hooks.updateBadges = UpdateBadges;
   invites->hooks.openOpponentProfile = profile::ShowOpponentProfile;
 }
@@ -98,11 +101,13 @@ void AddInvitations(MainMenuLayout& l) {
 void AddFriendsAndChat(MainMenuLayout& l) {
   PanelHandlerFriends* friends = BuildPanelHandlerFriends(*l.screens);
   Register(*l.manager, PanelManager::Panel::Friends, friends);
+  friends->hooks.request = RequestLayer();
   friends->hooks.showChat = SwitchTo(*l.manager, PanelManager::Panel::Chat);
   friends->hooks.openOpponentProfile = profile::ShowOpponentProfile;
 
   PanelHandlerChat* chat = BuildPanelHandlerChat(*l.screens);
   Register(*l.manager, PanelManager::Panel::Chat, chat);
+  chat->hooks.request = RequestLayer();
   chat->hooks.back = SwitchTo(*l.manager, PanelManager::Panel::Friends);
   chat->hooks.setTopValues = SetTopValues;
   chat->hooks.updateBadges = UpdateBadges;
@@ -149,6 +154,7 @@ automation::Json SocialState() {
 // What the lobby hands to the screen manager, the bars and the cover of its scene.
 void WireLobby() {
   PanelMainMenu::Hooks& h = PanelMainMenu::hooks();
+  h.request = RequestLayer();
   h.showScreen = [] {
     PanelMainMenu* m = PanelMainMenu::Instance();
     PanelManager::StandardShow(PanelManager::Panel::Menu, m ? m->panelBase : nullptr);
@@ -164,6 +170,9 @@ void WireLobby() {
   // Web addresses go to the browser; the store's and the social network's app links have no
   // handler on this system, so they are refused (the social page then opens on the web).
   h.openUrl = [](const std::string& url) { return browser::OpenWebAddress(url); };
+  h.reloadWordList = [] {
+    if (Dictionary* d = Dictionary::Instance()) d->CreateDictionaryOfCurrentLanguage();
+  };
   h.updateBadges = [] {
     if (PanelHandlerBottom* bottom = PanelHandlerBottom::Instance()) bottom->UpdateBadgeNumbers();
   };

@@ -22,8 +22,9 @@ struct UserPopupSceneTest : SocialSceneTest {
     // The popup as a game shows it over the score screen (the player stays signed in).
     SceneManager::Register("PopupOnly", [](Element& root) {
       auto* p = BuildUserBasedPopup(root);
-      p->hooks.showConfirm = [](const std::string& t, const std::string& b, const std::string& ok) {
-        PopupConfirm::Instance()->ShowPanel(t, b, ok, {});
+      p->hooks.popups.confirm = [](const std::string& t, const std::string& b, const std::string& ok,
+                                   std::function<void()> onOk) {
+        PopupConfirm::Instance()->ShowPanel(t, b, ok, std::move(onOk));
       };
       BuildPopups(root);
     });
