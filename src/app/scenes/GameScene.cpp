@@ -32,7 +32,6 @@
 #include "screens/PanelHandlerUserBasedPopup.h"
 #include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PopupConfirm.h"
-#include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
 #include "words/Dictionary.h"
 
@@ -260,7 +259,7 @@ void BuildGameScene(Element& root) {
   BuildChangeLetterPopup(root);
   AddGameEconomy(root);
   BuildCompactTopBar(root);
-  BuildPopups(root);
+  AddScenePopups(root);
 }
 
 void RegisterGameScene() {

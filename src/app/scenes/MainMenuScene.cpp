@@ -155,6 +155,7 @@ automation::Json SocialState() {
 void WireLobby() {
   PanelMainMenu::Hooks& h = PanelMainMenu::hooks();
   h.request = RequestLayer();
+  h.popups = ScenePopups();
   h.showScreen = [] {
     PanelMainMenu* m = PanelMainMenu::Instance();
     PanelManager::StandardShow(PanelManager::Panel::Menu, m ? m->panelBase : nullptr);
