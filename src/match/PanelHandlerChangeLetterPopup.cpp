@@ -124,7 +124,7 @@ PanelHandlerChangeLetterPopup* BuildChangeLetterPopup(Element& parent) {
   Dim(*base)->element()->add<Button>()->onClick.AddListener(BindAlive(p, [p] { p->ButtonClose(); }));
 
   Element* card = Place(*base, "Card", Center({0, 0}, {400, 420}));
-  Picture(*card, "panel", {.hits = true});
+  Picture(*card, "panel", {.sliced = true, .hits = true});
   const Color ink{0.15f, 0.15f, 0.2f, 1};
   p->textFieldTitle = Label(*card, "textFieldTitle", Center({0, 170}, {360, 44}),
                             {.size = 28, .style = FontStyle::Bold, .color = ink});

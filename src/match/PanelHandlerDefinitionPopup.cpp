@@ -65,7 +65,7 @@ PanelHandlerDefinitionPopup* BuildDefinitionPopup(Element& parent) {
   Dim(*base);
 
   Element* card = Place(*base, "Card", Center({0, 0}, {420, 520}));
-  Picture(*card, "panel", {.hits = true});
+  Picture(*card, "panel", {.sliced = true, .hits = true});
   const Color ink{0.15f, 0.15f, 0.2f, 1};
 
   // Title and body show the definitions' bold and italic marks.

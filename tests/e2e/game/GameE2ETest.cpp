@@ -201,6 +201,8 @@ TEST(GameE2E, ALetterDroppedOnTheBinIsChangedForGold) {
           .c_str());
   EXPECT_GE(price, 20);
   EXPECT_EQ(TextOf(p.client(), "PanelBoard/PanelBottom/ButtonRecycle/RecycleCost"), std::to_string(price));
+  p.client().Run("wait 0.5");
+  p.client().Run("screenshot " + (Artefacts() / "letter_change_popup.png").string());
   ASSERT_TRUE(p.Tap("ChangeLetterPopup/Panel/Card/Purchase/ButtonPurchase"));
   ASSERT_TRUE(Ok(p.client().Run("waitfor ChangeLetterPopup/Panel hidden 10")));
 
