@@ -244,9 +244,15 @@ void BuildGameScene(Element& root) {
   // The board lies under the top bar, which is laid last over everything but the messages.
   PanelHandlerBoard* board = BuildBoardScreen(root);
   if (board && board->element()) board->element()->rt.setOffsetMax({0, -layout::kCompactTopBarHeight});
-  root.AddChild("BestPlayAdvisor")->add<BestPlayAdvisor>()->hooks.turnBestChanged = [] {
+  BestPlayAdvisor* advisor = root.AddChild("BestPlayAdvisor")->add<BestPlayAdvisor>();
+  advisor->hooks.turnBestChanged = [] {
     PanelHandlerScoreScreen* score = PanelHandlerScoreScreen::Instance();
     if (score && score->isShown()) score->ShowBestPlay(TurnBestPlayLine());
+  };
+  // The searches read the frozen copy of the word list the client loads from its start.
+  advisor->hooks.wordTree = []() -> std::shared_ptr<const TreeRoot> {
+    Dictionary* d = Dictionary::Existing();
+    return d ? d->frozenTree() : nullptr;
   };
   BoardKeyboard* keys = root.AddChild("BoardKeyboard")->add<BoardKeyboard>();
   keys->board = board;

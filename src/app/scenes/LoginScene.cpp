@@ -11,6 +11,7 @@
 #include "economy/AdsController.h"
 #include "net/PanelLogin.h"
 #include "net/PanelLoginLayout.h"
+#include "net/Requester.h"
 #include "net/SocketController.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
@@ -96,7 +97,7 @@ void RegisterLoginScene() {
 
 // The request layer shows its messages in the popups of the scene on display; without them
 // (between scenes) it keeps its own fallback. The word list and the sign-in screen show their
-// waits in the same loading popup.
+// waits in the same loading popup; the sign-in screen opens from under the scene's cover.
 void WireSceneHooks() {
   SocketController::Hooks& h = SocketController::hooks();
   auto fallbackConfirm = h.showConfirm;
@@ -128,6 +129,13 @@ void WireSceneHooks() {
   PanelLogin::Hooks& login = PanelLogin::hooks();
   login.showLoading = showLoading;
   login.hideLoading = hideLoading;
+  login.request = RequestLayer();
+  login.showScreen = [] {
+    if (ForegroundEffectHandler* cover = ForegroundEffectHandler::Instance()) {
+      cover->ActivatePanel();
+      cover->FadeOutPanels();
+    }
+  };
   login.playButtonClick = [] {
     if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
   };
