@@ -60,8 +60,8 @@ TEST_F(PictureServiceTest, PhotosArriveAndBadPicturesEndAsNoPicture) {
   WebImageController* pictures = WebImageController::Instance();
   ASSERT_NE(pictures, nullptr);
   test::LogCapture log;
-  const std::vector<std::string> kinds = {"broken", "truncated", "html", "error",
-                                          "notfound", "huge", "slow", "redirect"};
+  const std::vector<std::string> kinds = {"broken",   "truncated", "html", "error",
+                                          "notfound", "huge",      "slow", "redirect"};
   std::vector<std::string> order;
   std::vector<bool> gotPicture;
   auto ask = [&](const std::string& name, const std::string& url) {
@@ -95,8 +95,10 @@ TEST_F(PictureServiceTest, PhotosArriveAndBadPicturesEndAsNoPicture) {
                             WebImageController::CacheFileName(server.http() + "/pictures/" + kind + ".png")))
         << kind;
   }
-  const auto small = files::ReadFile(fs::path(WebImageController::CacheFolder()) / WebImageController::CacheFileName(photo));
-  const auto big = files::ReadFile(fs::path(WebImageController::CacheFolder()) / WebImageController::CacheFileName(large));
+  const auto small =
+      files::ReadFile(fs::path(WebImageController::CacheFolder()) / WebImageController::CacheFileName(photo));
+  const auto big =
+      files::ReadFile(fs::path(WebImageController::CacheFolder()) / WebImageController::CacheFileName(large));
   ASSERT_TRUE(small && big);
   EXPECT_EQ(SniffPictureFormat(*small), PictureFormat::Png);  // 128 x 128
   EXPECT_EQ(SniffPictureFormat(*big), PictureFormat::Jpeg);   // 640 x 480
