@@ -14,6 +14,7 @@ const { loadWordLists } = require('./words');
 const { createAdmin } = require('./admin');
 const { createPictures } = require('./pictures');
 const { createHotWorld } = require('./hot');
+const { createAds } = require('./economy');
 const { isLoopbackHost, sendJSON } = require('./http-util');
 
 const DEFAULTS = {
@@ -46,6 +47,8 @@ class Faults {
   clear() {
     this.dropAcks = { count: 0, code: null };
     this.dropRequests = { count: 0, code: null };
+    this.dropReplies = { count: 0, code: null };
+    this.repeatReplies = { count: 0, code: null };
     this.delay = { ack: 0, reply: 0, count: null };
     this.failNext = new Map(); // code -> { count, error }
   }
@@ -102,6 +105,7 @@ async function createDevServer(options = {}) {
   const game = new Game({ rng, clock, words, social });
   const hot = createHotWorld(game, { rotationSeconds: opts.hotRotation ?? (opts.bots ? 120 : 0) });
   game.hot = hot;
+  game.ads = createAds({ clock });
   const bots = opts.bots ? require('./bots').startBots(game, { delay: opts.botDelay }) : null;
 
   const sessions = new Map(); // socket id -> pid
@@ -196,8 +200,13 @@ async function createDevServer(options = {}) {
       return;
     }
     const delay = faults.takeDelay();
-    const sendAck = !faults.take(faults.dropAcks, code);
     const reply = answer(socket, code, envelope);
+    if (reply && faults.take(faults.dropReplies, code)) {
+      // Done, but the answer is lost on the way back: no acknowledgement and no reply.
+      log(`${code} ${envelope.hash} done, answer dropped`);
+      return;
+    }
+    const sendAck = !faults.take(faults.dropAcks, code);
     log(`${code} ${envelope.hash} ${reply ? (reply.error ? `error ${reply.error}` : 'ok') : 'no session'}`);
     if (delay.ack > 0) await sleep(delay.ack);
     const ackDelivered = sendAck && socket.connected;
@@ -222,6 +231,7 @@ async function createDevServer(options = {}) {
       return;
     }
     socket.emit(code, payload);
+    if (faults.take(faults.repeatReplies, code)) socket.emit(code, payload);
     if (signedIn && owed.has(signedIn)) {
       const list = owed.get(signedIn);
       owed.delete(signedIn);
@@ -257,7 +267,7 @@ async function createDevServer(options = {}) {
   }
 
   const admin = createAdmin({
-    token: opts.adminToken, game, faults, clock, probe, social, pictures, hot,
+    token: opts.adminToken, game, faults, clock, probe, social, pictures, hot, ads: game.ads,
     sockets: () => io.sockets.sockets,
     sessions, playerSockets, unbind, resumePings,
   });
@@ -279,6 +289,7 @@ async function createDevServer(options = {}) {
     if (req.method === 'GET' && url.pathname === opts.probePath) return probePage(res);
     if (pictures.handle(req, res, url)) return undefined;
     if (social && social.handle(req, res, url)) return undefined;
+    if (game.ads.handle(req, res, url)) return undefined;
     sendJSON(res, 404, { error: 'not found' });
     return undefined;
   };

@@ -182,6 +182,39 @@ TEST_F(BarsTest, SetValuesShowsMaxExperienceFromLevelFifty) {
   EXPECT_EQ(TextOf(layout.top->gem), "56");
 }
 
+TEST_F(BarsTest, EveryFillOfThePlayerRecordRedrawsTheBarAtOnce) {
+  OpenMainMenu();
+  Constants::ENERGY_MAX = 10;
+  Constants::ENERGY_CHARGE_TIME = 180;
+  auto record = [](int gold, int gem, int energy) {
+    return nlohmann::ordered_json{{"pid", "p1"},
+                                  {"pn", "Ann"},
+                                  {"gender", "f"},
+                                  {"lang", "en"},
+                                  {"level", 3},
+                                  {"gold", gold},
+                                  {"gem", gem},
+                                  {"hot", {{"start", 0}, {"end", 0}}},
+                                  {"energy", energy},
+                                  {"energyupdatetime", kEpoch + 0.5},
+                                  {"stats", {{"played", 1}, {"total", 2}, {"avg", 2}}},
+                                  {"exp", {{"current", 5}, {"limit", 300}}},
+                                  {"recycle", 0}};
+  };
+  ASSERT_TRUE(Player().Instantiate(record(777, 12, 4)));
+  EXPECT_EQ(TextOf(layout.top->gold), "777") << "no frame in between";
+  EXPECT_EQ(TextOf(layout.top->gem), "12");
+  EXPECT_EQ(TextOf(layout.top->energy), "4");
+
+  layout.top->setEnabled(false);
+  ASSERT_TRUE(Player().Instantiate(record(5, 6, 7)));
+  EXPECT_EQ(TextOf(layout.top->gold), "777") << "a disabled bar does not listen";
+  layout.top->setEnabled(true);
+  ASSERT_TRUE(Player().Instantiate(record(5, 6, 7)));
+  EXPECT_EQ(TextOf(layout.top->gold), "5");
+  EXPECT_EQ(TextOf(layout.top->energy), "7");
+}
+
 TEST_F(BarsTest, WithoutAGlobalStateTheEnergyTextsAreEmpty) {
   // A fresh engine without the global state the fixture started.
   ResetAllSingletonsForTesting();
