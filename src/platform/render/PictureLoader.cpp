@@ -1,5 +1,7 @@
 #include "platform/render/PictureLoader.h"
 
+#include <SDL.h>
+
 #include <utility>
 
 namespace lv {
@@ -56,6 +58,10 @@ PictureLoader::Result PictureLoader::Run(const Job& job) {
 }
 
 void PictureLoader::WorkerLoop() {
+  // SDL keeps its error text per thread; this thread's goes with it.
+  struct TlsCleanup {
+    ~TlsCleanup() { SDL_TLSCleanup(); }
+  } cleanup;
   for (;;) {
     Job job;
     {
