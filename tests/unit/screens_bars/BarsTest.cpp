@@ -319,6 +319,23 @@ TEST_F(BarsTest, BottomBarButtonOfTheActiveScreenDoesNothing) {
   }
 }
 
+TEST_F(BarsTest, ABottomBarButtonWhoseScreenIsMissingLeavesTheCurrentScreenShown) {
+  OpenMainMenu(Panel::Menu);
+  layout.manager->UnregisterScreen(Panel::Shop);
+  ASSERT_TRUE(TapAt("Panel/PanelBottom/ButtonShop"));
+  EXPECT_TRUE(calls.empty()) << "the lobby is neither hidden nor covered";
+  EXPECT_EQ(layout.manager->currentPanel, Panel::Menu);
+  EXPECT_TRUE(layout.screens->find("Menu")->activeSelf());
+
+  // The other buttons still work, and Menu brings the lobby back.
+  ASSERT_TRUE(TapAt("Panel/PanelBottom/ButtonFriends"));
+  engine->advanceFor(1.2, 0.1);
+  ASSERT_TRUE(TapAt("Panel/PanelBottom/ButtonShop"));
+  ASSERT_TRUE(TapAt("Panel/PanelBottom/ButtonMenu"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"hide Menu", "show Friends", "hide Friends", "show Menu"}));
+  EXPECT_EQ(layout.manager->currentPanel, Panel::Menu);
+}
+
 TEST_F(BarsTest, ManagerHidesInItsOrderAndLeavesCurrentPanelAlone) {
   SceneManager::LoadScene("MainMenu");
   engine->advance(0.01);
