@@ -65,8 +65,8 @@ void PanelHandlerHotPlayers::OnDisable() {
 void PanelHandlerHotPlayers::OnHotPlayerEvent() { updateHotPlayerList(); }
 
 void PanelHandlerHotPlayers::Send(const std::string& code, Callback cb) {
-  if (hooks().request)
-    hooks().request(code, Json::object(), std::move(cb));
+  if (request)
+    request(code, Json::object(), std::move(cb));
   else
     SocketController::Request(code, Json::object(), std::move(cb));
 }
@@ -107,6 +107,7 @@ CoroutineTask PanelHandlerHotPlayers::updateHotPlayerListEnum() {
   if (buttonAddMeHot) buttonAddMeHot->SetActive(true);
   // The join text again; a running period below turns it into the countdown.
   if (textAddMeHot) textAddMeHot->text = Localization::JOIN_HOT_PLAYERS_BUTTON_TEXT();
+  if (textPrice) textPrice->text = std::to_string(Constants::BE_HOT);
   GlobalData* gd = GlobalData::Instance();
   if (!gd) co_return;
   auto& list = gd->hotPlayerList;

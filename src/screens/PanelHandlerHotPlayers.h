@@ -32,8 +32,6 @@ class PanelHandlerHotPlayers : public Behaviour {
 
   // Collaborators, wired by the scene that assembles the lobby.
   struct Hooks {
-    // Sends a request; unset: the request layer.
-    std::function<void(const std::string& code, Json data, Callback)> request;
     // A player's small photo into an image (fbid may be empty); unset: nothing.
     std::function<void(Image* target, const std::string& fbid, const std::string& pid)> loadSmallPhoto;
     // The single-purchase popup: gem price, title, description, picture, confirm caption and
@@ -49,6 +47,9 @@ class PanelHandlerHotPlayers : public Behaviour {
     std::function<void()> setTopValues;
   };
   static Hooks& hooks();
+  // Sends a request: the lobby's own way when it holds this list (set by its layout); unset: the
+  // request layer.
+  std::function<void(const std::string& code, Json data, Callback)> request;
 
   static constexpr float kRowWidthPerHeight = 0.777f;  // a row's width for each unit of the area's height
   static constexpr const char* kTimerName = "UpdatePlayerHotTimer";
@@ -59,6 +60,7 @@ class PanelHandlerHotPlayers : public Behaviour {
   Element* content = nullptr;  // the row's scrolling content
   Element* buttonAddMeHot = nullptr;
   Text* textAddMeHot = nullptr;  // the join text; the countdown while the player is hot
+  Text* textPrice = nullptr;     // the gem price under the join button
   std::string spriteHot = "icon_energy";
   double playerHotCounterEnd = 0;
   std::vector<Element*> rows;
@@ -89,5 +91,17 @@ class PanelHandlerHotPlayers : public Behaviour {
   void AddLists(const Json& reply);
   int32_t running_ = 0;
 };
+
+// The row's parts in the lobby's hot-player area (built by BuildHotPlayerRow).
+struct HotPlayerRowParts {
+  PanelHandlerHotPlayers* controller = nullptr;
+  Text* title = nullptr;
+  Element* joinButton = nullptr;
+  Text* joinText = nullptr;
+  Text* price = nullptr;
+};
+// Builds the hot-player row into `area` (the lobby's hot-player area, whose height sizes the
+// rows); the join button calls JoinHotPlayers.
+HotPlayerRowParts BuildHotPlayerRow(Element& area);
 
 }  // namespace lv

@@ -31,8 +31,8 @@ void PanelHandlerWaitingBoards::GetWaitingBoards() {
   });
   Json data{{"timestamp", "0"}, {"count", "20"}};
   const std::string code = ServerRequest::GET_WAITING_BOARDS().Value;
-  if (hooks().request)
-    hooks().request(code, std::move(data), std::move(onReply));
+  if (request)
+    request(code, std::move(data), std::move(onReply));
   else
     SocketController::Request(code, std::move(data), std::move(onReply));
 }

@@ -28,8 +28,6 @@ class PanelHandlerWaitingBoards : public Behaviour {
 
   // Collaborators, wired by the scene that assembles the lobby.
   struct Hooks {
-    // Sends a request; unset: the request layer.
-    std::function<void(const std::string& code, Json data, Callback)> request;
     // A player's small photo into an image (fbid may be empty); unset: nothing.
     std::function<void(Image* target, const std::string& fbid, const std::string& pid)> loadSmallPhoto;
     // The flag sprite of a language code ("" when the lobby has none).
@@ -39,6 +37,9 @@ class PanelHandlerWaitingBoards : public Behaviour {
         fade;
   };
   static Hooks& hooks();
+  // Sends a request: the lobby's own way when it holds this list (set by its layout); unset: the
+  // request layer.
+  std::function<void(const std::string& code, Json data, Callback)> request;
 
   static constexpr float kRowPitch = 60;  // units per row, a row being 50 high
 
@@ -65,5 +66,13 @@ class PanelHandlerWaitingBoards : public Behaviour {
  private:
   int32_t shown_ = 0;
 };
+
+// The waiting boards' parts in the lobby (built by BuildWaitingBoards).
+struct WaitingBoardsParts {
+  PanelHandlerWaitingBoards* controller = nullptr;
+  Element* button = nullptr;  // under PLAY, in `middle`
+  Element* panel = nullptr;   // the "UPCOMING GAMES" panel, in `panelParent`
+};
+WaitingBoardsParts BuildWaitingBoards(Element& middle, Element& panelParent);
 
 }  // namespace lv

@@ -22,6 +22,8 @@
 #include "platform/services/Settings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/PanelHandlerHotPlayers.h"
+#include "screens/PanelHandlerWaitingBoards.h"
 #include "screens/PopupLoading.h"
 #include "settings/AudioController.h"
 #include "words/Dictionary.h"
@@ -145,12 +147,31 @@ void PanelMainMenu::FadeAlphaFromTo(CanvasGroup* panel, float from, float to, fl
 // ---------------------------------------------------------------------------------------------
 // Requests.
 
-void PanelMainMenu::Send(const std::string& code, Json data, Callback cb) {
+void PanelMainMenu::SendRequest(const std::string& code, Json data, Callback cb) {
   if (hooks().request) {
     hooks().request(code, std::move(data), std::move(cb), {});
     return;
   }
   SocketController::Request(code, std::move(data), std::move(cb));
+}
+
+void PanelMainMenu::GetWaitingBoards() {
+  if (waitingBoards) waitingBoards->GetWaitingBoards();
+}
+
+void PanelMainMenu::GetHotPlayers() {
+  if (hotPlayers) hotPlayers->GetHotPlayers();
+}
+
+void PanelMainMenu::PrepareListElements() {
+  if (waitingBoards) {
+    waitingBoards->preparedElementCount = preparedElementCount;
+    waitingBoards->instantiateWaitingBoardRows();
+  }
+  if (hotPlayers) {
+    hotPlayers->preparedHotPlayerElementCount = preparedHotPlayerElementCount;
+    hotPlayers->instantiateHotPlayerBases();
+  }
 }
 
 void PanelMainMenu::InitAfterLogin() {

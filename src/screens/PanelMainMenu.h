@@ -20,6 +20,8 @@ class Button;
 class CanvasGroup;
 class Element;
 class Image;
+class PanelHandlerHotPlayers;
+class PanelHandlerWaitingBoards;
 class Text;
 
 class PanelMainMenu : public Behaviour {
@@ -74,6 +76,8 @@ class PanelMainMenu : public Behaviour {
   Image* imageSound = nullptr;
   Text* textHotPlayersTitle = nullptr;
   Text* textJoinHotPlayers = nullptr;
+  PanelHandlerWaitingBoards* waitingBoards = nullptr;
+  PanelHandlerHotPlayers* hotPlayers = nullptr;
 
   void ShowPanel();
   void HidePanel();
@@ -83,6 +87,10 @@ class PanelMainMenu : public Behaviour {
                        std::function<void()> function = {});
 
   void InitAfterLogin();
+  void GetWaitingBoards();
+  void GetHotPlayers();
+  // Sends a request the lobby's way (its request hook, else the request layer).
+  void SendRequest(const std::string& code, Json data, Callback cb);
   void GetPlayerData();
   void LoadPlayerSocialContent();
   void RequestInviteCounts();
@@ -120,12 +128,12 @@ class PanelMainMenu : public Behaviour {
   void OnApplicationPause(bool paused) override;
 
  private:
-  void Send(const std::string& code, Json data, Callback cb);
+  void Send(const std::string& code, Json data, Callback cb) {
+    SendRequest(code, std::move(data), std::move(cb));
+  }
   void ShowSoundState();
-  // The waiting-board list and the hot-player row are not built yet: these do nothing.
-  void GetWaitingBoards() {}
-  void GetHotPlayers() {}
-  void PrepareListElements() {}
+  // Makes the rows of both lists in advance, all hidden.
+  void PrepareListElements();
   CoroutineTask FadeTask(CanvasGroup* panel, float to, float time, float delay, std::function<void()> fn);
   CoroutineTask FacebookPageTask();
 };

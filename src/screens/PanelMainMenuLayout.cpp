@@ -6,6 +6,8 @@
 #include "platform/ui/ButtonTint.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/PanelHandlerHotPlayers.h"
+#include "screens/PanelHandlerWaitingBoards.h"
 #include "screens/PanelMainMenu.h"
 
 namespace lv {
@@ -82,13 +84,11 @@ PanelMainMenu* BuildPanelMainMenu(Element& screens) {
   // Hot-player row (filled by the hot-player list).
   Element* hot = TopBox(*base, "PanelHotPlayers", -170, {460, 120});
   m->panelHotPlayers = hot;
-  Element* hotTitle = TopBox(*hot, "Title", 0, {300, 26});
-  m->textHotPlayersTitle = Label(*hotTitle, "Text", 18);
-  Element* join = Box(*hot, "ButtonJoinHotPlayers", {170, -10}, {110, 44});
-  join->add<Image>()->setSprite("button_gold");
-  join->add<Button>();
-  m->buttonJoinHotPlayers = join;
-  m->textJoinHotPlayers = Label(*join, "Text", 16);
+  HotPlayerRowParts hotRow = BuildHotPlayerRow(*hot);
+  m->hotPlayers = hotRow.controller;
+  m->textHotPlayersTitle = hotRow.title;
+  m->buttonJoinHotPlayers = hotRow.joinButton;
+  m->textJoinHotPlayers = hotRow.joinText;
 
   // Middle area: PLAY and the waiting boards.
   Element* middle = base->AddChild("PanelMiddle");
@@ -98,14 +98,16 @@ PanelMainMenu* BuildPanelMainMenu(Element& screens) {
   MakeButton(*play, "button_primary", m, &PanelMainMenu::StartGame);
   m->textPlay = Label(*play, "Text", 40);
   m->textPlay->fontStyle = FontStyle::Bold;
-  Element* wbButton = Box(*middle, "ButtonWaitingBoards", {0, -60}, {280, 50});
-  wbButton->add<Image>()->setSprite("button_secondary");
-  wbButton->add<Button>();
-  m->buttonWaitingBoards = wbButton;
-  Element* wb = base->AddChild("PanelWaitingBoards");
-  wb->stretch({10, 110}, {-10, -300});
-  wb->add<Image>()->setSprite("panel");
-  m->panelWaitingBoards = wb;
+  WaitingBoardsParts waiting = BuildWaitingBoards(*middle, *base);
+  m->waitingBoards = waiting.controller;
+  m->buttonWaitingBoards = waiting.button;
+  m->panelWaitingBoards = waiting.panel;
+  // The lists send their requests the lobby's way.
+  auto send =
+      Bind(m, [](PanelMainMenu* self, const std::string& code, PanelMainMenu::Json data,
+                 PanelMainMenu::Callback cb) { self->SendRequest(code, std::move(data), std::move(cb)); });
+  m->waitingBoards->request = send;
+  m->hotPlayers->request = send;
 
   // Small buttons.
   Element* row = base->AddChild("PanelButtons");

@@ -2,6 +2,7 @@
 
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
+#include "app/scenes/PictureWiring.h"
 #include "core/ForegroundEffectHandler.h"
 #include "core/LVColor.h"
 #include "economy/AdsController.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Image.h"
+#include "profiles/WebImageController.h"
 #include "screens/BackButtonHandler.h"
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
@@ -81,6 +83,7 @@ void WireRequestLayerPopups() {
 
 void RegisterClientScenes() {
   WireRequestLayerPopups();
+  WirePictures();
   RegisterLoginScene();
   RegisterMainMenuScene();
   RegisterGameScene();
@@ -91,6 +94,7 @@ void PopulateStartScene(Element&) {
   SocketController::Instance();
   BackButtonHandler::Instance();
   AdsController::Instance();
+  WebImageController::Instance();
 }
 
 }  // namespace lv::app

@@ -57,19 +57,19 @@ class LobbyListsTest : public test::CoreEngineTest {
       image->setSprite("photo:" + pid);
     };
     PanelHandlerWaitingBoards::hooks() = {};
-    PanelHandlerWaitingBoards::hooks().request = request;
     PanelHandlerWaitingBoards::hooks().loadSmallPhoto = photo;
     PanelHandlerWaitingBoards::hooks().flagFor = [](const std::string& l) {
       return l == "tr" || l == "en" ? "flag_" + l : "";
     };
     PanelHandlerHotPlayers::hooks() = {};
-    PanelHandlerHotPlayers::hooks().request = request;
     PanelHandlerHotPlayers::hooks().loadSmallPhoto = photo;
     PanelHandlerHotPlayers::hooks().showOpponentProfile = [this](const std::string& pid) {
       profiles.push_back(pid);
     };
     BuildWaitingBoards();
     BuildHotPlayers();
+    boards->request = request;
+    hot->request = request;
     engine->advance(0.02);
   }
   void TearDown() override {
