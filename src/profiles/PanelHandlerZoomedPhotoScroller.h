@@ -47,7 +47,7 @@ class PanelHandlerZoomedPhotoScroller : public Behaviour {
   int32_t SCROLL_ITEM_COUNT = 0;
   float horizontalDragStart = 0;
   float horizontalDragAmount = 0;
-  std::string spriteEmpty = "white";
+  std::string spriteEmpty = "background";  // a page whose photo has not come
 
   void OpenZoomedPhotoPanel(int32_t index);
   void CloseZoomedPhotoPanel();
@@ -64,5 +64,9 @@ class PanelHandlerZoomedPhotoScroller : public Behaviour {
  private:
   void LoadPage(size_t slot, int32_t page);
 };
+
+// The viewer over `parent` (hidden until opened) with `slots` page slots. The owner sets `dg`
+// and `fetchPicture`, then opens it with OpenZoomedPhotoPanel.
+PanelHandlerZoomedPhotoScroller* BuildZoomedPhotoScroller(Element& parent, int slots = 5);
 
 }  // namespace lv

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Prefab.h"
 #include "platform/render/Sprite.h"
 
@@ -24,6 +25,9 @@ class Element;
 class Image;
 class PanelHandlerOptimizedScroller;
 class Text;
+namespace kit {
+struct At;
+}
 
 class PanelHandlerOptimizedScrollerDelegate {
  public:
@@ -96,5 +100,11 @@ class PanelHandlerOptimizedScroller : public Behaviour {
   PanelHandlerOptimizedDisplayItem* ItemFor(int32_t index) const;
   bool setUp_ = false;
 };
+
+// A strip `name` at `at` in `parent`: a horizontal clipping view whose items are `itemSize`
+// units (a picture in a frame, with a caption under it when `captions`). The owner sets `dg`
+// and `fetchPicture`, then opens it with OpenZoomedPhotoPanel.
+PanelHandlerOptimizedScroller* BuildOptimizedScroller(Element& parent, std::string name, const kit::At& at,
+                                                      Vec2 itemSize, bool captions = true);
 
 }  // namespace lv
