@@ -199,6 +199,26 @@ TEST_F(SocketIOClientTest, ConnectsAndRoundTripsTurkishTextAndOneMebibyte) {
   EXPECT_EQ(rec_.Count("error"), 0);
 }
 
+// A hostile server's frames: a payload nested 100 000 deep (a few hundred kilobytes) and
+// malformed packets are refused and logged; the connection and later events carry on.
+TEST_F(SocketIOClientTest, RefusesHostileFramesAndKeepsTheConnection) {
+  StartServer();
+  auto client = MakeClient(Options(), {"echo", "deep"});
+  client->Connect();
+  ASSERT_TRUE(WaitFor("open", 1));
+  std::string deep = "42[\"deep\",";
+  for (int i = 0; i < 100000; ++i) deep += '[';
+  for (int i = 0; i < 100000; ++i) deep += ']';
+  deep += ']';
+  for (const std::string& text : {deep, std::string("42[\"deep\",{]"), std::string("4x"), std::string("9")})
+    ASSERT_TRUE(client->Emit("raw", json{{"text", text}}));
+  ASSERT_TRUE(client->Emit("echo", json{{"after", true}}));
+  ASSERT_TRUE(WaitFor("echo", 1));
+  EXPECT_EQ(rec_.Count("deep"), 0);
+  EXPECT_EQ(rec_.Count("close"), 0);
+  EXPECT_TRUE(client->IsConnected());
+}
+
 TEST_F(SocketIOClientTest, RefusesAnEventLargerThanTheServersLimit) {
   StartServer({"--max-payload", "2000"});
   auto client = MakeClient(Options(), {"echo"});

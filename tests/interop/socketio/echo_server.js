@@ -15,6 +15,7 @@
 //   "drop"  {}           -> the server closes the transport without a word
 //   "request" {hash,data} -> "_RCA_" {hash}, then "request" {hash, servertime, data}
 //                           (the game's acknowledge-then-reply pattern, for the benchmark)
+//   "raw" {text}         -> the WebSocket text frame `text` as it stands (a hostile server)
 // A CONNECT whose auth carries {"token":"bad"} is refused with CONNECT_ERROR.
 
 'use strict';
@@ -67,6 +68,7 @@ io.on('connection', (socket) => {
   });
   socket.on('kick', () => socket.disconnect(true));
   socket.on('drop', () => socket.conn.close());
+  socket.on('raw', (x) => socket.conn.transport.socket.send(String((x && x.text) || '')));
   socket.on('request', (x) => {
     const hash = x && x.hash;
     socket.emit('_RCA_', { hash });

@@ -205,7 +205,8 @@ TEST(Automation, CommandsOnTheTestScene) {
              {"tap", "tap: missing argument"},
              {"wait soon", "wait: not a number of seconds: soon"},
              {"waitfor Green purple", "waitfor: unknown condition: purple"},
-             {"key home", "unknown key: home"}};
+             {"key home", "unknown key: home"},
+             {"screenshot /dev/full", "cannot write /dev/full: No space left on device"}};
   for (const auto& b : bad) {
     Json a = d.run(b.line);
     EXPECT_EQ(a["ok"], false) << b.line;

@@ -135,6 +135,64 @@ TEST(JsonAccess, MissingKeysAndNonObjectsNeverThrow) {
   EXPECT_TRUE(out.is_null());
 }
 
+// Texts from the server or from disk are refused while they are parsed when they nest deeper
+// or run longer than the limits, so no recursive copy or dump ever meets such a value.
+TEST(JsonParse, RefusesTextsBeyondTheDepthAndSizeLimits) {
+  auto nested = [](std::size_t depth, const char* open, const char* close, const char* inner) {
+    std::string s;
+    for (std::size_t i = 0; i < depth; ++i) s += open;
+    s += inner;
+    for (std::size_t i = 0; i < depth; ++i) s += close;
+    return s;
+  };
+  const json::ParseLimits limits{8, 1000};
+  struct Row {
+    std::string text;
+    bool ok;
+  };
+  const Row rows[] = {
+      {nested(8, "[", "]", "1"), true},
+      {nested(9, "[", "]", "1"), false},
+      {nested(7, "{\"k\":", "}", "[]"), true},
+      {nested(8, "{\"k\":", "}", "[]"), false},
+      {"[" + nested(7, "[", "]", "") + "," + nested(8, "[", "]", "") + "]", false},
+      {"\"" + std::string(997, 'x') + "\"", true},
+      {"\"" + std::string(999, 'x') + "\"", false},
+  };
+  for (const Row& row : rows) {
+    Json out = 5;
+    std::string error;
+    EXPECT_EQ(json::Parse(row.text, out, &error, limits), row.ok) << row.text.substr(0, 60);
+    if (!row.ok) {
+      EXPECT_TRUE(out.is_null());
+      EXPECT_FALSE(error.empty());
+    }
+  }
+  // The defaults: a few hundred kilobytes nested 100 000 deep is refused, not a crash.
+  Json out;
+  std::string error;
+  EXPECT_FALSE(json::Parse(nested(100000, "[", "]", ""), out, &error));
+  EXPECT_NE(error.find("deeper"), std::string::npos) << error;
+  EXPECT_TRUE(json::Parse(nested(json::ParseLimits{}.maxDepth, "[", "]", ""), out));
+}
+
+TEST(JsonParse, BuildsTheSameValuesAsTheLibrary) {
+  const char* texts[] = {
+      R"({"b":1,"a":[true,false,null,-3,18446744073709551615,2.5e3,"ğ\u0041"],"b":{"z":{}},"e":[]})",
+      R"([[],[{}],{"":""}])",
+      "  42 ",
+      "\"text\"",
+  };
+  for (const char* text : texts) {
+    Json ours;
+    ASSERT_TRUE(json::Parse(text, ours)) << text;
+    EXPECT_EQ(ours.dump(), Json::parse(text).dump()) << text;
+  }
+  Json out;
+  for (const char* bad : {"", "[1,]", "{\"a\" 1}", "[1] x", "nul"})
+    EXPECT_FALSE(json::Parse(bad, out)) << bad;
+}
+
 TEST(JsonAccess, DumpKeepsKeyOrderAndSurvivesBadUtf8) {
   Json j = Json::object();
   j["z"] = 1;

@@ -37,8 +37,24 @@ TEST_F(LogTest, RedactionTable) {
       {"Authorization: Bearer abc.def-ghi", "Authorization: Bearer ***"},
       {"[SocketIO] open abc", "[SocketIO] open abc"},
       {"[CHECK REQUEST] 12.5 10 30.1", "[CHECK REQUEST] 12.5 10 30.1"},
+      {R"({"password":"a","token": "b", "mytoken":"c", "secret":1})",
+       R"({"password":"***","token": "***", "mytoken":"c", "secret":1})"},
+      {"x_token=abc mytoken=abc token=abc&secret=d e", "x_token=abc mytoken=abc token=***&secret=*** e"},
+      {"OAuth\tq1.w2 XBearer zz Bearer", "OAuth *** XBearer zz Bearer"},
   };
   for (const auto& row : rows) EXPECT_EQ(log::Redact(row.in), row.out) << row.in;
+}
+
+// A reply dump can be hundreds of kilobytes long: redaction walks it once, whatever it holds.
+TEST_F(LogTest, RedactsLinesOfHundredsOfKilobytes) {
+  const std::string big(400000, 'q');
+  const std::string deep(200000, '[');
+  EXPECT_EQ(log::Redact(R"({"access_token":")" + big + R"(","x":")" + deep + R"("})"),
+            R"({"access_token":"***","x":")" + deep + R"("})");
+  EXPECT_EQ(log::Redact(R"({"token":"\")" + big), R"({"token":"\")" + big) << "no closing quote: left";
+  EXPECT_EQ(log::Redact("GET /me?access_token=" + big + "&x=1"), "GET /me?access_token=***&x=1");
+  EXPECT_EQ(log::Redact("Authorization: Bearer " + big + " done"), "Authorization: Bearer *** done");
+  EXPECT_EQ(log::Redact(deep + " token " + deep), deep + " token " + deep);
 }
 
 TEST_F(LogTest, OffUntilAskedForAndSecretsNeverReachTheFile) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/services/CredentialStore.h"
 #include "platform/services/Files.h"
@@ -108,6 +109,40 @@ TEST_F(PreferencesTest, CorruptFilesAreSetAsideAndTheClientStartsEmpty) {
     EXPECT_TRUE(p.Save());
     EXPECT_EQ(Preferences(file).GetString("lang"), "en");
   }
+}
+
+// A stored file that never ends (a link to /dev/zero), one that would wait for a writer (a
+// pipe), a folder and an oversized file are refused at once: the client starts without them.
+TEST_F(PreferencesTest, FilesThatAreNoRegularFileOrTooLargeAreRefusedAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+      {"pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"folder", [](const fs::path& f) { fs::create_directory(f); }},
+      {"oversized",
+       [](const fs::path& f) {
+         std::ofstream out(f, std::ios::binary);
+         out << "{\"lang\":\"" << std::string(files::kReadLimit, 'x') << "\"}";
+       }},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const fs::path file = dir / "preferences.json";
+    c.make(file);
+    std::string error;
+    EXPECT_FALSE(files::ReadFile(file, &error)) << c.name;
+    EXPECT_FALSE(error.empty()) << c.name;
+    Preferences p;
+    EXPECT_FALSE(p.Open(file)) << c.name;
+    EXPECT_FALSE(p.HasKey("lang")) << c.name;
+    p.SetString("lang", "en");
+    EXPECT_TRUE(p.Save()) << c.name;
+    EXPECT_EQ(Preferences(file).GetString("lang"), "en") << c.name;
+  }
+  EXPECT_EQ(files::ReadFile("/dev/null").value_or("not read"), "not read");
 }
 
 TEST_F(PreferencesTest, AFailedSaveReportsAndKeepsTheValues) {
