@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "../core/CoreFixture.h"
 #include "platform/engine/Element.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Text.h"
 #include "profiles/PanelHandlerZoomedPhotoScroller.h"
+#include "unit/core/CoreFixture.h"
 
 namespace lv {
 namespace {

@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "../core/CoreFixture.h"
-#include "../words/TempAppFolders.h"
 #include "platform/render/PictureCodec.h"
 #include "platform/services/Files.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/Image.h"
 #include "profiles/WebImageController.h"
+#include "support/TempAppFolders.h"
+#include "unit/core/CoreFixture.h"
 
 namespace lv {
 namespace {

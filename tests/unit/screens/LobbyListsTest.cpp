@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "../core/CoreFixture.h"
 #include "core/Constants.h"
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "screens/PanelHandlerHotPlayers.h"
 #include "screens/PanelHandlerWaitingBoards.h"
+#include "unit/core/CoreFixture.h"
 
 namespace lv {
 namespace {

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "../core/CoreFixture.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/TestDriver.h"
 #include "platform/ui/Image.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "screens/PanelHandlerOptimizedScroller.h"
+#include "unit/core/CoreFixture.h"
 
 namespace lv {
 namespace {
