@@ -1,5 +1,6 @@
 #include "profiles/WebImageController.h"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -84,12 +85,30 @@ std::string WebImageController::CacheFileName(const std::string& url) {
 
 std::string WebImageController::CacheFolder() { return (AppFolders().data / "imgcache").string(); }
 
+namespace {
+// The id as one path segment: an id the server sent cannot reach another path or add a query.
+std::string PathSegment(const std::string& id) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : id) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+}  // namespace
+
 std::string WebImageController::SmallProfilePhotoUrl(const std::string& fbid) {
-  return CurrentSettings().graphUrl + fbid + "/picture?type=normal&width=128";
+  return CurrentSettings().graphUrl + PathSegment(fbid) + "/picture?type=normal&width=128";
 }
 
 std::string WebImageController::LargeProfilePhotoUrl(const std::string& fbid) {
-  return CurrentSettings().graphUrl + fbid + "/picture?type=large&width=1024";
+  return CurrentSettings().graphUrl + PathSegment(fbid) + "/picture?type=large&width=1024";
 }
 
 int WebImageController::AvatarIndex(const std::string& pid) {

@@ -235,6 +235,9 @@ TEST_F(WebImageTest, ProfilePhotosUseTheGraphAddressAndFallBackToTheAvatar) {
   ASSERT_TRUE(Until([&] { return net->Asked().size() == 2 && !pictures->isProcessing; }));
   EXPECT_EQ(net->Asked().back(), "bad://99/picture?type=large&width=1024");
   EXPECT_EQ(c->sprite->name(), "avatar_8");
+  // An id from the server stays one path segment of the graph address.
+  EXPECT_EQ(WebImageController::SmallProfilePhotoUrl("../me/albums?access_token=x"),
+            "bad://..%2Fme%2Falbums%3Faccess_token%3Dx/picture?type=normal&width=128");
   SetCurrentSettings(Settings{});
 }
 
