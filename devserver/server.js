@@ -11,7 +11,7 @@ const USAGE = `usage: node server.js [--port N (5170; 0 picks a free port)] [--h
   [--probe-path /probe] [--probe-marker TEXT] [--ping-interval MS] [--ping-timeout MS]
   [--max-payload BYTES] [--words-dir DIR] [--fb-app-id ID] [--fb-user-id ID] [--fb-user-name NAME]
   [--bots] [--bot-delay MS] [--hot-rotation S] [--pictures MODE] [--tls-cert PEM --tls-key PEM]
-  [--verbose] [--workers N]
+  [--verbose] [--workers N] [--recovery-ms MS (120000; 0 turns connection state recovery off)] [--state FILE]
 --pictures MODE serves every picture as a bad one: mixed, broken, truncated, html, error,
   notfound, huge, slow or redirect (default ok).
 --workers N (benchmarks only) serves the port from N processes, each with its own world.
@@ -52,6 +52,8 @@ function parseArgs(argv) {
       case '--hot-rotation': out.hotRotation = numeric(a, value()); break;
       case '--pictures': out.pictures = value(); break;
       case '--workers': out.workers = numeric(a, value()); break;
+      case '--recovery-ms': out.recoveryMs = numeric(a, value()); break;
+      case '--state': out.stateFile = value(); break;
       case '-h': case '--help': process.stdout.write(`${USAGE}\n`); process.exit(0); break;
       default: throw new Error(`unknown option ${a}`);
     }

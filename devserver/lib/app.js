@@ -16,6 +16,7 @@ const { createPictures } = require('./pictures');
 const { createHotWorld } = require('./hot');
 const { createAds } = require('./economy');
 const { isLoopbackHost, sendJSON } = require('./http-util');
+const { saveState, loadState } = require('./state');
 
 const DEFAULTS = {
   port: 0,
@@ -34,6 +35,10 @@ const DEFAULTS = {
   botDelay: 1500,
   pictures: 'ok', // or a kind of bad picture every picture is served as (lib/pictures.js)
   hotRotation: undefined, // seconds between the bots' hot turns; default 120 with --bots, else off
+  // socket.io's connection state recovery: how long a dropped connection's session and the
+  // packets sent meanwhile are kept for its return (0: off).
+  recoveryMs: 120000,
+  stateFile: undefined, // the world survives a restart in this file
 };
 
 const REPLY_CACHE_SIZE = 256;
@@ -112,12 +117,15 @@ async function createDevServer(options = {}) {
   const playerSockets = new Map(); // pid -> Set(socket)
   const replyCache = new Map(); // pid -> Map(code:hash -> reply)
   const owed = new Map(); // pid -> replies that found their connection closed
+  if (opts.stateFile) loadState(opts.stateFile, { game, clock, replyCache });
+  const recovery = opts.recoveryMs > 0;
 
   const lastPlayerOf = new Map(); // socket id -> pid, kept after the socket closes
   const bind = (socket, pid) => {
     unbind(socket);
     lastPlayerOf.set(socket.id, pid);
     sessions.set(socket.id, pid);
+    socket.data.pid = pid; // kept by connection state recovery
     if (!playerSockets.has(pid)) playerSockets.set(pid, new Set());
     playerSockets.get(pid).add(socket);
   };
@@ -220,12 +228,16 @@ async function createDevServer(options = {}) {
     const payload = { hash: envelope.hash, servertime: clock.now(), ...body };
     const pid = sessions.get(socket.id);
     if (!socket.connected) {
-      // A client that got the acknowledgement will not resend this request: keep the reply
-      // for its next sign-in. (Unacknowledged requests come again and meet the reply cache.)
+      // With connection state recovery the reply is kept for the connection's return (and
+      // reaches it at once if it is back already). A client that got the acknowledgement
+      // will not resend this request: the reply is also kept for its next sign-in, in case
+      // the connection never comes back. (Unacknowledged requests come again and meet the
+      // reply cache.)
+      if (recovery) socket.emit(code, payload);
       const owner = signedIn || pid || lastPlayerOf.get(socket.id);
-      if (ackDelivered && owner && code !== 'LG_LV') {
+      if ((ackDelivered || recovery) && owner && code !== 'LG_LV') {
         if (!owed.has(owner)) owed.set(owner, []);
-        owed.get(owner).push({ code, payload });
+        owed.get(owner).push({ code, payload, socketId: recovery ? socket.id : null });
         if (owed.get(owner).length > REPLY_CACHE_SIZE) owed.get(owner).shift();
       }
       return;
@@ -300,11 +312,21 @@ async function createDevServer(options = {}) {
     pingTimeout: opts.pingTimeout,
     maxHttpBufferSize: opts.maxPayload,
     serveClient: false,
+    ...(recovery ? { connectionStateRecovery: { maxDisconnectionDuration: opts.recoveryMs, skipMiddlewares: true } } : {}),
   });
 
   io.on('connection', (socket) => {
     patchPings(socket.conn);
-    log(`connected ${socket.id}`);
+    log(`connected ${socket.id}${socket.recovered ? ' (recovered)' : ''}`);
+    if (socket.recovered) {
+      // The same session again: its player, and the replies kept for it were replayed.
+      if (socket.data.pid && game.player(socket.data.pid)) bind(socket, socket.data.pid);
+      for (const [owner, list] of owed) {
+        const rest = list.filter((r) => r.socketId !== socket.id);
+        if (rest.length) owed.set(owner, rest);
+        else owed.delete(owner);
+      }
+    }
     socket.onAny((event, arg) => {
       if (ENTRIES.has(event)) onRequest(socket, event, arg);
       else if (event === 'echo') socket.emit('echo', arg);
@@ -331,6 +353,7 @@ async function createDevServer(options = {}) {
       if (bots) bots.stop();
       hot.stop();
       pictures.stop();
+      if (opts.stateFile) saveState(opts.stateFile, { game, clock, replyCache });
       io.close(() => resolve());
       httpServer.closeAllConnections?.();
     }),
