@@ -35,6 +35,7 @@ const DEFAULTS = {
   botDelay: 1500,
   pictures: 'ok', // or a kind of bad picture every picture is served as (lib/pictures.js)
   hotRotation: undefined, // seconds between the bots' hot turns; default 120 with --bots, else off
+  welcomePresent: false,
   // socket.io's connection state recovery: how long a dropped connection's session and the
   // packets sent meanwhile are kept for its return (0: off).
   recoveryMs: 120000,
@@ -111,6 +112,7 @@ async function createDevServer(options = {}) {
   const hot = createHotWorld(game, { rotationSeconds: opts.hotRotation ?? (opts.bots ? 120 : 0) });
   game.hot = hot;
   game.ads = createAds({ clock });
+  game.welcomePresent = opts.welcomePresent;
   const bots = opts.bots ? require('./bots').startBots(game, { delay: opts.botDelay }) : null;
 
   const sessions = new Map(); // socket id -> pid

@@ -1,5 +1,6 @@
 #include "app/scenes/LoginScene.h"
 
+#include "app/scenes/EconomyScreens.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
 #include "app/scenes/PictureWiring.h"
@@ -84,6 +85,7 @@ void WireRequestLayerPopups() {
 void RegisterClientScenes() {
   WireRequestLayerPopups();
   WirePictures();
+  WireEconomy();
   RegisterLoginScene();
   RegisterMainMenuScene();
   RegisterGameScene();
