@@ -39,6 +39,18 @@ bool WaitForState(Client& c, const std::function<bool(const Json&)>& ok, double 
   return false;
 }
 
+// Taps once the element is shown and its button takes taps (a popup takes them once faded in).
+bool TapWhenReady(Client& c, const std::string& path, double seconds = 10) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    Json t = c.Run("tree " + path);
+    const bool ready = Ok(t) && t["tree"].value("active", false) && t["tree"].value("interactable", true);
+    if (ready && Ok(c.Run("tap " + path))) return true;
+    c.Run("wait 0.1");
+  }
+  return false;
+}
+
 bool IsPhoto(const Json& name) { return name.is_string() && name.get<std::string>().rfind("http", 0) == 0; }
 bool IsAvatar(const Json& name) {
   return name.is_string() && name.get<std::string>().rfind("avatar_", 0) == 0;
@@ -153,15 +165,15 @@ TEST_F(LobbyListsE2E, APlayerJoinsTheHotRowForGemsAndASecondClientSeesIt) {
       b, [&](const Json& st) { return st["lobbyLists"]["hotPlayers"] == before; }, 20, &sb));
   const std::string gemsBefore = TextOf(a, "Panel/PanelTop/Gem/Text");
 
-  ASSERT_TRUE(Ok(a.Run("tap " + At("PanelHotPlayers/Join/ButtonJoinHotPlayers"))));
+  ASSERT_TRUE(TapWhenReady(a, At("PanelHotPlayers/Join/ButtonJoinHotPlayers")));
   // The purchase popup of the economy, or the question when this scene has none.
   if (Ok(a.Run("waitfor SinglePurchasePopup/Panel visible 3"))) {
     Shot(a, "hot_join_popup.png");
-    ASSERT_TRUE(Ok(a.Run("tap SinglePurchasePopup/Panel/Card/Purchase/ButtonPurchase")));
+    ASSERT_TRUE(TapWhenReady(a, "SinglePurchasePopup/Panel/Card/Purchase/ButtonPurchase"));
   } else {
     ASSERT_TRUE(Ok(a.Run("waitfor PanelHandlerYesNoPopup/Panel visible 3")));
     Shot(a, "hot_join_popup.png");
-    ASSERT_TRUE(Ok(a.Run("tap PanelHandlerYesNoPopup/Panel/Window/ButtonPositive")));
+    ASSERT_TRUE(TapWhenReady(a, "PanelHandlerYesNoPopup/Panel/Window/ButtonPositive"));
   }
   // The countdown of the player's own day as a hot player replaces the join button.
   ASSERT_TRUE(Ok(a.Run("waitfor " + At("PanelHotPlayers/Join/ButtonJoinHotPlayers") + " hidden 10")));
