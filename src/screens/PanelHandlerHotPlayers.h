@@ -11,13 +11,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Prefab.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 
@@ -27,7 +27,7 @@ class Text;
 
 class PanelHandlerHotPlayers : public Behaviour {
  public:
-  using Json = nlohmann::ordered_json;
+  using Json = lv::Json;
   using Callback = std::function<void(const Json& reply)>;
 
   // Collaborators, wired by the scene that assembles the lobby.
