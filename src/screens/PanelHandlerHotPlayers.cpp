@@ -10,6 +10,7 @@
 #include "core/Localization.h"
 #include "core/Utility.h"
 #include "data/DataHotPlayer.h"
+#include "data/DataPlayer.h"
 #include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
 #include "net/SocketController.h"

@@ -3,6 +3,8 @@
 #include "app/automation/Automation.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
+#include "data/DataHotPlayer.h"
+#include "data/DataWaitingBoard.h"
 #include "economy/ButtonPurchaseHandler.h"
 #include "economy/PanelHandlerSinglePurchasePopup.h"
 #include "match/PanelHandlerBoard.h"
