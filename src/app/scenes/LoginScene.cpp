@@ -4,6 +4,7 @@
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
 #include "app/scenes/PictureWiring.h"
+#include "app/scenes/ProfileWiring.h"
 #include "core/ForegroundEffectHandler.h"
 #include "core/LVColor.h"
 #include "economy/AdsController.h"
@@ -98,6 +99,7 @@ void RegisterClientScenes() {
   WireSceneHooks();
   WirePictures();
   WireEconomy();
+  WireProfiles();
   RegisterLoginScene();
   RegisterMainMenuScene();
   RegisterGameScene();
