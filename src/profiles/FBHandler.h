@@ -9,18 +9,18 @@
 
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "core/Singleton.h"
 #include "platform/sdk/FacebookSdk.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 
 class FBHandler : public Singleton<FBHandler> {
  public:
-  using Json = nlohmann::ordered_json;
+  using Json = lv::Json;
   using Entry = std::map<std::string, std::string>;  // "id", "path", "icon" / "id", "name", "path"
   using EntriesCallback = std::function<void(const std::vector<Entry>& entries)>;
 
