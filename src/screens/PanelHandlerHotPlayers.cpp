@@ -13,7 +13,6 @@
 #include "data/DataPlayer.h"
 #include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Object.h"
@@ -66,10 +65,7 @@ void PanelHandlerHotPlayers::OnDisable() {
 void PanelHandlerHotPlayers::OnHotPlayerEvent() { updateHotPlayerList(); }
 
 void PanelHandlerHotPlayers::Send(const std::string& code, Callback cb) {
-  if (request)
-    request(code, Json::object(), std::move(cb));
-  else
-    SocketController::Request(code, Json::object(), std::move(cb));
+  SendRequest(request, code, Json::object(), std::move(cb));
 }
 
 void PanelHandlerHotPlayers::AddLists(const Json& reply) {

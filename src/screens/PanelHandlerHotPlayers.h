@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Prefab.h"
@@ -47,9 +48,8 @@ class PanelHandlerHotPlayers : public Behaviour {
     std::function<void()> setTopValues;
   };
   static Hooks& hooks();
-  // Sends a request: the lobby's own way when it holds this list (set by its layout); unset: the
-  // request layer.
-  std::function<void(const std::string& code, Json data, Callback)> request;
+  // The lobby's Requester, handed over by the lobby that holds this list; unset: the request layer.
+  Requester request;
 
   static constexpr float kRowWidthPerHeight = 0.777f;  // a row's width for each unit of the area's height
   static constexpr const char* kTimerName = "UpdatePlayerHotTimer";

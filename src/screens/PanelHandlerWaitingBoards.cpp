@@ -6,7 +6,6 @@
 #include "core/Localization.h"
 #include "data/DataWaitingBoard.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Object.h"
@@ -30,11 +29,7 @@ void PanelHandlerWaitingBoards::GetWaitingBoards() {
     self->FillDataWaitingBoard(*list);
   });
   Json data{{"timestamp", "0"}, {"count", "20"}};
-  const std::string code = ServerRequest::GET_WAITING_BOARDS().Value;
-  if (request)
-    request(code, std::move(data), std::move(onReply));
-  else
-    SocketController::Request(code, std::move(data), std::move(onReply));
+  SendRequest(request, ServerRequest::GET_WAITING_BOARDS().Value, std::move(data), std::move(onReply));
 }
 
 void PanelHandlerWaitingBoards::instantiateWaitingBoardRows() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Prefab.h"
 #include "platform/services/JsonUtil.h"
@@ -37,9 +38,8 @@ class PanelHandlerWaitingBoards : public Behaviour {
         fade;
   };
   static Hooks& hooks();
-  // Sends a request: the lobby's own way when it holds this list (set by its layout); unset: the
-  // request layer.
-  std::function<void(const std::string& code, Json data, Callback)> request;
+  // The lobby's Requester, handed over by the lobby that holds this list; unset: the request layer.
+  Requester request;
 
   static constexpr float kRowPitch = 60;  // units per row, a row being 50 high
 

@@ -26,7 +26,6 @@
 #include "screens/PanelHandlerWaitingBoards.h"
 #include "screens/PopupLoading.h"
 #include "settings/AudioController.h"
-#include "words/Dictionary.h"
 
 namespace lv {
 
@@ -147,12 +146,8 @@ void PanelMainMenu::FadeAlphaFromTo(CanvasGroup* panel, float from, float to, fl
 // ---------------------------------------------------------------------------------------------
 // Requests.
 
-void PanelMainMenu::SendRequest(const std::string& code, Json data, Callback cb) {
-  if (hooks().request) {
-    hooks().request(code, std::move(data), std::move(cb), {});
-    return;
-  }
-  SocketController::Request(code, std::move(data), std::move(cb));
+void PanelMainMenu::Send(const std::string& code, Json data, Callback cb) {
+  SendRequest(hooks().request, code, std::move(data), std::move(cb));
 }
 
 void PanelMainMenu::GetWaitingBoards() {
@@ -164,11 +159,14 @@ void PanelMainMenu::GetHotPlayers() {
 }
 
 void PanelMainMenu::PrepareListElements() {
+  // The lists are parts of the lobby and send through its Requester.
   if (waitingBoards) {
+    waitingBoards->request = hooks().request;
     waitingBoards->preparedElementCount = preparedElementCount;
     waitingBoards->instantiateWaitingBoardRows();
   }
   if (hotPlayers) {
+    hotPlayers->request = hooks().request;
     hotPlayers->preparedHotPlayerElementCount = preparedHotPlayerElementCount;
     hotPlayers->instantiateHotPlayerBases();
   }
@@ -309,7 +307,7 @@ void PanelMainMenu::OnPresents(const Json& reply) {
 }
 
 void PanelMainMenu::LanguageSettingsUpdated() {
-  if (Dictionary* dict = Dictionary::Instance()) dict->CreateDictionaryOfCurrentLanguage();
+  if (hooks().reloadWordList) hooks().reloadWordList();
   if (GlobalData* gd = GlobalData::Instance()) gd->hotPlayerList.RemoveAll();
   GetHotPlayers();
   GetWaitingBoards();

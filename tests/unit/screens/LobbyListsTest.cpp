@@ -51,7 +51,7 @@ class LobbyListsTest : public test::CoreEngineTest {
     GlobalData::currentLanguage = "en";
     ASSERT_TRUE(Localization::Init());
     Constants::ResetToDefaults();
-    auto request = [this](const std::string& code, Json, std::function<void(const Json&)> cb) {
+    auto request = [this](const std::string& code, Json, RequestReply cb, RequestError, RequestLost) {
       ++sent[code];
       replyTo[code] = std::move(cb);
     };
