@@ -1,6 +1,7 @@
 #include "app/scenes/PictureWiring.h"
 
 #include "app/automation/Automation.h"
+#include "app/scenes/LoginScene.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "data/DataHotPlayer.h"
@@ -11,15 +12,14 @@
 #include "match/PanelHandlerRaundIntro.h"
 #include "match/PanelHandlerScoreScreen.h"
 #include "platform/engine/Element.h"
-#include "platform/services/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "profiles/WebImageController.h"
 #include "screens/PanelHandlerHotPlayers.h"
 #include "screens/PanelHandlerTop.h"
 #include "screens/PanelHandlerWaitingBoards.h"
-#include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PanelMainMenu.h"
+#include "screens/Popups.h"
 
 namespace lv::app {
 
@@ -63,13 +63,11 @@ void WireLobbyLists() {
     if (PanelHandlerSinglePurchasePopup* popup = PanelHandlerSinglePurchasePopup::Instance()) {
       popup->ShowPanel(ButtonPurchaseHandler::Currency::Gem, title, description, amount, image, confirmText,
                        std::move(confirm));
-    } else if (PanelHandlerYesNoPopup* ask = PanelHandlerYesNoPopup::Instance()) {
-      // A scene without the purchase popup still asks before it spends the gems.
-      ask->ShowPanel(title,
-                     description + "\n" + std::to_string(amount) + " " + Localization::CRYSTAL_SHOP_NAME(),
-                     confirmText, Localization::CANCEL(), std::move(confirm));
     } else {
-      log::Line("[HotPlayers] no popup to confirm joining");
+      // A scene without the purchase popup still asks before it spends the gems.
+      ScenePopups().Ask(title,
+                        description + "\n" + std::to_string(amount) + " " + Localization::CRYSTAL_SHOP_NAME(),
+                        confirmText, Localization::CANCEL(), std::move(confirm));
     }
   };
   hot.closePurchase = [] {
@@ -83,7 +81,8 @@ void WireLobbyLists() {
 
 automation::Json PictureState() {
   automation::Json out = automation::Json::object();
-  WebImageController* pictures = WebImageController::Instance();
+  // Asking makes nothing: no service yet, no counts.
+  WebImageController* pictures = WebImageController::Existing();
   if (!pictures) return out;
   const auto& c = pictures->counters();
   out["queued"] = pictures->processList.size();
