@@ -35,6 +35,7 @@ const DEFAULTS = {
   botDelay: 1500,
   pictures: 'ok', // or a kind of bad picture every picture is served as (lib/pictures.js)
   hotRotation: undefined, // seconds between the bots' hot turns; default 120 with --bots, else off
+  botInvites: 30,
   welcomePresent: false,
   // socket.io's connection state recovery: how long a dropped connection's session and the
   // packets sent meanwhile are kept for its return (0: off).
@@ -155,6 +156,9 @@ async function createDevServer(options = {}) {
       if (p && p.lang === lang) for (const s of set) s.emit(event, payloadFor(p));
     }
   };
+  const meetingBots = opts.bots
+    ? require('./meeting-bots').startMeetingBots(game, { delay: opts.botDelay, inviteSeconds: opts.botInvites, online: () => [...playerSockets.keys()] })
+    : null;
 
   const cached = (pid, key) => (replyCache.get(pid) || new Map()).get(key);
   const remember = (pid, key, reply) => {
@@ -360,6 +364,7 @@ async function createDevServer(options = {}) {
       if (bots) bots.stop();
       hot.stop();
       pictures.stop();
+      if (meetingBots) meetingBots.stop();
       if (opts.stateFile) saveState(opts.stateFile, { game, clock, replyCache });
       io.close(() => resolve());
       httpServer.closeAllConnections?.();

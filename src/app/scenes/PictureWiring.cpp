@@ -15,10 +15,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "profiles/WebImageController.h"
+#include "screens/OpponentProfileLink.h"
 #include "screens/PanelHandlerHotPlayers.h"
 #include "screens/PanelHandlerTop.h"
 #include "screens/PanelHandlerWaitingBoards.h"
 #include "screens/PanelMainMenu.h"
+#include "screens/PlayerPhoto.h"
 #include "screens/Popups.h"
 
 namespace lv::app {
@@ -57,6 +59,7 @@ void WireLobbyLists() {
 
   PanelHandlerHotPlayers::Hooks& hot = PanelHandlerHotPlayers::hooks();
   hot.loadSmallPhoto = &LoadSmallPlayerPhoto;
+  hot.showOpponentProfile = &profile::ShowOpponentProfile;
   hot.openPurchase = [](int32_t amount, const std::string& title, const std::string& description,
                         const std::string& image, const std::string& confirmText,
                         std::function<void()> confirm) {
@@ -127,6 +130,8 @@ void WirePictures() {
   PanelHandlerBoard::hooks().loadPlayerPhoto = &LoadSmallPlayerPhoto;
   PanelHandlerScoreScreen::hooks().loadPlayerPhoto = &LoadSmallPlayerPhoto;
   PanelHandlerRaundIntro::loadPlayerPhoto() = &LoadSmallPlayerPhoto;
+  // The screens that ask through the shared photo call (the social screens) get photos too.
+  photo::SetLoader(&LoadSmallPlayerPhoto);
   WireLobbyLists();
   automation::RegisterState("pictures", PictureState);
   automation::RegisterState("lobbyLists", LobbyListState);
