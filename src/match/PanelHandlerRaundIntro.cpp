@@ -119,7 +119,7 @@ PanelHandlerRaundIntro* BuildRaundIntro(Element& parent) {
   const TextLook title{.size = 30, .style = FontStyle::Bold};
   const TextLook name{.size = 20, .style = FontStyle::Bold};
   Element* card = Place(*base, "Card", Center({0, 40}, {420, 320}));
-  Picture(*card, "panel_dark", {.hits = true});
+  Picture(*card, "panel_dark", {.sliced = true, .hits = true});
   p->textTitle = Label(*card, "textTitle", Center({0, 120}, {380, 44}), title);
 
   Element* player = Place(*card, "panelPlayer", Center({-120, -10}, {160, 180}));

@@ -18,7 +18,7 @@ PanelHandlerScoreScreen* BuildScoreScreen(Element& parent) {
   Dim(*base);  // takes the touches meant for the board
 
   Element* card = Place(*base, "Card", Center({0, 20}, {440, 560}));
-  Picture(*card, "panel_dark");
+  Picture(*card, "panel_dark", {.sliced = true});
 
   const TextLook title{.size = 30, .style = FontStyle::Bold};
   const TextLook name{.size = 20};
