@@ -75,6 +75,8 @@ PanelMainMenu* BuildPanelMainMenu(Element& screens) {
   m->textWriteUs = IconButton(*row, "ButtonWriteUs", 57, "icon_chat", m, &PanelMainMenu::buttonClick_WriteUs);
   m->textSettings =
       IconButton(*row, "ButtonSettings", 171, "icon_settings", m, &PanelMainMenu::buttonClick_Settings);
+  // The waiting boards' panel lies over everything else of the lobby.
+  m->panelWaitingBoards->SetAsLastSibling();
   return m;
 }
 
