@@ -10,7 +10,7 @@ const DEFAULT_PORT = 5170;
 const USAGE = `usage: node server.js [--port N (5170; 0 picks a free port)] [--host 127.0.0.1] [--seed N] [--admin-token T]
   [--probe-path /probe] [--probe-marker TEXT] [--ping-interval MS] [--ping-timeout MS]
   [--max-payload BYTES] [--words-dir DIR] [--fb-app-id ID] [--fb-user-id ID] [--fb-user-name NAME]
-  [--bots] [--bot-delay MS] [--tls-cert PEM --tls-key PEM] [--verbose] [--workers N]
+  [--bots] [--bot-delay MS] [--push-keepalive MS] [--tls-cert PEM --tls-key PEM] [--verbose] [--workers N]
 --workers N (benchmarks only) serves the port from N processes, each with its own world.
 The admin token may also come from the environment variable LETTROVEX_ADMIN_TOKEN.`;
 
@@ -46,6 +46,7 @@ function parseArgs(argv) {
       case '--tls-cert': out.tlsCert = value(); break;
       case '--tls-key': out.tlsKey = value(); break;
       case '--bot-delay': out.botDelay = numeric(a, value()); break;
+      case '--push-keepalive': out.pushKeepalive = Math.max(100, numeric(a, value())); break;
       case '--workers': out.workers = numeric(a, value()); break;
       case '-h': case '--help': process.stdout.write(`${USAGE}\n`); process.exit(0); break;
       default: throw new Error(`unknown option ${a}`);

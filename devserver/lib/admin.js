@@ -198,6 +198,35 @@ function createAdmin(ctx) {
     },
     'GET ads': () => ctx.ads.configure({}),
     'POST ads': (b) => ctx.ads.configure(b),
+    // A duel or friendship request as a player would send it (the server's push and the
+    // push-notification service's message included), free of charge.
+    'POST request': (b) => {
+      const kind = b.kind === undefined ? 'duel' : b.kind;
+      if (!['duel', 'friend'].includes(kind)) throw new HttpError(400, '"kind" is "duel" or "friend"');
+      const inviter = game.player(b.inviter);
+      const guest = game.player(b.guest);
+      if (!inviter || !guest || inviter === guest) throw new HttpError(400, '"inviter" and "guest" are two players');
+      const table = kind === 'duel' ? game.duelRequests : game.friendRequests;
+      const req = game.addRequest(table, kind === 'duel' ? 'OA_DUL' : 'OA_FRN', inviter, guest, kind === 'duel' ? inviter.lang : undefined);
+      return { request: game.requestJSON(req) };
+    },
+    // The requests a player's connections made, by code.
+    'GET requests': (b, url) => {
+      const pid = url.searchParams.get('pid') || '';
+      if (!game.player(pid)) throw new HttpError(404, 'unknown player');
+      return { counts: { ...(ctx.requestCounts.get(pid) || {}) } };
+    },
+    // A player's push id and what the push-notification service keeps and sends for a topic.
+    'GET push': (b, url) => {
+      const p = game.player(url.searchParams.get('pid') || '');
+      const topic = url.searchParams.get('topic') || (p ? p.onesignal : '') || '';
+      return {
+        topic,
+        registrations: p ? p.pushRegistrations || 0 : undefined,
+        subscribers: ctx.push.subscribers(topic),
+        messages: ctx.push.messages(topic),
+      };
+    },
     'POST social': (b) => {
       if (!ctx.social) throw new HttpError(404, 'social endpoints are not available');
       return ctx.social.configure(b);

@@ -13,6 +13,7 @@ const { ENTRIES } = require('./catalogue');
 const { loadWordLists } = require('./words');
 const { createAdmin } = require('./admin');
 const { createAds } = require('./economy');
+const { createPush } = require('./push');
 const { isLoopbackHost, sendJSON } = require('./http-util');
 
 const DEFAULTS = {
@@ -30,6 +31,7 @@ const DEFAULTS = {
   social: undefined,
   bots: false,
   botDelay: 1500,
+  pushKeepalive: 30000,
 };
 
 const REPLY_CACHE_SIZE = 256;
@@ -99,12 +101,15 @@ async function createDevServer(options = {}) {
   }
   const game = new Game({ rng, clock, words, social });
   game.ads = createAds({ clock });
+  const push = createPush({ clock, keepalive: opts.pushKeepalive });
+  game.notify = (player, event, from, content) => push.notifyPlayer(player, event, from, content);
   const bots = opts.bots ? require('./bots').startBots(game, { delay: opts.botDelay }) : null;
 
   const sessions = new Map(); // socket id -> pid
   const playerSockets = new Map(); // pid -> Set(socket)
   const replyCache = new Map(); // pid -> Map(code:hash -> reply)
   const owed = new Map(); // pid -> replies that found their connection closed
+  const requestCounts = new Map(); // pid -> { code: requests answered }
 
   const lastPlayerOf = new Map(); // socket id -> pid, kept after the socket closes
   const bind = (socket, pid) => {
@@ -173,6 +178,12 @@ async function createDevServer(options = {}) {
       }
     }
     if (pid !== undefined && entry.needsSession) remember(pid, key, reply);
+    const counted = reply.signedIn || pid;
+    if (counted !== undefined) {
+      if (!requestCounts.has(counted)) requestCounts.set(counted, {});
+      const c = requestCounts.get(counted);
+      c[code] = (c[code] || 0) + 1;
+    }
     return reply;
   }
 
@@ -253,7 +264,7 @@ async function createDevServer(options = {}) {
   }
 
   const admin = createAdmin({
-    token: opts.adminToken, game, faults, clock, probe, social, ads: game.ads,
+    token: opts.adminToken, game, faults, clock, probe, social, ads: game.ads, push, requestCounts,
     sockets: () => io.sockets.sockets,
     sessions, playerSockets, unbind, resumePings,
   });
@@ -275,6 +286,7 @@ async function createDevServer(options = {}) {
     if (req.method === 'GET' && url.pathname === opts.probePath) return probePage(res);
     if (social && social.handle(req, res, url)) return undefined;
     if (game.ads.handle(req, res, url)) return undefined;
+    if (push.handle(req, res, url)) return undefined;
     sendJSON(res, 404, { error: 'not found' });
     return undefined;
   };
@@ -310,9 +322,10 @@ async function createDevServer(options = {}) {
   return {
     port: httpServer.address().port,
     tls: !!tls,
-    game, faults, clock, io, httpServer, sessions, social, words,
+    game, faults, clock, io, httpServer, sessions, social, words, push,
     close: () => new Promise((resolve) => {
       if (bots) bots.stop();
+      push.close();
       io.close(() => resolve());
       httpServer.closeAllConnections?.();
     }),

@@ -5,6 +5,7 @@
 const rules = require('./rules');
 const { UserError, toInt, str } = require('./game');
 const economy = require('./economy');
+const { registerPushId } = require('./push');
 
 const count = (data, key, fallback = 20) => {
   const n = toInt(data[key], fallback);
@@ -168,7 +169,7 @@ const CATALOGUE = [
   ['MO_AT', true, (g, p, d) => g.messagesWith(p, g.other(p, d), undefined, num(d.timestamp) || 0, count(d, 'msgcount'))],
   ['G_UMC', true, (g, p) => ({ messagecount: g.relationsOf(p.pid).reduce((s, r) => s + r.sides[p.pid].unread, 0) })],
   ['SO_MR', true, (g, p, d) => { g.relation(p.pid, g.other(p, d).pid).sides[p.pid].unread = 0; return {}; }],
-  ['ONE_S', true, (g, p, d) => { p.onesignal = str(d.onesignal); return {}; }],
+  ['ONE_S', true, (g, p, d) => registerPushId(g, p, str(d.onesignal))],
   ['RW_FWG', true, economy.fillEnergyWithGem],
   ['RW_FE', true, economy.videoFillEnergy],
   ['G_SOCD', true, (g, p, d) => {

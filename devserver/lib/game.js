@@ -520,6 +520,7 @@ class Game {
     const req = { id: this.id(), guest: o.pid, inviter: p.pid, time: Math.floor(this.now()), lang };
     table.get(o.pid).set(p.pid, req);
     if (this.pushes) this.pushes(o.pid, kind, { data: { request: this.requestJSON(req) } });
+    if (this.notify) this.notify(o, kind, p);
     return req;
   }
 
@@ -578,6 +579,7 @@ class Game {
       if (p.fbid) message.fbid = p.fbid;
       this.pushes(o.pid, 'OA_MSG', { data: { message } });
     }
+    if (this.notify) this.notify(o, 'OA_MSG', p, content);
     return { message: this.messageJSON(m) };
   }
 
