@@ -230,6 +230,14 @@ function createAdmin(ctx) {
         messages: ctx.push.messages(topic),
       };
     },
+    // A notification published straight to a topic, and the topic's open streams cut (as a
+    // network failure would), for tests of the client's subscription.
+    'POST push-message': (b) => {
+      const m = ctx.push.publish(b.topic, { title: b.title, message: b.message });
+      if (!m) throw new HttpError(400, '"topic" is 1 to 64 of A-Z a-z 0-9 - _');
+      return { message: m };
+    },
+    'POST push-drop': (b) => ({ dropped: ctx.push.drop(String(b.topic || '')) }),
     'POST social': (b) => {
       if (!ctx.social) throw new HttpError(404, 'social endpoints are not available');
       return ctx.social.configure(b);

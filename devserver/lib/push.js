@@ -11,6 +11,7 @@
 // replays the kept messages after that one (a subscriber that reconnects misses nothing);
 // `poll=1` answers the kept messages and ends. A topic is the device's push id: the client
 // makes it (long and random, it is what addresses the device) and registers it with "ONE_S".
+const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 
@@ -47,7 +48,6 @@ const clip = (s) => {
 function createPush({ clock, keepalive = 30000, textsFile } = {}) {
   const texts = loadTexts(textsFile || path.join(__dirname, '..', '..', 'resources', 'texts.json'));
   const topics = new Map(); // topic -> { messages: [], subscribers: Set(res) }
-  let counter = 0;
   let published = 0;
   const now = () => (clock ? clock.now() : Date.now() / 1000);
 
@@ -55,10 +55,8 @@ function createPush({ clock, keepalive = 30000, textsFile } = {}) {
     if (!topics.has(name)) topics.set(name, { messages: [], subscribers: new Set() });
     return topics.get(name);
   };
-  const nextId = () => {
-    counter += 1;
-    return `m${counter.toString(36).padStart(6, '0')}`;
-  };
+  // Random, as on a real service: ids stay unique across restarts of the server.
+  const nextId = () => crypto.randomBytes(9).toString('base64url');
   const line = (res, obj) => res.write(`${JSON.stringify(obj)}\n`);
 
   function prune(t) {
@@ -165,6 +163,14 @@ function createPush({ clock, keepalive = 30000, textsFile } = {}) {
     subscribers: (topic) => (topics.get(topic) ? topics.get(topic).subscribers.size : 0),
     messages: (topic) => (topics.get(topic) ? topics.get(topic).messages.slice() : []),
     published: () => published,
+    // Cuts the topic's open streams; returns how many.
+    drop(topic) {
+      const t = topics.get(topic);
+      if (!t) return 0;
+      const list = [...t.subscribers];
+      for (const res of list) res.destroy();
+      return list.length;
+    },
     close() {
       for (const t of topics.values()) for (const res of t.subscribers) res.end();
     },

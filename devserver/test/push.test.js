@@ -79,8 +79,13 @@ test('the push service speaks the JSON stream: open, keepalive, messages, replay
   assert.equal(replayed.id, second.id);
   assert.equal(again.lines.filter(event('message')).length, 1);
 
+  // A cut stream ends; what is published meanwhile waits for the subscriber's return.
+  assert.equal((await s.admin('push-drop', { topic: TOPIC })).body.dropped, 2);
+  assert.equal((await s.admin('push-message', { topic: TOPIC, title: 'T3', message: 'third' })).body.message.message, 'third');
+  assert.equal((await s.admin('push-message', { topic: 'a b' })).status, 400);
+
   const polled = await get(`${s.base}/push/${TOPIC}/json?poll=1`);
-  assert.deepEqual(polled.text.trim().split('\n').map((l) => JSON.parse(l).message), ['first', 'second']);
+  assert.deepEqual(polled.text.trim().split('\n').map((l) => JSON.parse(l).message), ['first', 'second', 'third']);
   const none = await get(`${s.base}/push/othertopic/json?poll=1`);
   assert.equal(none.text, '');
 

@@ -66,7 +66,8 @@ void PushNotificationInitializer::activate() {
 }
 
 void PushNotificationInitializer::OnSubscriptionChanged(const PushSubscriptionChange& change) {
-  log::Debug("[Push] subscription changed: subscribed {} -> {}", change.from.subscribed, change.to.subscribed);
+  log::Debug("[Push] subscription changed: subscribed {} -> {}", change.from.subscribed,
+             change.to.subscribed);
   Prefs().SetString(kPushUserIdKey, change.to.userId);
   Prefs().Save();
   // The same id confirmed again in this run says nothing new to the server.
@@ -96,7 +97,8 @@ void PushNotificationInitializer::RequestSendPushID() {
   auto failed = BindAlive(this, [this](const std::string&) { requestInFlight_ = false; });
   Json data{{"onesignal", id}};
   if (hooks().request) {
-    hooks().request(ServerRequest::REGISTER_PUSH_ID().Value, std::move(data), std::move(done), std::move(failed));
+    hooks().request(ServerRequest::REGISTER_PUSH_ID().Value, std::move(data), std::move(done),
+                    std::move(failed));
   } else {
     SocketController::Request(ServerRequest::REGISTER_PUSH_ID().Value, std::move(data), std::move(done),
                               std::move(failed));

@@ -3,6 +3,7 @@
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
 #include "core/ForegroundEffectHandler.h"
+#include "core/GlobalData.h"
 #include "core/LVColor.h"
 #include "economy/AdsController.h"
 #include "net/PanelLoginLayout.h"
@@ -14,6 +15,7 @@
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
+#include "settings/PushNotificationInitializer.h"
 
 namespace lv::app {
 
@@ -80,6 +82,8 @@ void WireRequestLayerPopups() {
 }  // namespace
 
 void RegisterClientScenes() {
+  // The push SDK starts as the global state first wakes, before anything else of the game.
+  GlobalData::setUpPushNotifications = &PushNotificationInitializer::StartSdk;
   WireRequestLayerPopups();
   RegisterLoginScene();
   RegisterMainMenuScene();
@@ -91,6 +95,7 @@ void PopulateStartScene(Element&) {
   SocketController::Instance();
   BackButtonHandler::Instance();
   AdsController::Instance();
+  PushNotificationInitializer::Instance();
 }
 
 }  // namespace lv::app

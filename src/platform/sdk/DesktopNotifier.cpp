@@ -104,16 +104,18 @@ void DesktopNotifier::Stop() {
 
 namespace {
 
-void OnSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal, GVariant* params,
-              gpointer data) {
+void OnSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal,
+              GVariant* params, gpointer data) {
   auto* self = static_cast<std::pair<DesktopNotifier::Loop*, const DesktopNotifier::Opened*>*>(data);
   guint32 id = 0;
   if (g_strcmp0(signal, "ActionInvoked") == 0 && g_variant_is_of_type(params, G_VARIANT_TYPE("(us)"))) {
     const gchar* action = nullptr;
     g_variant_get(params, "(u&s)", &id, &action);
     auto it = self->first->keys.find(id);
-    if (it != self->first->keys.end() && g_strcmp0(action, "default") == 0 && *self->second) (*self->second)(it->second);
-  } else if (g_strcmp0(signal, "NotificationClosed") == 0 && g_variant_is_of_type(params, G_VARIANT_TYPE("(uu)"))) {
+    if (it != self->first->keys.end() && g_strcmp0(action, "default") == 0 && *self->second)
+      (*self->second)(it->second);
+  } else if (g_strcmp0(signal, "NotificationClosed") == 0 &&
+             g_variant_is_of_type(params, G_VARIANT_TYPE("(uu)"))) {
     guint32 reason = 0;
     g_variant_get(params, "(uu)", &id, &reason);
     self->first->keys.erase(id);
@@ -160,10 +162,12 @@ bool DesktopNotifier::Connect() {
   }
   l->target = {l, &opened_};
   // Only the notification server's signals: the bus routes by its current owner.
-  l->actionSignal = g_dbus_connection_signal_subscribe(l->bus, kService, kService, "ActionInvoked", kPath, nullptr,
-                                                       G_DBUS_SIGNAL_FLAGS_NONE, OnSignal, &l->target, nullptr);
-  l->closedSignal = g_dbus_connection_signal_subscribe(l->bus, kService, kService, "NotificationClosed", kPath,
-                                                       nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnSignal, &l->target, nullptr);
+  l->actionSignal =
+      g_dbus_connection_signal_subscribe(l->bus, kService, kService, "ActionInvoked", kPath, nullptr,
+                                         G_DBUS_SIGNAL_FLAGS_NONE, OnSignal, &l->target, nullptr);
+  l->closedSignal =
+      g_dbus_connection_signal_subscribe(l->bus, kService, kService, "NotificationClosed", kPath, nullptr,
+                                         G_DBUS_SIGNAL_FLAGS_NONE, OnSignal, &l->target, nullptr);
   return true;
 }
 
@@ -182,8 +186,8 @@ void DesktopNotifier::ShowNow(std::unique_ptr<Pending> pending) {
   const std::string body = ValidUtf8(pending->body);
   g_dbus_connection_call(
       l->bus, kService, kPath, kService, "Notify",
-      g_variant_new("(susssasa{sv}i)", options_.appName.c_str(), 0u, "", title.c_str(), body.c_str(), &actions,
-                    &hints, options_.expireMilliseconds),
+      g_variant_new("(susssasa{sv}i)", options_.appName.c_str(), 0u, "", title.c_str(), body.c_str(),
+                    &actions, &hints, options_.expireMilliseconds),
       G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Pending> done(static_cast<Pending*>(data));

@@ -21,7 +21,7 @@ class DesktopNotifier {
   struct Loop;
   struct Options {
     std::string appName = "Lettrovex";
-    std::string busAddress;  // empty: the session bus
+    std::string busAddress;       // empty: the session bus
     int expireMilliseconds = -1;  // -1: as the notification server likes
   };
   // `opened(key)` runs on the notifier's thread when the player clicks a notification.

@@ -192,7 +192,7 @@ std::string DesktopPushProvider::NewTopic() {
   std::string out;
   const size_t n = std::char_traits<char>::length(kAlphabet);  // 62
   while (out.size() < 32) {
-    for (uint8_t b : RandomBytes(64)) {
+    for (uint8_t b : crypto::RandomBytes(64)) {
       if (b >= 256 - 256 % n) continue;  // every letter equally likely
       out.push_back(kAlphabet[b % n]);
       if (out.size() == 32) break;
@@ -267,7 +267,8 @@ void DesktopPushProvider::StartWorker() {
       http.idleSeconds = options.idleSeconds;
       http.followRedirects = false;
       http.onData = [&](std::string_view piece) {
-        return reader.Feed(piece, [&](std::string_view line) { opened = HandleLine(line, weak, *shared) || opened; });
+        return reader.Feed(
+            piece, [&](std::string_view line) { opened = HandleLine(line, weak, *shared) || opened; });
       };
       const HttpResponse r = HttpGet(url, http, &shared->stop);
       if (shared->stop) break;
@@ -275,7 +276,8 @@ void DesktopPushProvider::StartWorker() {
       if (r.status != 0 && r.status != 200) log::Info("[Push] the push service answered {}", r.status);
       backoff = opened ? options.reconnectMinSeconds : std::min(backoff * 2, options.reconnectMaxSeconds);
       std::unique_lock<std::mutex> lock(shared->mutex);
-      shared->wake.wait_for(lock, std::chrono::duration<double>(opened ? options.reconnectMinSeconds : backoff),
+      shared->wake.wait_for(lock,
+                            std::chrono::duration<double>(opened ? options.reconnectMinSeconds : backoff),
                             [&] { return shared->stop.load(); });
     }
   });
@@ -296,7 +298,8 @@ void DesktopPushProvider::SetNotificationOpenedHandler(std::function<void(const 
 
 void DesktopPushProvider::SetInFocusDisplaying(PushInFocusDisplay mode) { shared_->mode = mode; }
 
-void DesktopPushProvider::AddSubscriptionObserver(std::function<void(const PushSubscriptionChange&)> observer) {
+void DesktopPushProvider::AddSubscriptionObserver(
+    std::function<void(const PushSubscriptionChange&)> observer) {
   Shared& s = *shared_;
   s.observers.push_back(std::move(observer));
   if (s.undelivered.empty()) return;
@@ -311,7 +314,8 @@ void DesktopPushProvider::AddSubscriptionObserver(std::function<void(const PushS
 
 void DesktopPushProvider::PromptForPushNotifications(std::function<void(bool accepted)> answered) {
   // A desktop shows notifications without asking; they can be shown when there is a bus.
-  const bool accepted = !DesktopNotifier::SessionBusAddress().empty() || !options_.notifier.busAddress.empty();
+  const bool accepted =
+      !DesktopNotifier::SessionBusAddress().empty() || !options_.notifier.busAddress.empty();
   Post(shared_, [answered = std::move(answered), accepted](Shared&) {
     if (answered) answered(accepted);
   });

@@ -53,8 +53,8 @@ class DesktopPushProvider : public PushProvider {
     std::filesystem::path stateFile;  // the provider's own record
     double reconnectMinSeconds = 1;
     double reconnectMaxSeconds = 60;
-    double idleSeconds = 90;                 // the service sends keepalives well within this
-    std::function<bool()> isFocused;         // unset: Application::isFocused
+    double idleSeconds = 90;          // the service sends keepalives well within this
+    std::function<bool()> isFocused;  // unset: Application::isFocused
     DesktopNotifier::Options notifier;
   };
   static Options OptionsFromSettings();

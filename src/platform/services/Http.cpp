@@ -110,7 +110,8 @@ HttpResponse HttpGet(const std::string& url, const HttpOptions& options, const s
   if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   if (options.idleSeconds > 0) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(options.idleSeconds))));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                     std::max(1L, static_cast<long>(std::ceil(options.idleSeconds))));
   }
   if (!caFile.empty()) {
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);

@@ -44,9 +44,9 @@ struct HttpResponse {
   bool ok() const { return error.empty() && status >= 200 && status < 300; }
 };
 
-// Blocking GET (a stream too, see HttpOptions::onData). Never throws; transport failures (refused, unresolved, time-out, TLS, body too
-// large) come back with status 0 or the received status, and a reason in `error`. `cancel`, when
-// given, aborts the transfer soon after it becomes true.
+// Blocking GET (a stream too, see HttpOptions::onData). Never throws; transport failures (refused,
+// unresolved, time-out, TLS, body too large) come back with status 0 or the received status, and a reason in
+// `error`. `cancel`, when given, aborts the transfer soon after it becomes true.
 HttpResponse HttpGet(const std::string& url, const HttpOptions& options = {},
                      const std::atomic<bool>* cancel = nullptr);
 

@@ -95,8 +95,8 @@ struct SettingsCommandLine {
 // --resource-dir, --log [FILE], --log-level, --headless, --backend, --automation, --script, and
 // one option per outside-service setting (--probe-url, --probe-marker, --probe-timeout,
 // --graph-url, --facebook-app-id, --auth-url, --social-page-app-link, --social-page-url,
-// --ads-game-id, --ads-url, --push-app-id, --push-url, --store-package-id, --ca-file, --reachability). `out` must outlive
-// the parse.
+// --ads-game-id, --ads-url, --push-app-id, --push-url, --store-package-id, --ca-file, --reachability). `out`
+// must outlive the parse.
 void RegisterSettingsOptions(CLI::App& app, SettingsCommandLine& out);
 
 // Moves what the parse filled into out.values (call after app.parse, before LoadSettings).
