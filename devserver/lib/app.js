@@ -33,6 +33,7 @@ const DEFAULTS = {
   bots: false,
   botDelay: 1500,
   pushKeepalive: 30000,
+  welcomePresent: false,
   // socket.io's connection state recovery: how long a dropped connection's session and the
   // packets sent meanwhile are kept for its return (0: off).
   recoveryMs: 120000,
@@ -108,6 +109,7 @@ async function createDevServer(options = {}) {
   game.ads = createAds({ clock });
   const push = createPush({ clock, keepalive: opts.pushKeepalive });
   game.notify = (player, event, from, content) => push.notifyPlayer(player, event, from, content);
+  game.welcomePresent = opts.welcomePresent;
   const bots = opts.bots ? require('./bots').startBots(game, { delay: opts.botDelay }) : null;
 
   const sessions = new Map(); // socket id -> pid

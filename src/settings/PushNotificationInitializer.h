@@ -10,10 +10,10 @@
 #pragma once
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/Singleton.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 
@@ -22,7 +22,6 @@ struct PushSubscriptionChange;
 
 class PushNotificationInitializer : public Singleton<PushNotificationInitializer> {
  public:
-  using Json = nlohmann::ordered_json;
   using Callback = std::function<void(const Json& reply)>;
   using ErrorCallback = std::function<void(const std::string& error)>;
 

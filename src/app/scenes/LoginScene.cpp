@@ -1,11 +1,13 @@
 #include "app/scenes/LoginScene.h"
 
+#include "app/scenes/EconomyScreens.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
 #include "core/ForegroundEffectHandler.h"
 #include "core/GlobalData.h"
 #include "core/LVColor.h"
 #include "economy/AdsController.h"
+#include "net/PanelLogin.h"
 #include "net/PanelLoginLayout.h"
 #include "net/SocketController.h"
 #include "platform/engine/Element.h"
@@ -16,6 +18,8 @@
 #include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
 #include "settings/PushNotificationInitializer.h"
+#include "settings/AudioController.h"
+#include "words/Dictionary.h"
 
 namespace lv::app {
 
@@ -51,11 +55,10 @@ void RegisterLoginScene() {
   });
 }
 
-namespace {
-
 // The request layer shows its messages in the popups of the scene on display; without them
-// (between scenes) it keeps its own fallback.
-void WireRequestLayerPopups() {
+// (between scenes) it keeps its own fallback. The word list and the sign-in screen show their
+// waits in the same loading popup.
+void WireSceneHooks() {
   SocketController::Hooks& h = SocketController::hooks();
   auto fallbackConfirm = h.showConfirm;
   auto fallbackLoading = h.showLoading;
@@ -74,17 +77,28 @@ void WireRequestLayerPopups() {
       fallbackLoading(message);
     }
   };
-  h.hideLoading = [] {
+  auto showLoading = [](const std::string& message) {
+    if (PopupLoading* popup = PopupLoading::Instance()) popup->ShowPanel(message);
+  };
+  auto hideLoading = [] {
     if (PopupLoading* popup = PopupLoading::Instance()) popup->HidePanel();
   };
+  h.hideLoading = hideLoading;
+  Dictionary::hooks().showLoading = showLoading;
+  Dictionary::hooks().hideLoading = hideLoading;
+  PanelLogin::Hooks& login = PanelLogin::hooks();
+  login.showLoading = showLoading;
+  login.hideLoading = hideLoading;
+  login.playButtonClick = [] {
+    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+  };
 }
-
-}  // namespace
 
 void RegisterClientScenes() {
   // The push SDK starts as the global state first wakes, before anything else of the game.
   GlobalData::setUpPushNotifications = &PushNotificationInitializer::StartSdk;
-  WireRequestLayerPopups();
+  WireSceneHooks();
+  WireEconomy();
   RegisterLoginScene();
   RegisterMainMenuScene();
   RegisterGameScene();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/scenes/EconomyScreens.h"
 #include "app/scenes/LoginScene.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
@@ -82,12 +83,13 @@ void WireLobby() {
 void BuildMainMenuScreens(MainMenuLayout& l) {
   AddLobby(l);
   AddLetters(l);
+  AddShop(l);
+  AddRewardButton(l);
 }
 
 }  // namespace
 
 void AddMainMenuScreenBuilder(MainMenuScreenBuilder builder) { Builders().push_back(std::move(builder)); }
-void ClearMainMenuScreenBuilders() { Builders().clear(); }
 
 MainMenuLayout BuildMainMenuScene(Element& root) {
   MainMenuLayout l;
@@ -108,6 +110,7 @@ MainMenuLayout BuildMainMenuScene(Element& root) {
   // activated) is brought in front of everything when it runs.
   l.top = BuildPanelHandlerTop(*f.panel);
   l.bottom = BuildPanelHandlerBottom(*f.panel);
+  AddEconomyPopups(root);
   AddScenePopups(root);
   return l;
 }

@@ -19,7 +19,6 @@
 namespace lv {
 namespace {
 
-using Json = PushNotificationInitializer::Json;
 
 struct FakePush : PushProvider {
   std::vector<std::string> initialized;
