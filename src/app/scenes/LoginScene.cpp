@@ -17,8 +17,8 @@
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
-#include "settings/PushNotificationInitializer.h"
 #include "settings/AudioController.h"
+#include "settings/PushNotificationInitializer.h"
 #include "words/Dictionary.h"
 
 namespace lv::app {

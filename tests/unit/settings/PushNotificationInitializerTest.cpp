@@ -19,7 +19,6 @@
 namespace lv {
 namespace {
 
-
 struct FakePush : PushProvider {
   std::vector<std::string> initialized;
   PushInFocusDisplay mode = PushInFocusDisplay::Notification;
