@@ -2,6 +2,7 @@
 
 #include "app/automation/Automation.h"
 #include "app/scenes/EconomyScreens.h"
+#include "app/scenes/SettingsScreens.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "data/DataPlayer.h"
@@ -223,6 +224,7 @@ void BuildGameScene(Element& root) {
 void RegisterGameScene() {
   WireTurnScreens();
   WireBestPlayAndKeys();
+  WireGameSounds();
   SceneManager::Register("Game", [](Element& root) { BuildGameScene(root); });
   automation::RegisterState("board", BoardState);
   // The player record as the client holds it (never the access token).

@@ -4,6 +4,7 @@
 
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/LoginScene.h"
+#include "app/scenes/SettingsScreens.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
 #include "match/PanelHandlerLetters.h"
@@ -111,6 +112,7 @@ MainMenuLayout BuildMainMenuScene(Element& root) {
   l.top = BuildPanelHandlerTop(*f.panel);
   l.bottom = BuildPanelHandlerBottom(*f.panel);
   AddEconomyPopups(root);
+  AddSettingsPopups(l);
   AddScenePopups(root);
   return l;
 }
