@@ -67,7 +67,7 @@ function createAdmin(ctx) {
       clients: [...ctx.sockets().values()].map((s) => ({ socket: s.id, pid: ctx.sessions.get(s.id) || null })),
     }),
     'GET players': () => ({
-      players: [...game.players.values()].map((p) => ({ pid: p.pid, pn: p.pn, lang: p.lang, bot: p.bot, fbid: p.fbid || null })),
+      players: [...game.players.values()].map((p) => ({ pid: p.pid, pn: p.pn, lang: p.lang, bot: p.bot, fbid: p.fbid || null, bio: p.bio ?? null })),
     }),
     'POST drop-acks': (b) => {
       faults.dropAcks = { count: nonNegative(b.count ?? 1, 'count'), code: b.code || null };

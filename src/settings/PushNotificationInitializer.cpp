@@ -43,7 +43,11 @@ void PushNotificationInitializer::Start() {
 void PushNotificationInitializer::OnDestroyed() {
   EventManager::StopListening(ClientAction::UPDATE_TOP_PANEL().Value,
                               EventListener::Of(this, &PushNotificationInitializer::OnPlayerFilled));
+  // The SDK's threads end with the run they served.
+  PushNotifications::Shutdown();
 }
+
+void PushNotificationInitializer::OnQuit() { PushNotifications::Shutdown(); }
 
 bool PushNotificationInitializer::IsLoggedIn() const {
   if (hooks().isLoggedIn) return hooks().isLoggedIn();

@@ -61,6 +61,7 @@ class PushNotificationInitializer : public Singleton<PushNotificationInitializer
   void OnAwake() override;
   void Start() override;
   void OnDestroyed() override;
+  void OnQuit() override;
 
  private:
   bool IsLoggedIn() const;

@@ -394,6 +394,18 @@ class Driver : public Behaviour {
       engine.inject(t);
       co_await Wait::NextFrame();
       answer = Ok();
+    } else if (cmd == "focus") {
+      // The window manager giving the window the focus or taking it away (another window in
+      // front): delivered as the backend would deliver it.
+      if (!need(1)) co_return;
+      if (args[1] != "in" && args[1] != "out") {
+        answer = Fail("focus: in or out");
+        co_return;
+      }
+      engine.inject(
+          InputEvent{args[1] == "in" ? InputEvent::Type::FocusGained : InputEvent::Type::FocusLost});
+      co_await Wait::NextFrame();
+      answer = Ok();
     } else if (cmd == "wait") {
       if (!need(1)) co_return;
       bool ok = false;

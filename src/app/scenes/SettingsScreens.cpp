@@ -9,6 +9,7 @@
 #include "match/PanelHandlerChangeLetterPopup.h"
 #include "match/PanelHandlerScoreScreen.h"
 #include "platform/engine/Element.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/sdk/DesktopPush.h"
 #include "platform/sdk/PushNotifications.h"
@@ -71,6 +72,7 @@ automation::Json PushState() {
   PushNotificationInitializer* p = PushNotificationInitializer::Instance();
   out["registered"] = p != nullptr && p->isPushIDSent;
   out["stored"] = !PushNotificationInitializer::StoredPushId().empty();
+  out["focused"] = Application::isFocused();
   if (auto* desktop = dynamic_cast<DesktopPushProvider*>(&PushNotifications::Provider())) {
     const DesktopPushProvider::Counts c = desktop->counts();
     out["connected"] = c.connected;
