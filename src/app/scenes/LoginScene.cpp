@@ -3,6 +3,7 @@
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
+#include "app/scenes/ProfileWiring.h"
 #include "app/scenes/SettingsScreens.h"
 #include "core/ForegroundEffectHandler.h"
 #include "core/GlobalData.h"
@@ -100,6 +101,7 @@ void RegisterClientScenes() {
   GlobalData::setUpPushNotifications = &PushNotificationInitializer::StartSdk;
   WireSceneHooks();
   WireEconomy();
+  WireProfiles();
   WireSettings();  // after the economy: the back key closes its popups before the shop's
   RegisterLoginScene();
   RegisterMainMenuScene();

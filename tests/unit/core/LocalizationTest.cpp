@@ -5,6 +5,7 @@
 
 #include "core/GlobalData.h"
 #include "core/Localization.h"
+#include "support/TempDir.h"
 
 namespace lv {
 namespace {
@@ -19,7 +20,7 @@ class LocalizationTest : public ::testing::Test {
 };
 
 TEST_F(LocalizationTest, EveryKeyHasBothTextsAndNothingElse) {
-  ASSERT_EQ(Localization::Keys().size(), 137u);
+  ASSERT_EQ(Localization::Keys().size(), 152u);
   for (const auto& key : Localization::Keys()) {
     ASSERT_EQ(Localization::textList.count(key), 1u) << key;
     const auto& texts = Localization::textList.at(key);
@@ -27,7 +28,7 @@ TEST_F(LocalizationTest, EveryKeyHasBothTextsAndNothingElse) {
     EXPECT_FALSE(texts.count("tr") == 0 || texts.at("tr").empty()) << key;
     EXPECT_FALSE(texts.count("en") == 0 || texts.at("en").empty()) << key;
   }
-  EXPECT_EQ(Localization::textList.size(), 137u);  // no key the code cannot name
+  EXPECT_EQ(Localization::textList.size(), 152u);  // no key the code cannot name
 }
 
 TEST_F(LocalizationTest, LanguageSwitchesWithoutRebuilding) {
@@ -63,9 +64,7 @@ TEST_F(LocalizationTest, UnknownKeyOrLanguageIsAnError) {
 }
 
 TEST_F(LocalizationTest, LaterEntryWinsAndUnreadableFileKeepsTheTable) {
-  const auto dir =
-      std::filesystem::path(std::getenv("LETTROVEX_TEST_TMP") ? std::getenv("LETTROVEX_TEST_TMP") : "/tmp") /
-      "localization";
+  const auto dir = test::TestTmpRoot() / "localization";
   std::filesystem::create_directories(dir);
   const auto file = dir / "texts.json";
   std::ofstream(file) << R"({"OKAY": {"tr": "A", "en": "B"}, "OKAY": {"tr": "C", "en": "D"}})";
