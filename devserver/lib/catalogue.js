@@ -26,7 +26,8 @@ const CATALOGUE = [
   ['LN_SL', true, (g, p, d) => {
     if (!rules.LANGUAGES.includes(d.lang)) throw new UserError('Unknown language.');
     p.lang = d.lang;
-    return {};
+    // The new language's share of the player: its rack, its letter cards and its hot players.
+    return { lang: p.lang, letters: p.racks[p.lang].slice(), cards: JSON.parse(JSON.stringify(p.cards[p.lang])), ...g.hotLists(p) };
   }],
   ['G_PLD', true, (g, p) => g.playerJSON(p)],
   ['G_OPI', true, (g, p, d) => {

@@ -2,6 +2,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const http = require('node:http');
+const rules = require('../lib/rules');
 const { startServer } = require('./helpers');
 
 const TOPIC = 'devicetopicAbcdefghijklmnop0123';
@@ -165,7 +166,11 @@ test('the admin API counts a player\'s requests by code', async (t) => {
   const pa = await a.signIn('device-a');
   await a.data('G_ACB');
   await a.data('G_ACB');
-  await a.data('LN_SL', { lang: 'tr' });
+  const changed = await a.data('LN_SL', { lang: 'tr' });
+  assert.equal(changed.lang, 'tr');
+  assert.ok(changed.letters.every((l) => l in rules.letterValues('tr')), 'a Turkish rack');
+  const turkish = new Set([...s.server.game.players.values()].filter((x) => x.lang === 'tr').map((x) => x.pid));
+  assert.ok(changed.list.length > 0 && changed.list.every((h) => turkish.has(h.pid)), 'the Turkish hot players');
   const { counts } = (await s.admin(`requests?pid=${pa.pid}`)).body;
   assert.deepEqual(counts, { LG_LV: 1, G_ACB: 2, LN_SL: 1 });
   assert.equal((await s.admin('requests?pid=nobody')).status, 404);

@@ -582,6 +582,9 @@ bool Application::isFocused() {
   Engine* e = Engine::current();
   return e == nullptr || e->focused();
 }
+void Application::BringToFront() {
+  if (Engine* e = Engine::current()) e->backend().raiseWindow();
+}
 
 void SceneManager::Register(const std::string& name, SceneBuilder builder) {
   if (Engine* e = Engine::current()) e->registerScene(name, std::move(builder));

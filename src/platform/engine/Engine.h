@@ -175,6 +175,8 @@ class Application {
   static void setTargetFrameRate(int fps);
   // Whether the window has the keyboard focus; no engine counts as focused.
   static bool isFocused();
+  // Brings the window to the front (a notification the player opened, on the desktop).
+  static void BringToFront();
 };
 
 // The window (or offscreen surface) in pixels, and the canvas fitted into it.

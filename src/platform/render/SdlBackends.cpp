@@ -473,6 +473,12 @@ void SdlWindowBackend::present() {
   SDL_RenderPresent(renderer_);
 }
 
+void SdlWindowBackend::raiseWindow() {
+  if (!window_) return;
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
 SDL_Surface* SdlWindowBackend::readFrame() {
   if (!renderer_ || !frame_) return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, frameW_, frameH_, 24, SDL_PIXELFORMAT_RGB24);

@@ -129,6 +129,8 @@ void OnOpened(Shared& s, const std::string& id) {
     result.title = it->title;
     result.body = it->body;
   }
+  // As on a phone, opening a notification brings the game to the front.
+  Application::BringToFront();
   if (s.opened) s.opened(result);
 }
 
