@@ -4,7 +4,6 @@
 #include "core/Localization.h"
 #include "core/Singleton.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
 #include "platform/ui/Text.h"
@@ -68,11 +67,7 @@ void PanelHandlerLanguageSelect::SaveSettings() {
       // The answer counts even when the popup is gone by then (the player went on to a board).
       auto done = [chosen](const Json& reply) { OnLanguageSelected(chosen, reply); };
       Json data{{"lang", chosen}};
-      if (hooks().request) {
-        hooks().request(ServerRequest::LANGUAGE_SELECT().Value, std::move(data), std::move(done), {});
-      } else {
-        SocketController::Request(ServerRequest::LANGUAGE_SELECT().Value, std::move(data), std::move(done));
-      }
+      SendRequest(hooks().request, ServerRequest::LANGUAGE_SELECT().Value, std::move(data), std::move(done));
     }
   }
   Close();

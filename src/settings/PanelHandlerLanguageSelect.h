@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "net/Requester.h"
 #include "platform/services/JsonUtil.h"
 #include "screens/PanelHandler.h"
 
@@ -21,14 +22,11 @@ class Toggle;
 
 class PanelHandlerLanguageSelect : public PanelHandler {
  public:
-  using Callback = std::function<void(const Json& reply)>;
-  using ErrorCallback = std::function<void(const std::string& error)>;
-
   static PanelHandlerLanguageSelect* Instance();
 
   struct Hooks {
     // Sends a request; unset: the request layer (SocketController::Request).
-    std::function<void(const std::string& code, Json data, Callback, ErrorCallback)> request;
+    Requester request;
     // The lobby's refresh for the new language (LanguageSettingsUpdated); unset: nothing.
     std::function<void()> languageSettingsUpdated;
     // The popup's sound as it opens (true) and closes (false); unset: silence.

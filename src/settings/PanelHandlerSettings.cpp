@@ -6,7 +6,6 @@
 #include "core/Singleton.h"
 #include "data/DataPlayer.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Element.h"
 #include "platform/services/Log.h"
@@ -113,11 +112,7 @@ void PanelHandlerSettings::SaveSettings() {
       if (GlobalData* gd = GlobalData::Instance(); gd && gd->player) gd->player->bio = bio;
     };
     Json data{{"bio", bio}};
-    if (hooks().request) {
-      hooks().request(ServerRequest::PLAYER_BIO_UPDATE().Value, std::move(data), std::move(done), {});
-    } else {
-      SocketController::Request(ServerRequest::PLAYER_BIO_UPDATE().Value, std::move(data), std::move(done));
-    }
+    SendRequest(hooks().request, ServerRequest::PLAYER_BIO_UPDATE().Value, std::move(data), std::move(done));
   }
   Close();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "net/Requester.h"
 #include "platform/services/JsonUtil.h"
 #include "screens/PanelHandler.h"
 
@@ -21,15 +22,12 @@ class Text;
 
 class PanelHandlerSettings : public PanelHandler {
  public:
-  using Callback = std::function<void(const Json& reply)>;
-  using ErrorCallback = std::function<void(const std::string& error)>;
-
   static PanelHandlerSettings* Instance();
 
   // The seams to code owned elsewhere. Unset, each falls back to what is noted.
   struct Hooks {
     // Sends a request; unset: the request layer (SocketController::Request).
-    std::function<void(const std::string& code, Json data, Callback, ErrorCallback)> request;
+    Requester request;
     // Signing out: the stored sign-in forgotten, the state cleared, back to "Login"; unset: nothing.
     std::function<void()> signOut;
     // The popup's sound as it opens (true) and closes (false); unset: silence.

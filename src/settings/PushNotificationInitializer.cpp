@@ -4,7 +4,6 @@
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/sdk/PushNotifications.h"
 #include "platform/services/JsonUtil.h"
@@ -99,14 +98,10 @@ void PushNotificationInitializer::RequestSendPushID() {
     sentId_ = id;
   });
   auto failed = BindAlive(this, [this](const std::string&) { requestInFlight_ = false; });
-  Json data{{"onesignal", id}};
-  if (hooks().request) {
-    hooks().request(ServerRequest::REGISTER_PUSH_ID().Value, std::move(data), std::move(done),
-                    std::move(failed));
-  } else {
-    SocketController::Request(ServerRequest::REGISTER_PUSH_ID().Value, std::move(data), std::move(done),
-                              std::move(failed));
-  }
+  // An answer lost with the connection leaves the id unconfirmed: the next check sends it again.
+  auto lost = BindAlive(this, [this] { requestInFlight_ = false; });
+  SendRequest(hooks().request, ServerRequest::REGISTER_PUSH_ID().Value, Json{{"onesignal", id}},
+              std::move(done), std::move(failed), std::move(lost));
 }
 
 void PushNotificationInitializer::HandleNotificationOpened(const PushOpenedResult& result) {

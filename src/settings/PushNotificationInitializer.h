@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/Singleton.h"
+#include "net/Requester.h"
 #include "platform/services/JsonUtil.h"
 
 namespace lv {
@@ -22,9 +23,6 @@ struct PushSubscriptionChange;
 
 class PushNotificationInitializer : public Singleton<PushNotificationInitializer> {
  public:
-  using Callback = std::function<void(const Json& reply)>;
-  using ErrorCallback = std::function<void(const std::string& error)>;
-
   // The stored preference that holds the push user id.
   static constexpr const char* kPushUserIdKey = "PushUserId";
 
@@ -34,7 +32,7 @@ class PushNotificationInitializer : public Singleton<PushNotificationInitializer
   // The seams to code owned elsewhere. Unset, each falls back to what is noted.
   struct Hooks {
     // Sends a request; unset: the request layer (SocketController::Request).
-    std::function<void(const std::string& code, Json data, Callback, ErrorCallback)> request;
+    Requester request;
     std::function<bool()> isLoggedIn;  // unset: GlobalData::isLoggedIn
   };
   static Hooks& hooks();

@@ -8,6 +8,7 @@
 #include "match/PanelHandlerBoard.h"
 #include "match/PanelHandlerChangeLetterPopup.h"
 #include "match/PanelHandlerScoreScreen.h"
+#include "net/Requester.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
@@ -110,6 +111,7 @@ void WireSettings() {
   if (!lobby.openOwnProfile) lobby.openOwnProfile = [] { ShowSettings(); };
 
   PanelHandlerLanguageSelect::Hooks& language = PanelHandlerLanguageSelect::hooks();
+  language.request = RequestLayer();
   language.playSound = PlayPopupSound;
   language.languageSettingsUpdated = [] {
     if (PanelMainMenu* menu = PanelMainMenu::Instance()) {
@@ -123,6 +125,7 @@ void WireSettings() {
   };
 
   PanelHandlerSettings::Hooks& settings = PanelHandlerSettings::hooks();
+  settings.request = RequestLayer();
   settings.playSound = PlayPopupSound;
   // Signing out as the own profile does: the stored sign-in and the player's state forgotten,
   // back to the sign-in screen. (The profile screen may put its own sign-out here.)

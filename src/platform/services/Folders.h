@@ -41,8 +41,10 @@ void SetAppFolders(const Folders& folders);
 // A text resource shipped with the client, by name relative to the resources folder
 // ("words_tr_lte12", "texts/localization.json"); when `name` has no file of that exact name, the
 // same name with ".txt" is tried. Names that leave the folder ("..", absolute paths) are refused.
-std::optional<std::string> ReadTextResource(std::string_view name);
-std::optional<std::string> ReadTextResource(const std::filesystem::path& resourceDir, std::string_view name);
+// On failure `error` (when given) says why, with the system's reason.
+std::optional<std::string> ReadTextResource(std::string_view name, std::string* error = nullptr);
+std::optional<std::string> ReadTextResource(const std::filesystem::path& resourceDir, std::string_view name,
+                                            std::string* error = nullptr);
 
 // Where a resource would be read from (empty when the name is refused or nothing exists).
 std::filesystem::path ResourcePath(const std::filesystem::path& resourceDir, std::string_view name);

@@ -15,6 +15,7 @@
 #include "core/Localization.h"
 #include "core/Singleton.h"
 #include "data/DataPlayer.h"
+#include "net/Requester.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
@@ -67,8 +68,7 @@ struct SettingsPopupsTest : ::testing::Test {
     GlobalData::currentLanguage = "en";
 
     app::WireSettings();
-    auto record = [this](const std::string& code, Json data, std::function<void(const Json&)> cb,
-                         std::function<void(const std::string&)>) {
+    auto record = [this](const std::string& code, Json data, RequestReply cb, RequestError, RequestLost) {
       sent.push_back({code, std::move(data), std::move(cb)});
     };
     PanelMainMenu::hooks().request = record;

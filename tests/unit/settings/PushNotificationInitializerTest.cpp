@@ -8,6 +8,7 @@
 
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
+#include "net/Requester.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
@@ -47,8 +48,9 @@ struct FakePush : PushProvider {
 
 struct Sent {
   Json data;
-  PushNotificationInitializer::Callback reply;
-  PushNotificationInitializer::ErrorCallback error;
+  RequestReply reply;
+  RequestError error;
+  RequestLost lost;
 };
 
 struct PushStarter : ::testing::Test {
@@ -66,10 +68,10 @@ struct PushStarter : ::testing::Test {
     sdk = fake.get();
     PushNotifications::SetProvider(std::move(fake));
     auto& h = PushNotificationInitializer::hooks();
-    h.request = [this](const std::string& code, Json data, PushNotificationInitializer::Callback cb,
-                       PushNotificationInitializer::ErrorCallback err) {
+    h.request = [this](const std::string& code, Json data, RequestReply cb, RequestError err,
+                       RequestLost lost) {
       EXPECT_EQ(code, "ONE_S");
-      sent.push_back({std::move(data), std::move(cb), std::move(err)});
+      sent.push_back({std::move(data), std::move(cb), std::move(err), std::move(lost)});
     };
     h.isLoggedIn = [this] { return loggedIn; };
   }
@@ -118,16 +120,25 @@ TEST_F(PushStarter, AStoredIdIsRegisteredOncePerRunAfterTheSignIn) {
   EXPECT_EQ(sent.size(), 1u);
 }
 
-TEST_F(PushStarter, ARefusedRegistrationIsTriedAgainAtTheNextFill) {
-  Prefs().SetString(PushNotificationInitializer::kPushUserIdKey, "someDeviceTopic0123456789abcdefg");
-  loggedIn = true;
-  start();
-  fillPlayer();
-  ASSERT_EQ(sent.size(), 1u);
-  sent[0].error("This push id cannot be used.");
-  EXPECT_FALSE(starter->isPushIDSent);
-  fillPlayer();
-  EXPECT_EQ(sent.size(), 2u);
+TEST_F(PushStarter, ARegistrationRefusedOrLostIsTriedAgainAtTheNextFill) {
+  const std::pair<const char*, std::function<void(Sent&)>> cases[] = {
+      {"refused", [](Sent& s) { s.error("This push id cannot be used."); }},
+      {"answer lost with the connection", [](Sent& s) { s.lost(); }},
+  };
+  for (const auto& [name, outcome] : cases) {
+    SCOPED_TRACE(name);
+    TearDown();
+    SetUp();
+    Prefs().SetString(PushNotificationInitializer::kPushUserIdKey, "someDeviceTopic0123456789abcdefg");
+    loggedIn = true;
+    start();
+    fillPlayer();
+    ASSERT_EQ(sent.size(), 1u);
+    outcome(sent[0]);
+    EXPECT_FALSE(starter->isPushIDSent);
+    fillPlayer();
+    EXPECT_EQ(sent.size(), 2u);
+  }
 }
 
 TEST_F(PushStarter, ASubscriptionChangeStoresTheIdAndRegistersItForASignedInPlayer) {
