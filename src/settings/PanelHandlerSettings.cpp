@@ -105,7 +105,11 @@ void PanelHandlerSettings::EndInput() {
 void PanelHandlerSettings::SaveSettings() {
   // An edit still open counts as ended.
   if (inputField && inputField->isFocused()) inputField->DeactivateInputField();
-  if (temporaryBio != RecordBio()) {
+  if (temporaryBio == RecordBio()) {
+    // Nothing changed: nothing to send.
+  } else if (hooks().saveProfileText) {
+    hooks().saveProfileText(temporaryBio);
+  } else {
     const std::string bio = temporaryBio;
     auto done = [bio](const Json& reply) {
       log::Debug("RequestPlayerBioUpdate data: {}", json::ForLog{reply});

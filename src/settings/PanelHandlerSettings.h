@@ -3,8 +3,8 @@
 //
 // The bio shows in textField; a tap on it (ButtonClick_Edit) swaps it for inputField. Every
 // change rewrites the characters left; when the edit ends the text is cut to biolenght
-// characters and kept in temporaryBio. Save sends the new text ("PB_UP") when it differs from
-// the record's, and the record takes it once the server agreed; the popup closes at once.
+// characters and kept in temporaryBio. Save hands the new text to the profile's save when it
+// differs from the record's (see Hooks::saveProfileText); the popup closes at once.
 // Closing drops an edit that was not saved.
 #pragma once
 
@@ -28,6 +28,9 @@ class PanelHandlerSettings : public PanelHandler {
   struct Hooks {
     // Sends a request; unset: the request layer (SocketController::Request).
     Requester request;
+    // The changed profile text saved, as the own profile saves it; unset: sent here ("PB_UP") and
+    // taken into the player record once the server agreed.
+    std::function<void(const std::string& text)> saveProfileText;
     // Signing out: the stored sign-in forgotten, the state cleared, back to "Login"; unset: nothing.
     std::function<void()> signOut;
     // The popup's sound as it opens (true) and closes (false); unset: silence.

@@ -68,13 +68,14 @@ automation::Json SettingsState() {
 }
 
 // What the push layer did in this run; the push user id itself is a secret and stays out.
+// Read only: asking makes neither the starter nor the provider.
 automation::Json PushState() {
   automation::Json out = automation::Json::object();
-  PushNotificationInitializer* p = PushNotificationInitializer::Instance();
+  PushNotificationInitializer* p = PushNotificationInitializer::Existing();
   out["registered"] = p != nullptr && p->isPushIDSent;
   out["stored"] = !PushNotificationInitializer::StoredPushId().empty();
   out["focused"] = Application::isFocused();
-  if (auto* desktop = dynamic_cast<DesktopPushProvider*>(&PushNotifications::Provider())) {
+  if (auto* desktop = dynamic_cast<DesktopPushProvider*>(PushNotifications::Existing())) {
     const DesktopPushProvider::Counts c = desktop->counts();
     out["connected"] = c.connected;
     out["streamsOpened"] = c.streamsOpened;

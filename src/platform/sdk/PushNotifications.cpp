@@ -18,6 +18,8 @@ PushProvider& PushNotifications::Provider() {
   return *slot;
 }
 
+PushProvider* PushNotifications::Existing() { return Slot().get(); }
+
 void PushNotifications::SetProvider(std::unique_ptr<PushProvider> provider) {
   auto& slot = Slot();
   if (slot) slot->Shutdown();

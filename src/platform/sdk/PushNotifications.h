@@ -55,7 +55,10 @@ class PushProvider {
 
 class PushNotifications {
  public:
+  // The provider, made (the desktop one) on first use.
   static PushProvider& Provider();
+  // The provider if one was made; asking makes none.
+  static PushProvider* Existing();
   static void SetProvider(std::unique_ptr<PushProvider> provider);
   // Shuts the provider down and forgets it (at exit and between tests).
   static void Shutdown();

@@ -195,7 +195,7 @@ TEST(SettingsE2E, TheSettingsPopupSavesTheProfileTextAndSignsOut) {
   ASSERT_TRUE(p.Tap(std::string(kSettings) + "/Card/ButtonLogout"));
   ASSERT_TRUE(Ok(c.Run("waitfor Panel/ButtonGuest visible 20")));
   EXPECT_EQ(c.Run("scene")["scene"], "Login");
-  EXPECT_EQ(p.State()["player"].value("pid", "x"), "");
+  EXPECT_TRUE(p.State()["player"]["pid"].is_null()) << "no player is left signed in";
 }
 
 // A fresh client run on the same folders (the same device and preferences).

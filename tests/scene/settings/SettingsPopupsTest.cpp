@@ -72,6 +72,10 @@ struct SettingsPopupsTest : ::testing::Test {
       sent.push_back({code, std::move(data), std::move(cb)});
     };
     PanelMainMenu::hooks().request = record;
+    // The word list of the new language, as the lobby's scene wires it.
+    PanelMainMenu::hooks().reloadWordList = [] {
+      Dictionary::Instance()->CreateDictionaryOfCurrentLanguage();
+    };
     PanelHandlerLanguageSelect::hooks().request = record;
     PanelHandlerSettings::hooks().request = record;
 
@@ -86,6 +90,7 @@ struct SettingsPopupsTest : ::testing::Test {
   void TearDown() override {
     engine.reset();
     PanelMainMenu::hooks().request = nullptr;
+    PanelMainMenu::hooks().reloadWordList = nullptr;
     PanelHandlerLanguageSelect::hooks() = {};
     PanelHandlerSettings::hooks() = {};
     PanelMainMenu::hooks().openOwnProfile = nullptr;
@@ -228,6 +233,17 @@ TEST_F(SettingsPopupsTest, TheBioIsEditedCutToTheLimitAndSavedOnceTheServerAgree
   s->ShowPanel();
   EXPECT_EQ(s->textField->text, cut);
   s->SaveSettings();
+  EXPECT_TRUE(sent.empty());
+
+  // With the own profile's save wired, the changed text goes there instead.
+  std::vector<std::string> saved;
+  PanelHandlerSettings::hooks().saveProfileText = [&saved](const std::string& t) { saved.push_back(t); };
+  s->ShowPanel();
+  s->ButtonClick_Edit();
+  s->inputField->setText("Short.");
+  s->inputField->DeactivateInputField();
+  s->SaveSettings();
+  EXPECT_EQ(saved, std::vector<std::string>{"Short."});
   EXPECT_TRUE(sent.empty());
 }
 
