@@ -252,6 +252,7 @@ bool DesktopPushProvider::IsInitialized() const { return shared_->initialized &&
 void DesktopPushProvider::StartWorker() {
   shared_->topic = shared_->state.userId;
   shared_->stop = false;
+  HttpGlobalInit();  // here, not on the worker
   worker_ = std::thread([shared = shared_, options = options_] {
     std::weak_ptr<Shared> weak = shared;
     double backoff = options.reconnectMinSeconds;

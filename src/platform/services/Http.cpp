@@ -15,10 +15,7 @@
 namespace lv {
 namespace {
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+void GlobalInit() { HttpGlobalInit(); }
 
 struct Transfer {
   HttpResponse* response;
@@ -72,6 +69,11 @@ long Millis(double seconds) {
 }
 
 }  // namespace
+
+void HttpGlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 HttpResponse HttpGet(const std::string& url, const HttpOptions& options, const std::atomic<bool>* cancel) {
   GlobalInit();

@@ -44,6 +44,11 @@ struct HttpResponse {
   bool ok() const { return error.empty() && status >= 200 && status < 300; }
 };
 
+// The transfer library's global set-up, once. Call it on the thread that starts a worker which
+// will use HttpGet, before starting it: the set-up is not thread-safe, and run on a worker it
+// leaves that thread's TLS state behind when the worker ends. HttpGet runs it too.
+void HttpGlobalInit();
+
 // Blocking GET (a stream too, see HttpOptions::onData). Never throws; transport failures (refused,
 // unresolved, time-out, TLS, body too large) come back with status 0 or the received status, and a reason in
 // `error`. `cancel`, when given, aborts the transfer soon after it becomes true.
