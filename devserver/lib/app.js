@@ -33,6 +33,7 @@ const DEFAULTS = {
   bots: false,
   botDelay: 1500,
   pushKeepalive: 30000,
+  botInvites: 30,
   welcomePresent: false,
   // socket.io's connection state recovery: how long a dropped connection's session and the
   // packets sent meanwhile are kept for its return (0: off).
@@ -108,7 +109,10 @@ async function createDevServer(options = {}) {
   const game = new Game({ rng, clock, words, social });
   game.ads = createAds({ clock });
   const push = createPush({ clock, keepalive: opts.pushKeepalive });
-  game.notify = (player, event, from, content) => push.notifyPlayer(player, event, from, content);
+  // Requests and messages reach the addressee's push topic too, connected or not.
+  game.meeting.on('request', (kind, req) =>
+    push.notifyPlayer(game.player(req.guest), kind === 'duel' ? 'OA_DUL' : 'OA_FRN', game.player(req.inviter)));
+  game.meeting.on('message', (m, from, to) => push.notifyPlayer(to, 'OA_MSG', from, m.content));
   game.welcomePresent = opts.welcomePresent;
   const bots = opts.bots ? require('./bots').startBots(game, { delay: opts.botDelay }) : null;
 
@@ -146,6 +150,9 @@ async function createDevServer(options = {}) {
   game.broadcast = (exceptPid, event, payload) => {
     for (const [pid, set] of playerSockets) if (pid !== exceptPid) for (const s of set) s.emit(event, payload);
   };
+  const meetingBots = opts.bots
+    ? require('./meeting-bots').startMeetingBots(game, { delay: opts.botDelay, inviteSeconds: opts.botInvites, online: () => [...playerSockets.keys()] })
+    : null;
 
   const cached = (pid, key) => (replyCache.get(pid) || new Map()).get(key);
   const remember = (pid, key, reply) => {
@@ -355,6 +362,7 @@ async function createDevServer(options = {}) {
     close: () => new Promise((resolve) => {
       if (bots) bots.stop();
       push.close();
+      if (meetingBots) meetingBots.stop();
       if (opts.stateFile) saveState(opts.stateFile, { game, clock, replyCache });
       io.close(() => resolve());
       httpServer.closeAllConnections?.();

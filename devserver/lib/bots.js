@@ -74,12 +74,10 @@ function startBots(game, { delay = 1500 } = {}) {
     const key = `${bot.pid}|${player.pid}`;
     if (challenged.has(key)) return;
     challenged.add(key);
-    if (game.relation(bot.pid, player.pid).duelactive || game.hasRequest(game.duelRequests, bot.pid, player.pid)) return;
-    try {
-      game.addRequest(game.duelRequests, 'OA_DUL', bot, player, lang);
-    } catch (e) {
-      // A player who blocked the bot gets nothing.
-    }
+    const m = game.meeting;
+    if (game.relation(bot.pid, player.pid).duelactive || m.pending('duel', player.pid, bot.pid) || m.pending('duel', bot.pid, player.pid)) return;
+    if (player.blocked.has(bot.pid)) return; // a player who blocked the bot gets nothing
+    m.invite('duel', bot, player, lang);
   };
   game.onTurn = (player, board) => {
     if (player.bot || board.type !== 1 || board.finished) return;

@@ -306,7 +306,7 @@ test('with bots on, a bot answers on the random board a player left, and asks th
   const pushed = (await s.admin('push?topic=soloDeviceTopic')).body.messages;
   assert.deepEqual(pushed.map((m) => m.tags), [['duel']]);
   // The same bot answering again does not ask again.
-  s.server.game.duelRequests.get(player.pid).clear();
+  s.server.game.meeting.duelRequests.get(player.pid).clear();
   const next = (await c.data('G_ACB')).board;
   await c.data('PS_RD');
   for (let i = 0; i < 100 && (await s.admin(`board?id=${next._id}`)).body.board.raund < next.raund + 2; i++) {

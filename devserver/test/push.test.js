@@ -118,7 +118,7 @@ test('push ids: registered with ONE_S, refused when malformed, moved to the last
   await b.data('ONE_S', { onesignal: TOPIC });
   assert.equal((await s.admin(`push?pid=${pa.pid}`)).body.topic, '');
   assert.equal((await s.admin(`push?pid=${pb.pid}`)).body.registrations, 1);
-  await s.admin('request', { inviter: pb.pid, guest: pa.pid });
+  await s.admin('invite', { inviter: pb.pid, guest: pa.pid, kind: 'duel' });
   assert.equal((await s.admin(`push?topic=${TOPIC}`)).body.messages.length, 0);
 });
 

@@ -297,7 +297,7 @@ TEST(PushE2E, ARequestForAPlayerInTheBackgroundBecomesOneDesktopNotification) {
 
     // In front: the game's own banner tells; no desktop notification.
     ASSERT_TRUE(
-        server.Admin("request", {{"inviter", bot}, {"guest", pid}, {"kind", "friend"}}).value("ok", false));
+        server.Admin("invite", {{"inviter", bot}, {"guest", pid}, {"kind", "friend"}}).value("ok", false));
     ASSERT_TRUE(run.WaitForPush("messages", 1));
     EXPECT_TRUE(run.WaitForPush("keptInFocus", 1));
     run.client->Run("wait 0.5");
@@ -306,7 +306,7 @@ TEST(PushE2E, ARequestForAPlayerInTheBackgroundBecomesOneDesktopNotification) {
     // Another window comes in front; a bot asks for a duel.
     ASSERT_TRUE(Ok(run.client->Run("focus out")));
     ASSERT_TRUE(
-        server.Admin("request", {{"inviter", bot}, {"guest", pid}, {"kind", "duel"}}).value("ok", false));
+        server.Admin("invite", {{"inviter", bot}, {"guest", pid}, {"kind", "duel"}}).value("ok", false));
     ASSERT_TRUE(notifications.WaitFor(1, 15));
     run.client->Run("wait 1");
     const auto received = notifications.received();
