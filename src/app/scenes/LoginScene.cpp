@@ -4,6 +4,7 @@
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
+#include "app/scenes/PictureWiring.h"
 #include "app/scenes/ProfileWiring.h"
 #include "app/scenes/SettingsScreens.h"
 #include "core/ForegroundEffectHandler.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Image.h"
+#include "profiles/WebImageController.h"
 #include "screens/BackButtonHandler.h"
 #include "screens/PanelHandlerGameNotification.h"
 #include "screens/PanelHandlerYesNoPopup.h"
@@ -194,6 +196,7 @@ void RegisterClientScenes() {
   PushNotificationInitializer::hooks().request = RequestLayer();
   automation::RegisterState("words", WordsState);
   WireSceneHooks();
+  WirePictures();
   WireBanner();
   WireEconomy();
   WireProfiles();
@@ -210,6 +213,7 @@ void PopulateStartScene(Element& root) {
   BackButtonHandler::Instance();
   Dictionary::Instance();
   AdsController::Instance();
+  WebImageController::Instance();
   PushNotificationInitializer::Instance();
   BuildGameNotification(root);  // moves itself there
 }
