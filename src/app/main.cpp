@@ -16,6 +16,7 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
 #include "platform/sdk/FacebookSdk.h"
 #include "platform/services/Services.h"
 #include "platform/services/Settings.h"
@@ -101,6 +102,10 @@ int main(int argc, char** argv) {
       }
     }
     lv::automation::Start(engine, channel);
+    // Frames run and frames drawn so far: how much the on-demand loop does (measuring scripts).
+    lv::automation::RegisterState("frames", [&engine] {
+      return lv::automation::Json{{"run", lv::Time::frameCount()}, {"drawn", engine.backend().framesDrawn()}};
+    });
   }
   lv::app::RegisterClientScenes();
   lv::RegisterStartScene([automated](lv::Element& root) {

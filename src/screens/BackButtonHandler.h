@@ -15,6 +15,9 @@ class BackButtonHandler : public Singleton<BackButtonHandler> {
   // What one press of the back key does in the active scene.
   void HandleBack();
 
+  // Only a key press, which wakes the frame loop, makes it act.
+  bool NeedsEveryFrame() const override { return false; }
+
  protected:
   void Update() override;
 };

@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 #include "core/GlobalData.h"
 #include "core/Singleton.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Text.h"
 
@@ -74,6 +75,9 @@ void PanelHandlerTop::Update() {
     UpdateEnergyCounter();
   }
   elapsed += Time::deltaTime();
+  // The loop sleeps between ticks: wake it for the frame that completes the second, and for
+  // the one after, which ticks.
+  if (Engine* e = Engine::current()) e->RequestFrame(elapsed >= 1 ? 0 : 1 - elapsed);
 }
 
 }  // namespace lv

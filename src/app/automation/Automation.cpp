@@ -18,6 +18,7 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EventSystem.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/InputField.h"
@@ -170,11 +171,17 @@ class StdioChannelImpl : public Channel {
     std::thread([state = state_] {
       std::string line;
       while (std::getline(std::cin, line)) {
-        std::lock_guard lock(state->mutex);
-        state->lines.push_back(line);
+        {
+          std::lock_guard lock(state->mutex);
+          state->lines.push_back(line);
+        }
+        MainThreadQueue::instance().Wake();  // the driver waits for lines with UntilWoken
       }
-      std::lock_guard lock(state->mutex);
-      state->eof = true;
+      {
+        std::lock_guard lock(state->mutex);
+        state->eof = true;
+      }
+      MainThreadQueue::instance().Wake();
     }).detach();
   }
   bool next(std::string* line, bool* eof) override {
@@ -231,9 +238,10 @@ class Driver : public Behaviour {
     while (true) {
       std::string line;
       bool eof = false;
-      // Commands that need no frame run back to back; otherwise wait for the next line.
+      // Commands that need no frame run back to back; otherwise wait for the next line (the
+      // standard input reader wakes the frame loop for it).
       if (!channel->next(&line, &eof) && !eof)
-        co_await Wait::Until([&] { return channel->next(&line, &eof) || eof; });
+        co_await Wait::UntilWoken([&] { return channel->next(&line, &eof) || eof; });
       if (line.empty() && eof) break;
       const size_t first = line.find_first_not_of(" \t\r");
       if (first == std::string::npos || line[first] == '#') continue;
