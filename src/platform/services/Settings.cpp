@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -11,6 +10,7 @@
 
 #include "platform/services/Files.h"
 #include "platform/services/Folders.h"
+#include "platform/services/Numbers.h"
 
 namespace lv {
 namespace {
@@ -78,9 +78,7 @@ std::optional<bool> ParseBool(std::string v) {
 
 std::optional<double> ParseDouble(const std::string& v) {
   double d = 0;
-  const char* last = v.data() + v.size();
-  auto r = std::from_chars(v.data(), last, d);
-  if (r.ec != std::errc() || r.ptr != last || !std::isfinite(d)) return std::nullopt;
+  if (!ParseDecimal(v, &d)) return std::nullopt;
   return d;
 }
 

@@ -1,10 +1,12 @@
 #include "platform/socketio/SocketIOClient.h"
 
+#include <openssl/rand.h>
 #include <openssl/ssl.h>
 #include <spdlog/spdlog.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -67,7 +69,7 @@ class Wire {
   // whatever has gathered in one write (a caller emitting a burst pays one system call).
   static constexpr auto kDirectGap = std::chrono::microseconds(50);
 
-  explicit Wire(asio::any_io_executor ex) : ex_(std::move(ex)), rng_(std::random_device{}()) {}
+  explicit Wire(asio::any_io_executor ex) : ex_(std::move(ex)) {}
 
   // Set once, before the first frame: what writes the gathered frames on the I/O thread.
   void SetFlush(std::function<void()> flush) {
@@ -204,7 +206,7 @@ class Wire {
       for (int shift = 56; shift >= 0; shift -= 8)
         out.push_back(static_cast<char>((static_cast<uint64_t>(n) >> shift) & 0xff));
     }
-    uint32_t key = rng_();
+    const uint32_t key = NextMaskKey();
     char mask[4] = {static_cast<char>(key >> 24), static_cast<char>(key >> 16), static_cast<char>(key >> 8),
                     static_cast<char>(key)};
     out.insert(out.end(), mask, mask + 4);
@@ -214,10 +216,24 @@ class Wire {
     for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<char>(payload[i] ^ mask[i & 3]);
   }
 
+  // The masking key of a frame comes from the secure random source, as RFC 6455 asks (a key a
+  // script could predict lets it shape the bytes a proxy sees); drawn 64 at a time.
+  uint32_t NextMaskKey() {
+    if (keysLeft_ == 0) {
+      if (RAND_bytes(reinterpret_cast<unsigned char*>(keys_.data()), sizeof keys_) != 1) {
+        std::random_device entropy;  // the system's source, should OpenSSL's fail
+        for (auto& k : keys_) k = entropy();
+      }
+      keysLeft_ = keys_.size();
+    }
+    return keys_[--keysLeft_];
+  }
+
   asio::any_io_executor ex_;
   std::mutex mutex_;
   int fd_ = -1;  // -1: no direct sends (TLS, not connected yet, or closed)
-  std::mt19937 rng_;
+  std::array<uint32_t, 64> keys_{};
+  std::size_t keysLeft_ = 0;
   std::function<void()> flushOnIoThread_;
   std::function<void()> drained_;
   std::vector<char> pending_;
