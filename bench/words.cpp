@@ -12,12 +12,14 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <random>
 #include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "match/DataBoard.h"
+#include "words/MoveGenerator.h"
 #include "words/PlayerLetterPlacement.h"
 #include "words/TreeRoot.h"
 #include "words/Utf8.h"
@@ -318,6 +320,116 @@ void BM_CheckLettersOnTheBoard(benchmark::State& state) {
   state.counters["points"] = check.totalPoints;
 }
 BENCHMARK(BM_CheckLettersOnTheBoard);
+
+// The move generator on a 12 x 12 board of the English list's words: the board is grown from one
+// word by laying the best play of racks drawn from a bag until it holds the wanted number of
+// letters (72: half full), then every play of seven-tile racks drawn from the same bag is found
+// (eight racks in turn).
+struct GeneratorFixture {
+  PlayBoard board;
+  std::vector<std::vector<std::string>> racks;
+  ValidateWord::LetterTable points;
+};
+
+GeneratorFixture GrowBoard(int target) {
+  {
+    GeneratorFixture f;
+    const int values[26] = {1, 3, 3, 2, 1, 4, 2, 4, 1, 8, 5, 1, 3, 1, 1, 3, 10, 1, 1, 1, 1, 4, 4, 8, 4, 10};
+    const int counts[26] = {9, 2, 2, 4, 12, 2, 3, 2, 9, 1, 1, 4, 2, 6, 8, 2, 1, 6, 4, 6, 4, 2, 2, 1, 2, 1};
+    std::string bag;
+    for (int i = 0; i < 26; ++i) {
+      f.points[std::string(1, static_cast<char>('A' + i))] = values[i];
+      bag.append(static_cast<size_t>(counts[i]), static_cast<char>('A' + i));
+    }
+    std::mt19937 rng(7);
+    auto drawRack = [&] {
+      std::vector<std::string> rack;
+      for (int i = 0; i < 7; ++i) rack.emplace_back(1, bag[rng() % bag.size()]);
+      return rack;
+    };
+    const int n = 12;
+    f.board.size = n;
+    f.board.letters.assign(n * n, "");
+    f.board.bonus.assign(n * n, 1);
+    // A symmetric layout of letter and word bonuses.
+    for (int c = 0; c < n; ++c)
+      for (int r = 0; r < n; ++r) {
+        const int d = (c * 7 + r * 5) % 11;
+        f.board.bonus[static_cast<size_t>(c * n + r)] = d == 0   ? -3
+                                                        : d == 3 ? -2
+                                                        : d == 5 ? 3
+                                                        : d == 8 ? 2
+                                                                 : 1;
+      }
+    const std::string first = "LANTERN";
+    for (int i = 0; i < 7; ++i)
+      f.board.letters[static_cast<size_t>((2 + i) * n + 5)] = std::string(1, first[i]);
+    int filled = 7;
+    const TreeRoot& tree = EnglishTree();
+    for (int attempt = 0; attempt < 500 && filled < target; ++attempt) {
+      const auto rack = drawRack();
+      MoveGenerator generator(f.board, rack, tree, &f.points);
+      const auto best = generator.BestPlay();
+      if (!best) continue;
+      for (const PlayTile& t : best->placed()) {
+        if (filled >= target) break;
+        f.board.letters[static_cast<size_t>(t.col * n + t.row)] = rack[static_cast<size_t>(t.slot)];
+        ++filled;
+      }
+    }
+    for (int i = 0; i < 8; ++i) f.racks.push_back(drawRack());
+    return f;
+  }
+}
+
+// range(0): cells holding letters (72: half of the board; 24: early in a board's life).
+const GeneratorFixture& BoardWith(int64_t filled) {
+  static const GeneratorFixture half = GrowBoard(72);
+  static const GeneratorFixture early = GrowBoard(24);
+  return filled == 72 ? half : early;
+}
+
+void BM_AllPlays(benchmark::State& state) {
+  const GeneratorFixture& f = BoardWith(state.range(0));
+  const TreeRoot& tree = EnglishTree();
+  std::vector<Play> plays;
+  size_t i = 0, found = 0, filled = 0;
+  if (f.racks.empty()) state.SkipWithError("no racks");
+  for (const auto& cell : f.board.letters) filled += !cell.empty();
+  for (auto _ : state) {
+    MoveGenerator generator(f.board, f.racks[i++ % f.racks.size()], tree, &f.points);
+    generator.AllPlays(plays);
+    found += plays.size();
+    benchmark::DoNotOptimize(plays.data());
+  }
+  state.counters["plays_per_rack"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+  state.counters["filled_cells"] = static_cast<double>(filled);
+}
+BENCHMARK(BM_AllPlays)
+    ->Arg(72)
+    ->Arg(24)
+    ->ArgName("filled")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_BestPlay(benchmark::State& state) {
+  const GeneratorFixture& f = BoardWith(state.range(0));
+  const TreeRoot& tree = EnglishTree();
+  size_t i = 0;
+  for (auto _ : state) {
+    MoveGenerator generator(f.board, f.racks[i++ % f.racks.size()], tree, &f.points);
+    auto best = generator.BestPlay();
+    benchmark::DoNotOptimize(best);
+  }
+}
+BENCHMARK(BM_BestPlay)
+    ->Arg(72)
+    ->Arg(24)
+    ->ArgName("filled")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace lv

@@ -77,6 +77,14 @@ function createAdmin(ctx) {
       faults.dropRequests = { count: nonNegative(b.count ?? 1, 'count'), code: b.code || null };
       return { dropRequests: faults.dropRequests };
     },
+    'POST drop-replies': (b) => {
+      faults.dropReplies = { count: nonNegative(b.count ?? 1, 'count'), code: b.code || null };
+      return { dropReplies: faults.dropReplies };
+    },
+    'POST repeat-replies': (b) => {
+      faults.repeatReplies = { count: nonNegative(b.count ?? 1, 'count'), code: b.code || null };
+      return { repeatReplies: faults.repeatReplies };
+    },
     'POST delay': (b) => {
       faults.delay = {
         ack: nonNegative(b.ack, 'ack'), reply: nonNegative(b.reply, 'reply'),
@@ -174,6 +182,8 @@ function createAdmin(ctx) {
       probe.mode = b.mode;
       return { mode: probe.mode };
     },
+    'GET ads': () => ctx.ads.configure({}),
+    'POST ads': (b) => ctx.ads.configure(b),
     'POST social': (b) => {
       if (!ctx.social) throw new HttpError(404, 'social endpoints are not available');
       return ctx.social.configure(b);

@@ -12,6 +12,7 @@ const { Game, UserError } = require('./game');
 const { ENTRIES } = require('./catalogue');
 const { loadWordLists } = require('./words');
 const { createAdmin } = require('./admin');
+const { createAds } = require('./economy');
 const { isLoopbackHost, sendJSON } = require('./http-util');
 
 const DEFAULTS = {
@@ -42,6 +43,8 @@ class Faults {
   clear() {
     this.dropAcks = { count: 0, code: null };
     this.dropRequests = { count: 0, code: null };
+    this.dropReplies = { count: 0, code: null };
+    this.repeatReplies = { count: 0, code: null };
     this.delay = { ack: 0, reply: 0, count: null };
     this.failNext = new Map(); // code -> { count, error }
   }
@@ -95,6 +98,7 @@ async function createDevServer(options = {}) {
     if (e.code !== 'MODULE_NOT_FOUND') throw e;
   }
   const game = new Game({ rng, clock, words, social });
+  game.ads = createAds({ clock });
   const bots = opts.bots ? require('./bots').startBots(game, { delay: opts.botDelay }) : null;
 
   const sessions = new Map(); // socket id -> pid
@@ -182,8 +186,13 @@ async function createDevServer(options = {}) {
       return;
     }
     const delay = faults.takeDelay();
-    const sendAck = !faults.take(faults.dropAcks, code);
     const reply = answer(socket, code, envelope);
+    if (reply && faults.take(faults.dropReplies, code)) {
+      // Done, but the answer is lost on the way back: no acknowledgement and no reply.
+      log(`${code} ${envelope.hash} done, answer dropped`);
+      return;
+    }
+    const sendAck = !faults.take(faults.dropAcks, code);
     log(`${code} ${envelope.hash} ${reply ? (reply.error ? `error ${reply.error}` : 'ok') : 'no session'}`);
     if (delay.ack > 0) await sleep(delay.ack);
     const ackDelivered = sendAck && socket.connected;
@@ -208,6 +217,7 @@ async function createDevServer(options = {}) {
       return;
     }
     socket.emit(code, payload);
+    if (faults.take(faults.repeatReplies, code)) socket.emit(code, payload);
     if (signedIn && owed.has(signedIn)) {
       const list = owed.get(signedIn);
       owed.delete(signedIn);
@@ -243,7 +253,7 @@ async function createDevServer(options = {}) {
   }
 
   const admin = createAdmin({
-    token: opts.adminToken, game, faults, clock, probe, social,
+    token: opts.adminToken, game, faults, clock, probe, social, ads: game.ads,
     sockets: () => io.sockets.sockets,
     sessions, playerSockets, unbind, resumePings,
   });
@@ -264,6 +274,7 @@ async function createDevServer(options = {}) {
     if (url.pathname.startsWith('/admin/')) return admin.handle(req, res, url);
     if (req.method === 'GET' && url.pathname === opts.probePath) return probePage(res);
     if (social && social.handle(req, res, url)) return undefined;
+    if (game.ads.handle(req, res, url)) return undefined;
     sendJSON(res, 404, { error: 'not found' });
     return undefined;
   };

@@ -4,6 +4,7 @@
 // object, or throws UserError for a reply with "error".
 const rules = require('./rules');
 const { UserError, toInt, str } = require('./game');
+const economy = require('./economy');
 
 const count = (data, key, fallback = 20) => {
   const n = toInt(data[key], fallback);
@@ -157,21 +158,9 @@ const CATALOGUE = [
     friends: g.relationsOf(p.pid).filter((r) => r.friend).map((r) => (r.p1 === p.pid ? r.p2 : r.p1)),
   })],
   ['CH_UI', true, (g, p, d) => ({ data: g.interaction(p, g.other(p, d)) })],
-  ['P_W_G', true, (g, p, d) => {
-    const pack = rules.GOLD_PACKS[str(d.itemtype)];
-    if (!pack) throw new UserError('Unknown item.');
-    if (p.gem < pack.gem) throw new UserError('Insufficient gems.');
-    p.gem -= pack.gem;
-    p.gold += pack.gold;
-    return { player: g.playerJSON(p) };
-  }],
-  ['RW_UVA', true, (g, p) => {
-    if (g.now() < p.videoNext) throw new UserError('No video reward is available yet.');
-    p.gem += rules.VIDEO_REWARD_GEM;
-    p.videoNext = g.now() + rules.VIDEO_COOLDOWN;
-    return { gained: { gem: rules.VIDEO_REWARD_GEM } };
-  }],
-  ['RW_RT', true, (g, p) => ({ time: Math.max(0, p.videoNext - g.now()) })],
+  ['P_W_G', true, economy.purchaseWithGem],
+  ['RW_UVA', true, economy.videoReward],
+  ['RW_RT', true, economy.videoRemainingTime],
   ['GG_PR', false, () => rules.gameParameters()],
   ['ML_BT', true, (g, p, d) => ({ messagelist: g.conversations(p, num(d.timestamp), undefined, count(d, 'msgcount')) })],
   ['MO_BT', true, (g, p, d) => g.messagesWith(p, g.other(p, d), num(d.timestamp), undefined, count(d, 'msgcount'))],
@@ -180,20 +169,8 @@ const CATALOGUE = [
   ['G_UMC', true, (g, p) => ({ messagecount: g.relationsOf(p.pid).reduce((s, r) => s + r.sides[p.pid].unread, 0) })],
   ['SO_MR', true, (g, p, d) => { g.relation(p.pid, g.other(p, d).pid).sides[p.pid].unread = 0; return {}; }],
   ['ONE_S', true, (g, p, d) => { p.onesignal = str(d.onesignal); return {}; }],
-  ['RW_FWG', true, (g, p) => {
-    g.refreshEnergy(p);
-    if (p.energy >= rules.ENERGY.max) throw new UserError('Your energy is already full.');
-    if (p.gem < rules.ENERGY.fillGem) throw new UserError('Insufficient gems.');
-    p.gem -= rules.ENERGY.fillGem;
-    p.energy = rules.ENERGY.max;
-    p.energyupdatetime = Math.floor(g.now());
-    return { player: g.playerJSON(p) };
-  }],
-  ['RW_FE', true, (g, p) => {
-    p.energy = Math.max(p.energy, rules.ENERGY.max);
-    p.energyupdatetime = Math.floor(g.now());
-    return { player: g.playerJSON(p) };
-  }],
+  ['RW_FWG', true, economy.fillEnergyWithGem],
+  ['RW_FE', true, economy.videoFillEnergy],
   ['G_SOCD', true, (g, p, d) => {
     const o = g.player(str(d.pid));
     if (!o) throw new UserError('Unknown player.');

@@ -17,6 +17,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/sdk/Advertising.h"
 #include "platform/sdk/FacebookSdk.h"
 #include "platform/services/Services.h"
 #include "platform/services/Settings.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   lv::SceneManager::LoadScene(lv::kStartSceneName);
   const int code = engine.run();
   lv::FacebookSdk::Shutdown();
+  lv::Advertisement::Shutdown();
   lv::app::StopPresentation();
   lv::ShutdownServices();
   return code;

@@ -17,8 +17,14 @@ void ButtonPurchaseHandler::Awake() {
   if (Button* b = get<Button>()) b->onClick.AddListener(Bind(this, &ButtonPurchaseHandler::buyItem));
 }
 
+ButtonPurchaseHandler::Hooks& ButtonPurchaseHandler::hooks() {
+  static Hooks h;
+  return h;
+}
+
 void ButtonPurchaseHandler::init(Currency currencyType, int32_t price, const std::string& purchaseText,
                                  std::function<void()> action) {
+  purchaseText_ = purchaseText;
   amount = price;
   currency = currencyType;
   callback = std::move(action);
@@ -53,7 +59,18 @@ void ButtonPurchaseHandler::buyItem() {
     return;
   }
   log::Debug("NEED TO OPEN SHOP");
-  SceneManager::LoadSceneAsync("Shop");
+  if (hooks().openShop) {
+    hooks().openShop(*this);
+  } else if (SceneManager::HasScene("Shop")) {
+    SceneManager::LoadSceneAsync("Shop");
+  } else {
+    log::Line("[ButtonPurchaseHandler] no shop in this scene");
+  }
+}
+
+void ButtonPurchaseHandler::Refresh() {
+  const std::string text = purchaseText_;
+  init(currency, amount, text, callback);
 }
 
 namespace {

@@ -44,9 +44,22 @@ class ButtonPurchaseHandler : public Behaviour {
             std::function<void()> callback);
   // The button's press: the action when the player could pay, else the shop.
   void buyItem();
+  // Runs init again with the same price, label and action: when the player comes back from the
+  // shop to the screen that sent them there.
+  void Refresh();
+
+  // Where a press that the balance does not cover leads, wired by the scene: the shop, and back
+  // to this button (which then calls Refresh). Unset: the scene "Shop" is loaded when there is one.
+  struct Hooks {
+    std::function<void(ButtonPurchaseHandler& button)> openShop;
+  };
+  static Hooks& hooks();
 
  protected:
   void Awake() override;
+
+ private:
+  std::string purchaseText_;
 };
 
 // Builds a price button (both states) filling `parent`; the press calls buyItem.

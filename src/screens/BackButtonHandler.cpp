@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/sdk/Advertising.h"
 #include "platform/services/Log.h"
 #include "platform/ui/InputField.h"
 #include "screens/PanelHandlerYesNoPopup.h"
@@ -17,6 +18,8 @@ void BackButtonHandler::Update() {
   if (!Input::GetKeyDown(Key::Escape)) return;
   // Escape while typing cancels the edit; it is not a back press.
   if (InputField::focused() != nullptr) return;
+  // A rewarded video takes the back key as its close.
+  if (Advertisement::isShowing()) return;
   HandleBack();
 }
 

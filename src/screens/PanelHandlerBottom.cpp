@@ -70,7 +70,8 @@ bool PanelHandlerBottom::IfNotSamePanel(PanelManager::Panel shouldNotEqualToThis
 void PanelHandlerBottom::Open(PanelManager::Panel target) {
   if (!IfNotSamePanel(target)) return;
   PanelManager* m = PanelManager::Instance();
-  if (m == nullptr) return;
+  // A screen this scene lacks must not blank the lobby: the current screen stays.
+  if (m == nullptr || !m->HasScreen(target)) return;
   m->HideActivePanel();
   m->ShowScreen(target);
 }

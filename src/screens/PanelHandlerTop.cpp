@@ -1,6 +1,8 @@
 #include "screens/PanelHandlerTop.h"
 
+#include "core/ClientAction.h"
 #include "core/Constants.h"
+#include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "core/Singleton.h"
 #include "platform/engine/Engine.h"
@@ -33,6 +35,23 @@ void PanelHandlerTop::OnDestroy() {
 
 void PanelHandlerTop::Start() {
   if (!duplicate_) SetValues();
+}
+
+void PanelHandlerTop::OnEnable() {
+  if (!duplicate_)
+    EventManager::StartListening(ClientAction::UPDATE_TOP_PANEL().Value,
+                                 EventListener::Of(this, &PanelHandlerTop::Redraw));
+}
+
+void PanelHandlerTop::OnDisable() {
+  if (!duplicate_)
+    EventManager::StopListening(ClientAction::UPDATE_TOP_PANEL().Value,
+                                EventListener::Of(this, &PanelHandlerTop::Redraw));
+}
+
+void PanelHandlerTop::Redraw() {
+  SetValues();
+  UpdateEnergyCounter();
 }
 
 std::string PanelHandlerTop::FormatRemaining(int seconds) {

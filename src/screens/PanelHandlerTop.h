@@ -38,9 +38,13 @@ class PanelHandlerTop : public Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  // Every change of the player record ("UPDATE_TOP") redraws the bar at once.
+  void Redraw();
   bool duplicate_ = false;
 };
 

@@ -56,6 +56,7 @@ CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
   loading_ = true;
   timeStart = static_cast<float>(Time::realtimeSinceStartup());
   treex.Clear();
+  frozen_.reset();
 
   std::string text;
   if (auto resource = ReadTextResource(fileName)) {
@@ -98,6 +99,7 @@ CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
     std::filesystem::remove(path, ec);
   }
   treex.Compact();
+  frozen_ = std::make_shared<const TreeRoot>(treex);
   lastWordCount_ = load.wordCount();
   loading_ = false;
   spdlog::info("dictionary {} loaded with {} words", LanguageOf(fileName), load.wordCount());

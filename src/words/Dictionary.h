@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/Singleton.h"
@@ -34,6 +35,11 @@ class Dictionary : public Singleton<Dictionary> {
   // The load itself, run as a coroutine of this component.
   CoroutineTask LoadDictionary(std::string fileName);
 
+  // A frozen copy of the tree of the last load that ran to its end, for searches on a worker
+  // thread (the best play of a turn); null while a load runs or when none has ended. It never
+  // changes: a new load makes a new one and the searches still holding the old one keep it.
+  std::shared_ptr<const TreeRoot> frozenTree() const { return frozen_; }
+
   // Words added by the last load that ran to its end, and whether a load is running.
   int32_t lastWordCount() const { return lastWordCount_; }
   bool isLoading() const { return loading_; }
@@ -44,6 +50,7 @@ class Dictionary : public Singleton<Dictionary> {
 
   uint64_t generation_ = 0;  // one more for every load started; a load whose number is old stops
   std::string currentFile_;
+  std::shared_ptr<const TreeRoot> frozen_;
   int32_t lastWordCount_ = 0;
   bool loading_ = false;
 };

@@ -10,23 +10,12 @@ namespace lv {
 
 namespace {
 
-constexpr uint32_t kLinearSearchMax = 8;
 constexpr uint32_t kNone = UINT32_MAX - 1;
 constexpr size_t kMaxPool = size_t{1} << 31;  // firstChild has 31 bits
 // Letters at or above this get no bit (the table stays small); a tree that has one is not indexed.
 constexpr uint32_t kMaxIndexedLetter = 0x800;
 
-// Position of the first child whose letter is not below `letter`.
-inline uint32_t lowerBound(const TreeNode* block, uint32_t count, char16_t letter) {
-  if (count <= kLinearSearchMax) {
-    uint32_t i = 0;
-    while (i < count && block[i].L < letter) ++i;
-    return i;
-  }
-  const TreeNode* it =
-      std::lower_bound(block, block + count, letter, [](const TreeNode& n, char16_t c) { return n.L < c; });
-  return static_cast<uint32_t>(it - block);
-}
+using detail::lowerBound;
 
 }  // namespace
 
@@ -48,54 +37,6 @@ bool TreeRoot::add(std::string_view utf8Word) {
   if (!Utf8ToUtf16(utf8Word, units)) return false;
   return add(std::u16string_view(units));
 }
-
-// One lookup's view of the tree, held in registers for the walk.
-struct TreeRoot::Walk {
-  const TreeNode* pool;
-  uint32_t indexedEnd;
-  const uint8_t* letterBit;
-  size_t letterBits;
-  const uint32_t* pairs;
-  uint32_t letterCount;
-
-  explicit Walk(const TreeRoot& t)
-      : pool(t.pool_.data()),
-        indexedEnd(t.indexedEnd_),
-        letterBit(t.letterBit_.data()),
-        letterBits(t.letterBit_.size()),
-        pairs(t.pairs_.empty() ? nullptr : t.pairs_.data()),
-        letterCount(t.letterCount_) {}
-
-  uint32_t bitOf(uint32_t letter) const { return letter < letterBits ? letterBit[letter] : kNoBit; }
-
-  // With a table of letter pairs: the node of the word's first two letters, or nullptr.
-  const TreeNode* pair(uint32_t first, uint32_t second) const {
-    const uint32_t a = bitOf(first), b = bitOf(second);
-    if (a == kNoBit || b == kNoBit) return nullptr;
-    const uint32_t at = pairs[a * letterCount + b];
-    return at == 0 ? nullptr : pool + (at - 1);
-  }
-
-  // The child of `n` with `letter`, or nullptr. Inlined: the walk keeps its state in registers.
-  [[gnu::always_inline]] const TreeNode* step(const TreeNode* n, char16_t letter) const {
-    const uint32_t count = n->childCount;
-    if (count == 0) return nullptr;
-    const TreeNode* block = pool + n->firstChild;
-    if (count >= kIndexedChildren && n->firstChild < indexedEnd) {
-      // A run of up to 26 children spans several cache lines: fetch them while the bitmap is
-      // read rather than after it.
-      __builtin_prefetch(block + (count >> 1));
-      __builtin_prefetch(block + count - 1);
-      const uint32_t bit = bitOf(letter);
-      if (bit == kNoBit) return nullptr;
-      const auto present = std::bit_cast<uint64_t>(block[-1]);
-      if (((present >> bit) & 1) == 0) return nullptr;
-      return block + std::popcount(present & ((uint64_t{1} << bit) - 1));
-    }
-    const uint32_t pos = lowerBound(block, count, letter);
-    return pos < count && block[pos].L == letter ? block + pos : nullptr;
-  }
-};
 
 bool TreeRoot::check(std::u16string_view word) const {
   const Walk walk(*this);

@@ -16,6 +16,8 @@
 // lookup's first two steps; an add() that creates a node among the first two letters drops it.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -53,6 +55,11 @@ class TreeRoot {
   std::span<const TreeNode> children() const { return childrenOf(root_); }
   std::span<const TreeNode> children(const TreeNode& node) const { return childrenOf(node); }
 
+  // One walk's view of the tree, held in registers: a lookup, or a search that steps letter by
+  // letter (the move generator). Valid until the tree changes.
+  struct Walk;
+  const TreeNode* root() const { return &root_; }
+
   bool empty() const { return root_.childCount == 0; }
   size_t nodeCount() const { return liveNodes_; }
   // Bytes held by the pool, its free lists and the tables of the bitmaps and letter pairs.
@@ -66,7 +73,6 @@ class TreeRoot {
     if (n.childCount == 0) return {};
     return {pool_.data() + n.firstChild, n.childCount};
   }
-  struct Walk;
   // Appends `parent`'s children (from pool_) to `to` as one block, with its bitmap slot when it
   // gets one; returns the index of the first child in `to`.
   uint32_t appendBlock(std::vector<TreeNode>& to, const TreeNode& parent) const;
@@ -93,6 +99,68 @@ class TreeRoot {
   uint32_t letterCount_ = 0;
   std::vector<uint32_t> pairs_;
   size_t liveNodes_ = 0;
+};
+
+namespace detail {
+inline constexpr uint32_t kLinearSearchMax = 8;
+// Position of the first child whose letter is not below `letter`.
+inline uint32_t lowerBound(const TreeNode* block, uint32_t count, char16_t letter) {
+  if (count <= kLinearSearchMax) {
+    uint32_t i = 0;
+    while (i < count && block[i].L < letter) ++i;
+    return i;
+  }
+  const TreeNode* it =
+      std::lower_bound(block, block + count, letter, [](const TreeNode& n, char16_t c) { return n.L < c; });
+  return static_cast<uint32_t>(it - block);
+}
+}  // namespace detail
+
+struct TreeRoot::Walk {
+  const TreeNode* pool;
+  uint32_t indexedEnd;
+  const uint8_t* letterBit;
+  size_t letterBits;
+  const uint32_t* pairs;
+  uint32_t letterCount;
+
+  explicit Walk(const TreeRoot& t)
+      : pool(t.pool_.data()),
+        indexedEnd(t.indexedEnd_),
+        letterBit(t.letterBit_.data()),
+        letterBits(t.letterBit_.size()),
+        pairs(t.pairs_.empty() ? nullptr : t.pairs_.data()),
+        letterCount(t.letterCount_) {}
+
+  uint32_t bitOf(uint32_t letter) const { return letter < letterBits ? letterBit[letter] : kNoBit; }
+
+  // With a table of letter pairs: the node of the word's first two letters, or nullptr.
+  const TreeNode* pair(uint32_t first, uint32_t second) const {
+    const uint32_t a = bitOf(first), b = bitOf(second);
+    if (a == kNoBit || b == kNoBit) return nullptr;
+    const uint32_t at = pairs[a * letterCount + b];
+    return at == 0 ? nullptr : pool + (at - 1);
+  }
+
+  // The child of `n` with `letter`, or nullptr. Inlined: the walk keeps its state in registers.
+  [[gnu::always_inline]] const TreeNode* step(const TreeNode* n, char16_t letter) const {
+    const uint32_t count = n->childCount;
+    if (count == 0) return nullptr;
+    const TreeNode* block = pool + n->firstChild;
+    if (count >= kIndexedChildren && n->firstChild < indexedEnd) {
+      // A run of up to 26 children spans several cache lines: fetch them while the bitmap is
+      // read rather than after it.
+      __builtin_prefetch(block + (count >> 1));
+      __builtin_prefetch(block + count - 1);
+      const uint32_t bit = bitOf(letter);
+      if (bit == kNoBit) return nullptr;
+      const auto present = std::bit_cast<uint64_t>(block[-1]);
+      if (((present >> bit) & 1) == 0) return nullptr;
+      return block + std::popcount(present & ((uint64_t{1} << bit) - 1));
+    }
+    const uint32_t pos = detail::lowerBound(block, count, letter);
+    return pos < count && block[pos].L == letter ? block + pos : nullptr;
+  }
 };
 
 }  // namespace lv

@@ -11,6 +11,7 @@
 #include "words/Dictionary.h"
 #include "words/PlayerLetterPlacement.h"
 #include "words/TreeRoot.h"
+#include "words/WordScore.h"
 
 namespace lv {
 
@@ -30,8 +31,6 @@ int32_t LetterValue(const ValidateWord::LetterTable* table, const std::string& l
   return it == table->end() ? 0 : it->second;
 }
 
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 FormedWord FormWord(const ValidateWord::Inputs& in, bool isVertical, int32_t c, int32_t r,
                     bool isPlayerWord) {
   const DataBoard& board = in.board;
@@ -42,25 +41,17 @@ FormedWord FormWord(const ValidateWord::Inputs& in, bool isVertical, int32_t c, 
     r -= dr;
   }
   FormedWord out;
-  int64_t sum = 0;
-  int64_t factor = 1;
+  WordScore score;
   for (; board.inside(c, r) && !board.letterAt(c, r).empty(); c += dc, r += dr) {
     const std::string& letter = board.letterAt(c, r);
     out.word += letter;
     ++out.cells;
-    const int64_t p = LetterValue(in.letterPoints, letter);
     const auto col = static_cast<size_t>(c);
     const auto row = static_cast<size_t>(r);
     const int64_t v = col < board.grid.size() && row < board.grid[col].size() ? board.grid[col][row] : 1;
-    const bool isNew = in.tiles.isPlayerLetterAtLocation(c, r);
-    if (v >= 1) {
-      sum += isNew ? p * v : p;
-    } else if (v < 0) {
-      sum += p;
-      if (isNew && isPlayerWord) factor = std::clamp<int64_t>(factor * -v, INT32_MIN, INT32_MAX);
-    }
+    score.add(LetterValue(in.letterPoints, letter), v, in.tiles.isPlayerLetterAtLocation(c, r), isPlayerWord);
   }
-  out.points = Saturate(sum * factor);
+  out.points = score.points();
   return out;
 }
 
@@ -190,7 +181,7 @@ int32_t ValidateWord::checkLettersOnTheBoard(const Inputs& in) {
     if (!in.tree.check(std::string_view(w.word))) wrongWords.push_back(std::move(w.word));
     total += w.points;
   }
-  totalPoints = Saturate(total);
+  totalPoints = SaturateToInt32(total);
   return wrongWords.empty() ? SUCCESS_WORDS_ARE_FOUND : ERROR_TEXT_WORD_CANNOT_BE_FOUND;
 }
 

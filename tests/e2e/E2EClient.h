@@ -73,6 +73,8 @@ class Client {
                                   http + "/graph/",
                                   "--auth-url",
                                   http + "/dialog/oauth",
+                                  "--ads-url",
+                                  http + "/ads/",
                                   "--config-dir",
                                   (home / "config").string(),
                                   "--data-dir",

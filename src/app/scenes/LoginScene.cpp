@@ -4,6 +4,7 @@
 #include "app/scenes/MainMenuScene.h"
 #include "core/ForegroundEffectHandler.h"
 #include "core/LVColor.h"
+#include "economy/AdsController.h"
 #include "net/PanelLoginLayout.h"
 #include "net/SocketController.h"
 #include "platform/engine/Element.h"
@@ -89,6 +90,7 @@ void PopulateStartScene(Element&) {
   // Long-lived: created under the persistent root, they survive every scene load.
   SocketController::Instance();
   BackButtonHandler::Instance();
+  AdsController::Instance();
 }
 
 }  // namespace lv::app

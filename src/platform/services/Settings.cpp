@@ -35,6 +35,7 @@ const std::vector<SettingSpec>& Specs() {
       {"social-page-app-link", &Settings::socialPageAppLink, "app link to the game's social-network page"},
       {"social-page-url", &Settings::socialPageUrl, "web address of the game's social-network page"},
       {"ads-game-id", &Settings::adsGameId, "advertising game id"},
+      {"ads-url", &Settings::adsUrl, "rewarded-video endpoint of the advertising network (ends in '/')"},
       {"push-app-id", &Settings::pushAppId, "push-notification application id"},
       {"store-package-id", &Settings::storePackageId, "store package id for the app-details link"},
       {"ca-file", &Settings::caFile, "extra CA certificates (PEM) trusted for TLS"},

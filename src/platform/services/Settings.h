@@ -50,6 +50,8 @@ struct Settings {
 
   // Advertising game id (7 digits), push application id (UUID), store package id.
   std::string adsGameId = "1000001";
+  // The advertising network's rewarded-video endpoint (ends in '/').
+  std::string adsUrl = "http://127.0.0.1:5170/ads/";
   std::string pushAppId = "00000000-0000-4000-8000-000000000001";
   std::string storePackageId = "com.lettrovex.client";
 
@@ -90,7 +92,8 @@ struct SettingsCommandLine {
 // --resource-dir, --log [FILE], --log-level, --headless, --backend, --automation, --script, and
 // one option per outside-service setting (--probe-url, --probe-marker, --probe-timeout,
 // --graph-url, --facebook-app-id, --auth-url, --social-page-app-link, --social-page-url,
-// --ads-game-id, --push-app-id, --store-package-id, --ca-file, --reachability). `out` must outlive the parse.
+// --ads-game-id, --ads-url, --push-app-id, --store-package-id, --ca-file, --reachability). `out` must outlive
+// the parse.
 void RegisterSettingsOptions(CLI::App& app, SettingsCommandLine& out);
 
 // Moves what the parse filled into out.values (call after app.parse, before LoadSettings).

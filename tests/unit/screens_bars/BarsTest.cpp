@@ -182,6 +182,39 @@ TEST_F(BarsTest, SetValuesShowsMaxExperienceFromLevelFifty) {
   EXPECT_EQ(TextOf(layout.top->gem), "56");
 }
 
+TEST_F(BarsTest, EveryFillOfThePlayerRecordRedrawsTheBarAtOnce) {
+  OpenMainMenu();
+  Constants::ENERGY_MAX = 10;
+  Constants::ENERGY_CHARGE_TIME = 180;
+  auto record = [](int gold, int gem, int energy) {
+    return nlohmann::ordered_json{{"pid", "p1"},
+                                  {"pn", "Ann"},
+                                  {"gender", "f"},
+                                  {"lang", "en"},
+                                  {"level", 3},
+                                  {"gold", gold},
+                                  {"gem", gem},
+                                  {"hot", {{"start", 0}, {"end", 0}}},
+                                  {"energy", energy},
+                                  {"energyupdatetime", kEpoch + 0.5},
+                                  {"stats", {{"played", 1}, {"total", 2}, {"avg", 2}}},
+                                  {"exp", {{"current", 5}, {"limit", 300}}},
+                                  {"recycle", 0}};
+  };
+  ASSERT_TRUE(Player().Instantiate(record(777, 12, 4)));
+  EXPECT_EQ(TextOf(layout.top->gold), "777") << "no frame in between";
+  EXPECT_EQ(TextOf(layout.top->gem), "12");
+  EXPECT_EQ(TextOf(layout.top->energy), "4");
+
+  layout.top->setEnabled(false);
+  ASSERT_TRUE(Player().Instantiate(record(5, 6, 7)));
+  EXPECT_EQ(TextOf(layout.top->gold), "777") << "a disabled bar does not listen";
+  layout.top->setEnabled(true);
+  ASSERT_TRUE(Player().Instantiate(record(5, 6, 7)));
+  EXPECT_EQ(TextOf(layout.top->gold), "5");
+  EXPECT_EQ(TextOf(layout.top->energy), "7");
+}
+
 TEST_F(BarsTest, WithoutAGlobalStateTheEnergyTextsAreEmpty) {
   // A fresh engine without the global state the fixture started.
   ResetAllSingletonsForTesting();
@@ -284,6 +317,23 @@ TEST_F(BarsTest, BottomBarButtonOfTheActiveScreenDoesNothing) {
                                                std::string("show ") + PanelManager::Name(c.target)}));
     EXPECT_EQ(layout.manager->currentPanel, c.target);
   }
+}
+
+TEST_F(BarsTest, ABottomBarButtonWhoseScreenIsMissingLeavesTheCurrentScreenShown) {
+  OpenMainMenu(Panel::Menu);
+  layout.manager->UnregisterScreen(Panel::Shop);
+  ASSERT_TRUE(TapAt("Panel/PanelBottom/ButtonShop"));
+  EXPECT_TRUE(calls.empty()) << "the lobby is neither hidden nor covered";
+  EXPECT_EQ(layout.manager->currentPanel, Panel::Menu);
+  EXPECT_TRUE(layout.screens->find("Menu")->activeSelf());
+
+  // The other buttons still work, and Menu brings the lobby back.
+  ASSERT_TRUE(TapAt("Panel/PanelBottom/ButtonFriends"));
+  engine->advanceFor(1.2, 0.1);
+  ASSERT_TRUE(TapAt("Panel/PanelBottom/ButtonShop"));
+  ASSERT_TRUE(TapAt("Panel/PanelBottom/ButtonMenu"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"hide Menu", "show Friends", "hide Friends", "show Menu"}));
+  EXPECT_EQ(layout.manager->currentPanel, Panel::Menu);
 }
 
 TEST_F(BarsTest, ManagerHidesInItsOrderAndLeavesCurrentPanelAlone) {

@@ -118,6 +118,27 @@ TEST_F(DictionaryTest, ChangingTheLanguageEmptiesTheTreeAndLoadsTheOtherList) {
   EXPECT_FALSE(fs::exists(copyOf("words_tr_lte12")));
 }
 
+// Searches on a worker read a frozen copy: none while a load runs, and the copy a search holds
+// keeps its words while the tree is reloaded with another language.
+TEST_F(DictionaryTest, TheFrozenTreeIsTheLastCompleteList) {
+  Dictionary* d = Dictionary::Instance();
+  start();
+  EXPECT_EQ(d->frozenTree(), nullptr);
+  finish(d);
+  const std::shared_ptr<const TreeRoot> held = d->frozenTree();
+  ASSERT_NE(held, nullptr);
+  EXPECT_TRUE(held->check(std::string_view("EN1199")));
+  GlobalData::currentLanguage = "tr";
+  d->CreateDictionaryOfCurrentLanguage();
+  EXPECT_EQ(d->frozenTree(), nullptr);
+  EXPECT_TRUE(held->check(std::string_view("EN5")));
+  finish(d);
+  ASSERT_NE(d->frozenTree(), nullptr);
+  EXPECT_TRUE(d->frozenTree()->check(std::string_view("TR699")));
+  EXPECT_FALSE(d->frozenTree()->check(std::string_view("EN5")));
+  EXPECT_TRUE(held->check(std::string_view("EN5")));
+}
+
 TEST_F(DictionaryTest, StartsWithTheStoredLanguage) {
   Prefs().SetString("lang", "tr");
   Dictionary* d = Dictionary::Instance();

@@ -1,10 +1,12 @@
 // The shipped word lists: one upper-case word of the language's alphabet per line, 2 to 12
-// letters, "\n" line ends, strictly increasing (so sorted and without duplicates).
+// letters, "\n" line ends, strictly increasing (so sorted and without duplicates); ordinary words
+// in, abbreviations, symbols and Roman numerals out.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "words/TreeRoot.h"
 #include "words/Utf8.h"
@@ -23,7 +25,8 @@ struct ListCase {
   const char* file;
   const char16_t* alphabet;
   size_t minWords;
-  const char* samples[4];
+  std::vector<const char*> samples;
+  std::vector<const char*> absent;
 };
 
 void PrintTo(const ListCase& c, std::ostream* os) { *os << c.file; }
@@ -55,18 +58,23 @@ TEST_P(WordListFiles, EveryLineFollowsTheFormat) {
   }
   EXPECT_GE(lines, c.minWords);
   for (const char* sample : c.samples) EXPECT_TRUE(tree.check(std::string_view(sample))) << sample;
+  for (const char* entry : c.absent) EXPECT_FALSE(tree.check(std::string_view(entry))) << entry;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, WordListFiles,
-                         testing::Values(ListCase{"words_en_lte12",
-                                                  u"ABCDEFGHIJKLMNOPQRSTUVWXYZ",
-                                                  100000,
-                                                  {"WORD", "QUIZ", "AX", "HELLO"}},
-                                         ListCase{"words_tr_lte12",
-                                                  u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ",
-                                                  40000,
-                                                  {"KELİME", "IŞIK", "GELMEK", "ALMAK"}}),
-                         [](const auto& info) { return std::string(info.param.file); });
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, WordListFiles,
+    testing::Values(ListCase{"words_en_lte12",
+                             u"ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                             100000,
+                             {"WORD", "QUIZ", "AX", "HELLO", "MIX", "CIVIC", "VIVID", "MILD"},
+                             {"II", "III", "XV", "XX", "XIV", "XXXVIII", "CC", "CM", "DM", "ML", "LL", "ASAP",
+                              "ATM"}},
+                    ListCase{"words_tr_lte12",
+                             u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ",
+                             40000,
+                             {"KELİME", "IŞIK", "GELMEK", "ALMAK", "EV", "SU", "ÜÇ", "İP"},
+                             {"KG", "KM", "DK", "CB", "PC", "BK", "CD", "MG", "TV"}}),
+    [](const auto& info) { return std::string(info.param.file); });
 
 }  // namespace
 }  // namespace lv

@@ -1,0 +1,273 @@
+'use strict';
+// The economy's server side: gold packs bought with gems, energy refills, video rewards, and
+// the advertising endpoint that serves the rewarded clip and records which views were watched
+// to the end. A video reward is paid only for a finished view that the ad endpoint issued to
+// that player, and only once per view.
+const crypto = require('crypto');
+const rules = require('./rules');
+const { UserError, str } = require('./game');
+const { encodePNG } = require('./images');
+const { sendJSON } = require('./http-util');
+
+const PLACEMENT = 'rewardedVideo';
+// The clip: a sprite sheet of frames, row by row. 30 frames at 6 per second play 5 s.
+const CLIP = { width: 200, height: 320, frames: 30, columns: 6, fps: 6 };
+const CLIP_SECONDS = CLIP.frames / CLIP.fps;
+// Allowed between the client's end of the clip and the server's, for the way over the network.
+const FINISH_SLACK = 0.5;
+const MAX_VIEWS = 2000;
+const VIEW_ID = /^[0-9a-f]{32}$/;
+
+// ---- rules of the paid actions ---------------------------------------------------------
+
+function purchaseWithGem(g, p, d) {
+  const key = str(d.itemtype);
+  const pack = Object.prototype.hasOwnProperty.call(rules.GOLD_PACKS, key) ? rules.GOLD_PACKS[key] : null;
+  if (!pack) throw new UserError('There is no such item in the shop.');
+  if (p.gem < pack.gem) throw new UserError(`You need ${pack.gem} crystals for this pack; you have ${p.gem}.`);
+  p.gem -= pack.gem;
+  p.gold += pack.gold;
+  return { player: g.playerJSON(p) };
+}
+
+function refillEnergy(g, p) {
+  p.energy = rules.ENERGY.max;
+  p.energyupdatetime = Math.floor(g.now());
+}
+
+function fillEnergyWithGem(g, p) {
+  g.refreshEnergy(p);
+  if (p.energy >= rules.ENERGY.max) throw new UserError('Your energy is already full.');
+  const price = rules.ENERGY.fillGem;
+  if (p.gem < price) throw new UserError(`You need ${price} crystals to refill your energy; you have ${p.gem}.`);
+  p.gem -= price;
+  refillEnergy(g, p);
+  return { player: g.playerJSON(p) };
+}
+
+// After a rewarded video watched from the refill popup.
+function videoFillEnergy(g, p, d) {
+  g.refreshEnergy(p);
+  if (p.energy >= rules.ENERGY.max) throw new UserError('Your energy is already full.');
+  g.ads.redeem(p.pid, d.view);
+  refillEnergy(g, p);
+  return { player: g.playerJSON(p) };
+}
+
+// After a rewarded video watched from the lobby's reward button.
+function videoReward(g, p, d) {
+  if (g.now() < p.videoNext) throw new UserError('No video reward is available yet.');
+  g.ads.redeem(p.pid, d.view);
+  p.gem += rules.VIDEO_REWARD_GEM;
+  p.videoNext = g.now() + rules.VIDEO_COOLDOWN;
+  return { gained: { gem: rules.VIDEO_REWARD_GEM } };
+}
+
+const videoRemainingTime = (g, p) => ({ time: Math.max(0, p.videoNext - g.now()) });
+
+// ---- the clip ------------------------------------------------------------------------
+
+const clamp01 = (v) => (v < 0 ? 0 : v > 1 ? 1 : v);
+const mix = (a, b, t) => a + (b - a) * t;
+
+// One frame into `rgb` (the sheet) at cell (ox, oy): a gem turning and bobbing under rays of
+// light, coins falling and sparkles circling it, on a gradient whose colours drift.
+function drawFrame(rgb, stride, ox, oy, f) {
+  const { width: w, height: h, frames } = CLIP;
+  const t = f / frames;
+  const turn = t * Math.PI * 2;
+  const top = [mix(46, 88, t), mix(16, 24, t), mix(96, 120, t)];
+  const bottom = [mix(14, 10, t), mix(150, 110, t), mix(140, 170, t)];
+  const cx = w / 2;
+  const cy = h * 0.44 + Math.sin(turn * 2) * 6;
+  const gemA = 52 * (0.35 + 0.65 * Math.abs(Math.cos(turn))); // half width, narrows as it turns
+  const gemB = 70; // half height
+  const gemEdge = (gemA * gemB) / Math.hypot(gemA, gemB);
+  const coins = [0, 1, 2, 3, 4].map((i) => ({
+    x: 24 + i * 38,
+    y: ((t * (1.4 + i * 0.23) + i * 0.37) % 1) * (h + 40) - 20,
+    r: 9 + (i % 3) * 2,
+  }));
+  const sparkles = [0, 1, 2, 3, 4, 5].map((i) => {
+    const a = turn + (i * Math.PI) / 3;
+    return { x: cx + Math.cos(a) * 78, y: cy + Math.sin(a) * 92, s: 3 + 3 * Math.abs(Math.sin(turn * 3 + i)) };
+  });
+  for (let y = 0; y < h; y++) {
+    const v = y / (h - 1);
+    for (let x = 0; x < w; x++) {
+      let r = mix(top[0], bottom[0], v);
+      let g = mix(top[1], bottom[1], v);
+      let b = mix(top[2], bottom[2], v);
+      // Rays turning round the gem.
+      const ray = Math.sin(Math.atan2(y - cy, x - cx) * 8 + turn) > 0.55 ? 0.1 : 0;
+      const glow = 0.45 * Math.exp(-((x - cx) ** 2 + (y - cy) ** 2) / 5200);
+      const light = clamp01(ray + glow);
+      r = mix(r, 255, light);
+      g = mix(g, 240, light);
+      b = mix(b, 200, light);
+      for (const c of coins) {
+        const d = Math.hypot(x - c.x, y - c.y) - c.r;
+        const cover = clamp01(0.5 - d);
+        if (cover > 0) {
+          const shine = clamp01(1 - Math.hypot(x - c.x + c.r / 3, y - c.y + c.r / 3) / c.r);
+          r = mix(r, mix(214, 255, shine), cover);
+          g = mix(g, mix(160, 236, shine), cover);
+          b = mix(b, mix(30, 140, shine), cover);
+        }
+      }
+      // The gem: a rhombus with four facets, lighter on the left and at the top.
+      const dx = x - cx;
+      const dy = y - cy;
+      const d = (Math.abs(dx) / gemA + Math.abs(dy) / gemB - 1) * gemEdge;
+      const cover = clamp01(0.5 - d);
+      if (cover > 0) {
+        const facet = (dx < 0 ? 0.25 : 0) + (dy < 0 ? 0.35 : 0) + 0.3 * Math.cos(turn) * Math.sign(dx || 1);
+        const k = clamp01(0.35 + facet);
+        r = mix(r, mix(30, 170, k), cover);
+        g = mix(g, mix(150, 250, k), cover);
+        b = mix(b, mix(220, 255, k), cover);
+      }
+      for (const s of sparkles) {
+        const ax = Math.abs(x - s.x);
+        const ay = Math.abs(y - s.y);
+        const star = clamp01(1.2 - (Math.min(ax, ay) * 2.2 + Math.max(ax, ay) / s.s));
+        if (star > 0) {
+          r = mix(r, 255, star);
+          g = mix(g, 255, star);
+          b = mix(b, 255, star);
+        }
+      }
+      const o = ((oy + y) * stride + ox + x) * 3;
+      rgb[o] = r;
+      rgb[o + 1] = g;
+      rgb[o + 2] = b;
+    }
+  }
+}
+
+let sheet = null;
+function clipSheet() {
+  if (sheet) return sheet;
+  const rows = Math.ceil(CLIP.frames / CLIP.columns);
+  const stride = CLIP.width * CLIP.columns;
+  const rgb = Buffer.alloc(stride * CLIP.height * rows * 3);
+  for (let f = 0; f < CLIP.frames; f++) {
+    drawFrame(rgb, stride, (f % CLIP.columns) * CLIP.width, Math.floor(f / CLIP.columns) * CLIP.height, f);
+  }
+  sheet = encodePNG(stride, CLIP.height * rows, rgb);
+  return sheet;
+}
+
+// ---- the advertising endpoint ---------------------------------------------------------
+
+// Views: issued with the clip's description (a fill), started when the client shows the clip
+// (for the signed-in player it names), finished when the client reports the end no sooner
+// than the clip's length after the start, and paid once by the game server.
+function createAds({ clock }) {
+  const views = new Map(); // id -> { id, issued, user, started, finished, paid, closed }
+  const config = { mode: 'ok' }; // ok | nofill (no clip to offer) | broken (the clip fails)
+  const now = () => clock.now();
+
+  function issue() {
+    const id = crypto.randomBytes(16).toString('hex');
+    views.set(id, { id, issued: now(), user: null, started: null, finished: null, paid: false, closed: false });
+    while (views.size > MAX_VIEWS) views.delete(views.keys().next().value);
+    return id;
+  }
+
+  function view(id) {
+    return typeof id === 'string' && VIEW_ID.test(id) ? views.get(id) : undefined;
+  }
+
+  // The game server's check before it pays: throws the refusal the player reads.
+  function redeem(pid, id) {
+    const v = view(id);
+    if (!v || v.user !== pid) throw new UserError('There is no video to reward.');
+    if (v.finished === null) throw new UserError('This video was not watched to the end.');
+    if (v.paid) throw new UserError('This video has already been rewarded.');
+    v.paid = true;
+  }
+
+  const json = (v) => ({ ...v });
+
+  // Answers GET /ads/...; false for paths that are not the endpoint's.
+  function handle(req, res, url) {
+    if (!url.pathname.startsWith('/ads/')) return false;
+    if (req.method !== 'GET') {
+      sendJSON(res, 405, { error: 'GET only' });
+      return true;
+    }
+    const parts = url.pathname.slice('/ads/'.length).split('/');
+    if (parts.length === 1 && parts[0] === PLACEMENT) {
+      if (config.mode === 'nofill') sendJSON(res, 404, { error: 'no clip to offer' });
+      else {
+        sendJSON(res, 200, {
+          view: issue(), placement: PLACEMENT, sheet: 'clip.png', duration: CLIP_SECONDS, ...CLIP,
+        });
+      }
+      return true;
+    }
+    if (parts.length === 1 && parts[0] === 'clip.png') {
+      if (config.mode === 'broken') sendJSON(res, 503, { error: 'the clip is not available' });
+      else {
+        const body = clipSheet();
+        res.writeHead(200, { 'Content-Type': 'image/png', 'Content-Length': body.length, 'Cache-Control': 'no-store' });
+        res.end(body);
+      }
+      return true;
+    }
+    const v = parts.length === 3 && parts[0] === 'view' ? view(parts[1]) : undefined;
+    if (!v) {
+      sendJSON(res, 404, { error: 'unknown view' });
+      return true;
+    }
+    switch (parts[2]) {
+      case 'start': {
+        const user = url.searchParams.get('user') || '';
+        if (v.started !== null) sendJSON(res, 409, { error: 'this view has already started' });
+        else if (!user) sendJSON(res, 400, { error: 'name the viewer: ?user=' });
+        else {
+          v.started = now();
+          v.user = user;
+          sendJSON(res, 200, { ok: true, duration: CLIP_SECONDS });
+        }
+        return true;
+      }
+      case 'finish': {
+        const watched = v.started === null ? 0 : now() - v.started;
+        if (v.started === null) sendJSON(res, 409, { error: 'this view has not started' });
+        else if (v.closed) sendJSON(res, 409, { error: 'this view was closed early' });
+        else if (watched + FINISH_SLACK < CLIP_SECONDS) {
+          v.closed = true;
+          sendJSON(res, 409, { error: 'the clip was closed before its end' });
+        } else {
+          if (v.finished === null) v.finished = now();
+          sendJSON(res, 200, { ok: true, finished: true });
+        }
+        return true;
+      }
+      case 'close':
+        if (v.finished === null) v.closed = true;
+        sendJSON(res, 200, { ok: true });
+        return true;
+      default:
+        sendJSON(res, 404, { error: 'unknown view action' });
+        return true;
+    }
+  }
+
+  function configure(body) {
+    if (body.mode !== undefined) {
+      if (!['ok', 'nofill', 'broken'].includes(body.mode)) throw new UserError('mode is ok, nofill or broken');
+      config.mode = body.mode;
+    }
+    return { mode: config.mode, views: [...views.values()].map(json) };
+  }
+
+  return { handle, redeem, configure, issue, views, clipSheet, PLACEMENT, CLIP, CLIP_SECONDS };
+}
+
+module.exports = {
+  createAds, purchaseWithGem, fillEnergyWithGem, videoFillEnergy, videoReward, videoRemainingTime,
+  refillEnergy, PLACEMENT, CLIP, CLIP_SECONDS,
+};

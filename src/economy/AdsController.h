@@ -1,0 +1,34 @@
+// The rewarded-video controller: one long-lived instance over the advertising SDK layer, for
+// the lobby's reward button and the energy refill. A finished video comes with the network's id
+// of the view, which the reward requests carry so that the game server can check it.
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/Singleton.h"
+#include "platform/sdk/Advertising.h"
+
+namespace lv {
+
+class AdsController : public Singleton<AdsController> {
+ public:
+  using Json = nlohmann::ordered_json;
+  using Callback = std::function<void(ShowResult result, const std::string& viewId)>;
+
+  const std::string REWARD_VIDEO_PLACEMENT_ID = "rewardedVideo";
+
+  bool isRewardVideoReady();
+  // Shows a video of the placement; `callback` gets the result (in a later frame).
+  void ShowRewardVideoAd(Callback callback);
+
+  // The data of a reward request for a view ("RW_FE", "RW_UVA").
+  static Json RewardData(const std::string& viewId);
+
+ protected:
+  // When it first runs: the SDK, if it supports this device, with the advertising game id.
+  void Start() override;
+};
+
+}  // namespace lv

@@ -1,0 +1,122 @@
+#include "economy/PanelHandlerFillEnergyPopup.h"
+
+#include "core/ClientAction.h"
+#include "core/Constants.h"
+#include "core/EventManager.h"
+#include "core/Localization.h"
+#include "core/Singleton.h"
+#include "economy/AdsController.h"
+#include "economy/ButtonPurchaseHandler.h"
+#include "net/ServerRequest.h"
+#include "net/SocketController.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Element.h"
+#include "platform/services/JsonUtil.h"
+#include "platform/services/Log.h"
+#include "platform/ui/Text.h"
+
+namespace lv {
+
+using Json = nlohmann::ordered_json;
+
+PanelHandlerFillEnergyPopup* PanelHandlerFillEnergyPopup::Instance() {
+  return SingleInstance<PanelHandlerFillEnergyPopup>::Get();
+}
+
+void PanelHandlerFillEnergyPopup::Awake() {
+  if (!SingleInstance<PanelHandlerFillEnergyPopup>::Claim(this)) duplicate_ = true;
+}
+
+void PanelHandlerFillEnergyPopup::OnDestroy() {
+  if (!duplicate_) SingleInstance<PanelHandlerFillEnergyPopup>::Release(this);
+}
+
+void PanelHandlerFillEnergyPopup::Start() {
+  PanelFader::Start();
+  if (!fadeRequested()) HidePanel();
+}
+
+void PanelHandlerFillEnergyPopup::ShowPanel() {
+  if (textFieldTitle) textFieldTitle->text = Localization::NEED_ENERGY();
+  if (textFieldMain) textFieldMain->text = Localization::NEED_ENERGY_DETAIL();
+  if (textWatchVideo) textWatchVideo->text = Localization::WATCH_REWARD_VIDEO();
+  if (buttonPurchase) {
+    buttonPurchase->init(ButtonPurchaseHandler::Currency::Gem, Constants::ENERGY_FILL_GEM_AMOUNT,
+                         Localization::BUTTON_USE_GEM(), BindAlive(this, [this] { FillWithGems(); }));
+  }
+  OpenFaded();
+  CheckRewardVideoStatus();
+}
+
+void PanelHandlerFillEnergyPopup::CheckRewardVideoStatus() {
+  CancelInvoke("CheckRewardVideoStatus");
+  AdsController* ads = AdsController::Instance();
+  const bool ready = !refilling_ && ads && ads->isRewardVideoReady();
+  if (containerButtonVideo) containerButtonVideo->SetActive(ready);
+  if (ready || !isShown()) return;
+  Invoke("CheckRewardVideoStatus", kVideoCheckSeconds, [this] { CheckRewardVideoStatus(); });
+}
+
+void PanelHandlerFillEnergyPopup::ButtonRewardVideoPressed() {
+  AdsController* ads = AdsController::Instance();
+  if (!ads || refilling_) return;
+  if (containerButtonVideo) containerButtonVideo->SetActive(false);
+  ads->ShowRewardVideoAd(BindAlive(this, [this](ShowResult result, const std::string& viewId) {
+    switch (result) {
+      case ShowResult::Finished:
+        log::Line("Video completed - Offer a reward to the player");
+        refilling_ = true;
+        SocketController::Request(
+            ServerRequest::REWARD_VIDEO_FILL_ENERGY(), AdsController::RewardData(viewId),
+            BindAlive(this,
+                      [this](const Json& reply) {
+                        if (log::Enabled())
+                          log::Line("REWARD_VIDEO_FILL_ENERGY Response data:" + json::Dump(reply));
+                        Close();
+                      }),
+            BindAlive(this, [this](const std::string&) {
+              refilling_ = false;
+              CheckRewardVideoStatus();
+            }));
+        return;
+      case ShowResult::Skipped:
+        log::Warn("Video was skipped - Do NOT reward the player");
+        break;
+      case ShowResult::Failed:
+        log::Error("Video failed to show");
+        break;
+    }
+    CheckRewardVideoStatus();
+  }));
+}
+
+void PanelHandlerFillEnergyPopup::FillWithGems() {
+  if (refilling_) return;
+  refilling_ = true;
+  if (containerButtonVideo) containerButtonVideo->SetActive(false);
+  SocketController::Request(
+      ServerRequest::FILL_ENERGY_WITH_GEM(), Json::object(),
+      BindAlive(this,
+                [this](const Json& reply) {
+                  if (log::Enabled()) log::Line("FILL_ENERGY_WITH_GEM Response data:" + json::Dump(reply));
+                  Close();
+                }),
+      BindAlive(this, [this](const std::string&) {
+        refilling_ = false;
+        CheckRewardVideoStatus();
+      }));
+}
+
+// A refill came back: the request layer has taken the new energy from data.player.
+void PanelHandlerFillEnergyPopup::Close() {
+  refilling_ = false;
+  EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
+  ButtonClose();
+}
+
+void PanelHandlerFillEnergyPopup::ButtonClose() {
+  CancelInvoke("CheckRewardVideoStatus");
+  FadeOutPanels();
+}
+
+}  // namespace lv

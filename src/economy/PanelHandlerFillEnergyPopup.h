@@ -1,0 +1,44 @@
+// The energy refill, offered when a move needs energy the player does not have: for gems
+// through the price button, or for a rewarded video while one is ready.
+#pragma once
+
+#include "screens/PanelHandler.h"
+
+namespace lv {
+
+class ButtonPurchaseHandler;
+class Element;
+class Text;
+
+class PanelHandlerFillEnergyPopup : public PanelHandler {
+ public:
+  static PanelHandlerFillEnergyPopup* Instance();
+
+  Text* textFieldTitle = nullptr;
+  Text* textFieldMain = nullptr;
+  Text* textWatchVideo = nullptr;
+  ButtonPurchaseHandler* buttonPurchase = nullptr;
+  Element* containerButtonGem = nullptr;
+  Element* containerButtonVideo = nullptr;  // shown only while a video is ready
+
+  void ShowPanel();
+  void ButtonRewardVideoPressed();
+  void ButtonClose();
+  // Shows the video button when a video is ready; otherwise hides it and looks again in 2 s.
+  void CheckRewardVideoStatus();
+
+  static constexpr float kVideoCheckSeconds = 2;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void FillWithGems();
+  void Close();
+  bool duplicate_ = false;
+  bool refilling_ = false;  // a refill request is on its way
+};
+
+}  // namespace lv

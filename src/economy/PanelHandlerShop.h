@@ -1,0 +1,92 @@
+// The shop: gold packs bought with gems, one card per pack of the game parameters, three to a
+// row. Reached from the bottom bar and from every price button whose balance is short; its back
+// button (and the back key) leads back to where the player came from.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Prefab.h"
+
+namespace lv {
+
+class Button;
+class ButtonPurchaseHandler;
+class Element;
+class ScrollRect;
+class Text;
+
+class PanelHandlerShop : public Behaviour {
+ public:
+  using Json = nlohmann::ordered_json;
+  static PanelHandlerShop* Instance();
+
+  // How this shop comes and goes in its scene, set by the scene that builds it.
+  struct Hooks {
+    // After the root is shown: the screen manager's current screen, the cover fading away.
+    std::function<void()> showScreen;
+    // FadeOutPanels: the cover fades in over the screens.
+    std::function<void()> coverFadeIn;
+    // A price button sent the player here: bring the shop up over what is shown.
+    std::function<void(ButtonPurchaseHandler& from)> openFrom;
+    // The back button and the back key: leave the shop.
+    std::function<void()> back;
+  };
+  Hooks hooks;
+
+  Element* panelBase = nullptr;
+  Element* panelShopItemsBaseScroll = nullptr;  // the scrolling content
+  ScrollRect* scroll = nullptr;
+  Element* panelGoldPackItemsGrid = nullptr;
+  Text* goldPacksTitle = nullptr;
+  Prefab cardTemplate;
+  int32_t baseScrollingLayoutHeight = 135;
+  float cardHeight = 225;
+  bool isInstantiated = false;
+  std::string spriteGoldByBem_T1 = "shop_gold_t1";
+  std::string spriteGoldByBem_T2 = "shop_gold_t2";
+  std::string spriteGoldByBem_T3 = "shop_gold_t3";
+  std::string spriteEmpty = "shop_empty";
+
+  void ShowPanel();
+  void HidePanel();
+  void FadeOutPanels();
+  // A price button whose balance was short: the shop comes up, and its back leads back there.
+  void OpenFrom(ButtonPurchaseHandler& from);
+  // Leaves the shop (back button, back key); the price button that sent the player here, if
+  // any, is set up again against the new balance.
+  void Back();
+  bool isShown() const;
+
+  // The buy button of a card: "P_W_G" for the pack; the button waits for the reply.
+  void BuyPack(const std::string& key);
+  // The picture of a pack key (spriteEmpty for a key this client does not know).
+  std::string PackSprite(const std::string& key) const;
+
+  struct Card {
+    std::string key;
+    Element* root = nullptr;
+    Button* buy = nullptr;
+  };
+  const std::vector<Card>& cards() const { return cards_; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void BuildCards();
+  void SetBuying(const std::string& key, bool buying);
+  std::vector<Card> cards_;
+  Weak<ButtonPurchaseHandler> returnTo_;
+  bool showRequested_ = false;
+  bool duplicate_ = false;
+};
+
+}  // namespace lv

@@ -1,0 +1,172 @@
+// LayoutKit: the words every screen layout is written in. A layout says where a child lies
+// (an `At` handed to `Place`) and what it shows (a label, a picture, a button, an input field,
+// a scroll list, rows made from a template). The builders only make elements and components;
+// behaviour stays in the screen's controller, which the layout creates and hands its parts to.
+//
+//   Element* card = Place(*base, "Card", Center({0, 20}, {440, 560}));
+//   Picture(*card, "panel_dark");
+//   s->title = Label(*card, "textTitle", Center({0, 245}, {400, 44}), {.size = 30, .style =
+//   FontStyle::Bold}); MakeButton(*card, "ButtonNext", Anchored(kBottom, {0, 24}, {220, 56}), {.sprite =
+//   "button_primary"},
+//              Bind(s, &Screen::Next));
+//
+// Units are the canvas's layout units (480 wide, y up). Element names are the names the
+// automation door's paths use, so a layout keeps them stable.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Prefab.h"
+#include "platform/render/Fonts.h"
+#include "platform/ui/Text.h"
+
+namespace lv {
+
+class Button;
+class Element;
+class Image;
+class InputField;
+class ScrollRect;
+
+namespace kit {
+
+// Points of a parent's rect, for anchors and pivots.
+inline constexpr Vec2 kCenter{0.5f, 0.5f};
+inline constexpr Vec2 kTop{0.5f, 1};
+inline constexpr Vec2 kBottom{0.5f, 0};
+inline constexpr Vec2 kLeft{0, 0.5f};
+inline constexpr Vec2 kRight{1, 0.5f};
+inline constexpr Vec2 kTopLeft{0, 1};
+inline constexpr Vec2 kTopRight{1, 1};
+inline constexpr Vec2 kBottomLeft{0, 0};
+inline constexpr Vec2 kBottomRight{1, 0};
+
+// --- where a child lies ------------------------------------------------------------------
+
+// A child's rect in its parent, as the rect transform holds it.
+struct At {
+  Vec2 anchorMin = kCenter;
+  Vec2 anchorMax = kCenter;
+  Vec2 pivot = kCenter;
+  Vec2 position{};      // of the pivot, from the anchors' reference point
+  Vec2 size{100, 100};  // size delta: the size beyond the anchors' rect
+
+  // The same anchors and position with another pivot (the rect moves with the pivot).
+  At pivotAt(Vec2 p) const {
+    At a = *this;
+    a.pivot = p;
+    return a;
+  }
+};
+
+// A box of `size` whose centre is `pos` from the parent's centre.
+At Center(Vec2 pos, Vec2 size);
+// A box of `size` anchored and pivoted at `anchor` (one of the points above), `pos` from it.
+At Anchored(Vec2 anchor, Vec2 pos, Vec2 size);
+// The whole parent, its lower-left corner moved by offsetMin and its upper-right by offsetMax
+// (an inset is {l, b}, {-r, -t}).
+At Fill(Vec2 offsetMin = {}, Vec2 offsetMax = {});
+// The part of the parent between two anchor points, corners moved by the offsets.
+At Span(Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin = {}, Vec2 offsetMax = {});
+// A strip of the parent's whole width along its top or bottom edge, `height` tall and `y`
+// from the edge (up is positive, so a top strip below the edge has y < 0).
+At TopStrip(float y, float height);
+At BottomStrip(float y, float height);
+
+// A new child `name` of parent at `at`.
+Element* Place(Element& parent, std::string name, const At& at);
+// Moves an element (a template's root) to `at`.
+void Place(Element& e, const At& at);
+
+// --- what it shows --------------------------------------------------------------------------
+
+// How far a label may shrink to fit its rect: to half its size. One rule for every screen, so
+// texts of one size shrink alike everywhere.
+constexpr float MinTextSize(float size) { return size / 2; }
+
+struct TextLook {
+  float size = 20;
+  FontStyle style = FontStyle::Normal;
+  Color color = Color::White();
+  TextAnchor align = TextAnchor::MiddleCenter;
+  bool wrap = false;  // a paragraph, wrapped at the rect's width
+  bool fit = true;    // shrinks to fit the rect, down to MinTextSize(size)
+};
+
+// A text on e. Rich text stays off: labels show names and chat as written.
+Text* Label(Element& e, const TextLook& look, std::string text = {});
+Text* Label(Element& parent, std::string name, const At& at, const TextLook& look, std::string text = {});
+// The caption of a button or badge: a child "Text" filling e, inset by the offsets.
+Text* Caption(Element& e, const TextLook& look, std::string text = {}, Vec2 offsetMin = {},
+              Vec2 offsetMax = {});
+
+struct ImageLook {
+  Color tint = Color::White();
+  bool sliced = false;      // nine-slice: panels and buttons keep their corners at any size
+  bool keepAspect = false;  // fitted inside the rect at the sprite's aspect
+  bool hits = false;        // takes touches; off, they go to what lies below
+};
+
+// A sprite on e, by its name in the sprite library; an empty name draws a plain rect of the tint.
+Image* Picture(Element& e, std::string_view sprite, const ImageLook& look = {});
+Image* Picture(Element& parent, std::string name, const At& at, std::string_view sprite,
+               const ImageLook& look = {});
+// A child `name` covering the parent in a dark veil that takes every touch meant for what lies
+// behind (under an overlay or a popup's card).
+Image* Dim(Element& parent, float alpha = 0.6f, std::string name = "Dim");
+
+struct ButtonLook {
+  std::string sprite;  // empty: a plain rect of the tint (transparent: an invisible hit area)
+  Color tint = Color::White();
+  bool sliced = true;
+  bool pressTint = true;  // darkens while pressed (ButtonTint)
+};
+
+// Makes e a button: its image, the engine's Button and the press tint; `onClick` (optional)
+// is its first listener. Deferred work in the listener holds its target weakly (Bind).
+Button* MakeButton(Element& e, const ButtonLook& look, std::function<void()> onClick = {});
+Button* MakeButton(Element& parent, std::string name, const At& at, const ButtonLook& look,
+                   std::function<void()> onClick = {});
+
+// A one-line input field `name` at `at`: a background sprite, the text ("Text") inset by
+// `inset` units on the left and right, and a grey placeholder ("Placeholder") shown while empty.
+struct InputLook {
+  std::string sprite = "input";
+  TextLook text{
+      .size = 22, .color = Color{0.13f, 0.16f, 0.22f, 1}, .align = TextAnchor::MiddleLeft, .fit = false};
+  Color placeholderColor{0.45f, 0.48f, 0.55f, 1};
+  float inset = 16;
+  int characterLimit = 0;  // 0: none
+};
+InputField* AddInputField(Element& parent, std::string name, const At& at, const InputLook& look = {},
+                          std::string placeholder = {});
+
+// A scroll view `name` at `at`: the view clips its content and takes the drags; the content
+// (`contentName`) is anchored to the view's top edge at full width, its height set by whoever
+// fills it (StackRows does for rows). Vertical unless asked otherwise; clamped at the ends.
+struct ScrollList {
+  Element* view = nullptr;
+  Element* content = nullptr;
+  ScrollRect* scroll = nullptr;
+};
+struct ScrollLook {
+  bool vertical = true;
+  bool horizontal = false;
+  bool clamped = true;  // stops at the ends; off, springs back when pulled past them
+};
+ScrollList AddScrollList(Element& parent, std::string name, const At& at, std::string contentName = "Content",
+                         const ScrollLook& look = {});
+
+// A template for the rows of a list: the root is a full-width row `height` tall at the top of
+// its parent, and `fill` builds what it shows (and its controller). Instantiate it under a
+// list's content, then StackRows.
+Prefab RowTemplate(float height, Prefab fill);
+// Lays the active children of `content` out as full-width rows from its top, each as tall as
+// its own rect, `spacing` apart, and makes `content` exactly as tall as the rows.
+void StackRows(Element& content, float spacing = 0);
+
+}  // namespace kit
+}  // namespace lv
