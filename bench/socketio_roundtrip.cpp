@@ -48,9 +48,9 @@
 #include <string>
 #include <vector>
 
-#include "../tests/interop/socketio/NodeProcess.h"
 #include "platform/socketio/SocketIOClient.h"
 #include "platform/socketio/SocketIOProtocol.h"
+#include "support/NodeProcess.h"
 
 namespace {
 
@@ -113,19 +113,18 @@ int Workers() {
   return n > 0 ? n : 4;
 }
 
-lv::testing::NodeProcess& Server() {
-  static lv::testing::NodeProcess server(
-      std::string(LETTROVEX_SOURCE_DIR) + "/devserver/server.js",
-      {"--port", "0", "--seed", "1", "--workers", std::to_string(Workers())});
+lv::test::NodeProcess& Server() {
+  static lv::test::NodeProcess server(std::string(LETTROVEX_SOURCE_DIR) + "/devserver/server.js",
+                                      {"--port", "0", "--seed", "1", "--workers", std::to_string(Workers())});
   return server;
 }
 
 // Round trips of every client go to this one server process, so that they all meet the
 // same process on the same CPU (with several workers each connection would get the next
 // worker in turn, wherever the system happens to run it).
-lv::testing::NodeProcess& RoundTripServer() {
-  static lv::testing::NodeProcess server(std::string(LETTROVEX_SOURCE_DIR) + "/devserver/server.js",
-                                         {"--port", "0", "--seed", "1"});
+lv::test::NodeProcess& RoundTripServer() {
+  static lv::test::NodeProcess server(std::string(LETTROVEX_SOURCE_DIR) + "/devserver/server.js",
+                                      {"--port", "0", "--seed", "1"});
   return server;
 }
 

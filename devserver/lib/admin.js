@@ -137,8 +137,22 @@ function createAdmin(ctx) {
         if (!PUSH_EVENTS.includes(b.event)) throw new HttpError(400, `unknown push ${b.event}; give a "payload"`);
         payload = samplePush(b.event, b);
       }
-      for (const s of list) s.emit(b.event, payload);
-      return { sent: list.map((s) => s.id), payload };
+      if (b.pad !== undefined) {
+        // Makes a large push without a large request: "pad" bytes of filler in "data"."pad".
+        const pad = Number(b.pad);
+        if (!Number.isInteger(pad) || pad < 0 || pad > 64 * 1024 * 1024) throw new HttpError(400, '"pad" is a byte count up to 64 MiB');
+        payload = { ...payload, data: { ...(payload.data || {}), pad: 'x'.repeat(pad) } };
+      }
+      const repeat = b.repeat === undefined ? 1 : Number(b.repeat);
+      if (!Number.isInteger(repeat) || repeat < 1 || repeat > 100000) throw new HttpError(400, '"repeat" is a whole number from 1 to 100000');
+      // Repeats stream out in rounds of 50, so that they keep arriving while the test acts.
+      let left = repeat;
+      const round = () => {
+        for (let i = 0; i < 50 && left > 0; i++, left--) for (const s of list) if (s.connected) s.emit(b.event, payload);
+        if (left > 0) setImmediate(round);
+      };
+      round();
+      return { sent: list.map((s) => s.id), payload: repeat > 1 ? undefined : payload, repeat };
     },
     'POST duel': (b) => {
       const size = b.size === undefined ? undefined : Number(b.size);

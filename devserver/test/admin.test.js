@@ -102,6 +102,16 @@ test('admin faults', async (t) => {
     const got = c.waitFor('OA_NOT');
     await s.admin('push', { event: 'OA_NOT', socket: c.id, data: { notification: { type: 'reward', title: 'T', content: 'Ç' } } });
     assert.deepEqual(await got, { data: { notification: { type: 'reward', title: 'T', content: 'Ç' } } });
+
+    const before = c.events.filter((e) => e.event === 'OA_HPR').length;
+    const r = await s.admin('push', { event: 'OA_HPR', socket: c.id, data: { n: 1 }, pad: 3, repeat: 120 });
+    assert.equal(r.body.repeat, 120);
+    for (let i = 0; i < 100 && c.events.filter((e) => e.event === 'OA_HPR').length < before + 120; i++) {
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
+    assert.equal(c.events.filter((e) => e.event === 'OA_HPR').length, before + 120);
+    assert.deepEqual(c.events[c.events.length - 1].arg, { data: { n: 1, pad: 'xxx' } });
+    assert.equal((await s.admin('push', { event: 'OA_HPR', socket: c.id, repeat: 0 })).status, 400);
   });
 
   await t.test('create a duel board between two players', async () => {

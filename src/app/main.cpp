@@ -11,6 +11,7 @@
 #include "app/art/Presentation.h"
 #include "app/automation/Automation.h"
 #include "app/scenes/LoginScene.h"
+#include "net/SocketController.h"
 #include "platform/Version.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Element.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
   });
   lv::SceneManager::LoadScene(lv::kStartSceneName);
   const int code = engine.run();
+  // The connection's I/O thread stops here, while everything it reports to still exists.
+  lv::SocketController::SetSharedConnection(nullptr);
   lv::FacebookSdk::Shutdown();
   lv::Advertisement::Shutdown();
   lv::app::StopPresentation();

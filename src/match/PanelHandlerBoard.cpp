@@ -351,7 +351,7 @@ void PanelHandlerBoard::ButtonClick_PlayTheRaund() {
                            {"y", std::to_string(t->placedRow)}});
   }
   Json data{{"letters", letters}};
-  log::Debug("data: {}", data.dump());
+  log::Debug("data: {}", json::ForLog{data});
   Request(ServerRequest::PLAY_THE_RAUND(), data,
           Bind(this, [](PanelHandlerBoard* self, const Json& reply) { self->OnTurnReply(reply, false); }),
           Bind(this, [](PanelHandlerBoard* self, const std::string&) {

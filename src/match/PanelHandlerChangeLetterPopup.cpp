@@ -106,7 +106,7 @@ void PanelHandlerChangeLetterPopup::ChangePlayerLetter(int32_t index) {
 }
 
 void PanelHandlerChangeLetterPopup::OnChangePlayerLetter(int32_t index, int32_t price, const Json& reply) {
-  log::Debug("ChangePlayerLetterResponse data: {}", json::Dump(reply));
+  log::Debug("ChangePlayerLetterResponse data: {}", json::ForLog{reply});
   GlobalData* gd = GlobalData::Instance();
   if (!gd || !gd->player) return;
   const Json* letters = json::FindPath(reply, {"data", "letters"});

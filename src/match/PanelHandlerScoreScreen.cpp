@@ -159,7 +159,7 @@ bool PanelHandlerScoreScreen::SetPanel(const Json& data) {
       !ReadInt(data, {"expdata", "level"}, lvl) || !ReadInt(data, {"expdata", "gained"}, gained) ||
       !ReadInt(data, {"expdata", "exp", "current"}, cur) ||
       !ReadInt(data, {"expdata", "exp", "limit"}, lim)) {
-    log::Debug("PanelHandlerScoreScreen: the score object is incomplete: {}", json::Dump(data));
+    log::Debug("PanelHandlerScoreScreen: the score object is incomplete: {}", json::ForLog{data});
     return false;
   }
   GlobalData* gd = GlobalData::Instance();

@@ -106,6 +106,9 @@ SocketController::Hooks DefaultHooks() {
 }
 
 std::shared_ptr<SocketIOConnection>& SharedSlot() {
+  // Statics end in the reverse order of their making. The queue that the client's I/O thread
+  // posts to is made first, so that it outlives the client, whose destructor stops the thread.
+  MainThreadQueue::instance();
   static std::shared_ptr<SocketIOConnection> slot;
   return slot;
 }
@@ -122,8 +125,6 @@ void SocketController::ResetHooksForTesting() { hooks() = DefaultHooks(); }
 std::shared_ptr<SocketIOConnection> SocketController::SharedConnection() {
   auto& slot = SharedSlot();
   if (!slot) {
-    // The queue must outlive the client, whose thread posts to it until it is stopped.
-    MainThreadQueue::instance();
     SocketIOOptions options;
     options.url = CurrentSettings().server;
     options.caFile = CurrentSettings().caFile;

@@ -193,7 +193,7 @@ void PanelMainMenu::LoadPlayerSocialContent() {
 }
 
 void PanelMainMenu::OnSocialData(const Json& reply) {
-  log::Debug("LoadPlayerSocialContent Response data: {}", json::Dump(reply));
+  log::Debug("LoadPlayerSocialContent Response data: {}", json::ForLog{reply});
   const Json* d = Data(reply);
   const Json* social = d ? json::Find(*d, "social") : nullptr;
   GlobalData* gd = GlobalData::Instance();
@@ -206,7 +206,7 @@ void PanelMainMenu::RequestInviteCounts() {
 }
 
 void PanelMainMenu::OnInviteCounts(const Json& reply) {
-  log::Debug("RequestInviteCounts Response data: {}", json::Dump(reply));
+  log::Debug("RequestInviteCounts Response data: {}", json::ForLog{reply});
   const Json* count = json::FindPath(reply, {"data", "count"});
   if (!count || !count->is_object()) return;
   JsonStatus st = JsonStatus::Ok;
@@ -224,7 +224,7 @@ void PanelMainMenu::GetUnreadMessageCount() {
 }
 
 void PanelMainMenu::OnUnreadMessageCount(const Json& reply) {
-  log::Debug("GetUnreadMessageCount Response data: {}", json::Dump(reply));
+  log::Debug("GetUnreadMessageCount Response data: {}", json::ForLog{reply});
   const Json* d = Data(reply);
   if (!d) return;
   JsonStatus st = JsonStatus::Ok;
@@ -239,7 +239,7 @@ void PanelMainMenu::GetActiveBoard() {
 }
 
 void PanelMainMenu::OnActiveBoard(const Json& reply) {
-  log::Debug("GetActiveBoard Response data: {}", json::Dump(reply));
+  log::Debug("GetActiveBoard Response data: {}", json::ForLog{reply});
   GlobalData* gd = GlobalData::Instance();
   const Json* d = Data(reply);
   if (!gd || !d) return;
@@ -257,7 +257,7 @@ void PanelMainMenu::OnActiveBoard(const Json& reply) {
   auto c = std::make_shared<DataChallenge>(*challenge);
   board->challenge = c;
   gd->activeChallenge = c;
-  log::Debug("GetActiveBoard challenge data: {}", json::Dump(*d));
+  log::Debug("GetActiveBoard challenge data: {}", json::ForLog{*d});
   if (const Json* letters = json::Find(*d, "letters"); letters && gd->player)
     gd->player->UpdateLetters(*letters);
   if (auto known = gd->friendList.Get(board->opponent.pid)) known->updateChallenge(*challenge);
@@ -269,7 +269,7 @@ void PanelMainMenu::GetPlayerLetters() {
 }
 
 void PanelMainMenu::OnPlayerLetters(const Json& reply) {
-  log::Debug("GetPlayerLetters Response data: {}", json::Dump(reply));
+  log::Debug("GetPlayerLetters Response data: {}", json::ForLog{reply});
   GlobalData* gd = GlobalData::Instance();
   const Json* d = Data(reply);
   if (!gd || !gd->player || !d) return;
@@ -284,7 +284,7 @@ void PanelMainMenu::GetPresents() {
 }
 
 void PanelMainMenu::OnPresents(const Json& reply) {
-  log::Debug("GetPresentsResponse data: {}", json::Dump(reply));
+  log::Debug("GetPresentsResponse data: {}", json::ForLog{reply});
 }
 
 void PanelMainMenu::LanguageSettingsUpdated() {

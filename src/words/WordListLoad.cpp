@@ -23,7 +23,7 @@ std::optional<std::string> LineReader::ReadLine() {
       if (buf->sgetc() == '\n') buf->sbumpc();
       return line;
     }
-    line.push_back(static_cast<char>(ch));
+    if (line.size() <= keep_) line.push_back(static_cast<char>(ch));
   }
 }
 
@@ -34,11 +34,13 @@ WordListLoad::Step WordListLoad::Run() {
     linesRead_ = static_cast<int32_t>(static_cast<uint32_t>(linesRead_) + 1u);
     if (line) {
       ++lineNumber_;
-      if (line->empty()) {
-        ++skippedLines_;  // an empty line is no word
+      if (line->empty() || line->size() > kMaxLineBytes) {
+        ++skippedLines_;  // no word, or one no board can hold
       } else if (!Utf8ToUtf16(*line, units_)) {
         ++skippedLines_;
         spdlog::warn("dictionary: line {} skipped, it is not valid UTF-8", lineNumber_);
+      } else if (units_.size() > kMaxLetters) {
+        ++skippedLines_;
       } else if (!tree_.add(std::u16string_view(units_))) {
         ++skippedLines_;
         spdlog::warn("dictionary: line {} skipped, too many different letters after one beginning",

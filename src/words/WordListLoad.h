@@ -4,6 +4,7 @@
 // counts as one more line read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <optional>
@@ -13,24 +14,32 @@
 
 namespace lv {
 
-// Lines end with "\n", "\r" or "\r\n"; the text of a line is taken exactly as written.
+// Lines end with "\n", "\r" or "\r\n"; the text of a line is taken exactly as written. A line
+// longer than `keep` bytes is read to its end but only its first `keep` + 1 bytes are kept,
+// so a line of many megabytes costs no memory (the caller sees that it was too long).
 class LineReader {
  public:
-  explicit LineReader(std::istream& in) : in_(in) {}
+  explicit LineReader(std::istream& in, std::size_t keep = std::string::npos - 1) : in_(in), keep_(keep) {}
   // The next line, or nothing at the end of the stream.
   std::optional<std::string> ReadLine();
 
  private:
   std::istream& in_;
+  std::size_t keep_;
 };
 
+// A line that is empty or longer than kMaxLetters letters (UTF-16 code units) is skipped: no
+// board is wider than that, so such a word could never be formed.
 class WordListLoad {
  public:
   static constexpr int32_t kLinesPerSlice = 500;
+  static constexpr std::size_t kMaxLetters = 12;  // the side of the largest board
+  // No letter takes more than 3 bytes of UTF-8 per UTF-16 code unit.
+  static constexpr std::size_t kMaxLineBytes = 3 * kMaxLetters;
 
   // `linesRead` is the caller's counter of lines read by every load; it is never reset.
   WordListLoad(std::istream& in, TreeRoot& tree, int32_t& linesRead)
-      : reader_(in), tree_(tree), linesRead_(linesRead) {}
+      : reader_(in, kMaxLineBytes), tree_(tree), linesRead_(linesRead) {}
 
   enum class Step { Pause, Done };
   // Reads lines until a pause point or the end. After a pause at the end of the stream, the

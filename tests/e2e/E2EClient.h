@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "scene/login/DevServer.h"
+#include "support/DevServer.h"
 
 namespace lv::test {
 

@@ -1,7 +1,5 @@
 #include "app/art/Presentation.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +16,6 @@ namespace lv::app {
 void RegisterPresentationBackends() { RegisterSdlBackends(); }
 
 void StartPresentation(Engine& engine, bool headless) {
-  if (!TTF_WasInit()) TTF_Init();
   // Art is drawn at the density of the screen (rounded up a little, so a slightly larger
   // window stays sharp). Without drawing there is nothing to draw it for.
   if (engine.backend().draws()) art::BuildArt(std::clamp(std::ceil(engine.canvas().scale * 4) / 4, 1.f, 4.f));

@@ -1,8 +1,5 @@
 #include "app/art/SpriteFactory.h"
 
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -504,7 +501,6 @@ std::string BonusLabel(const std::string& key, const std::string& lang) {
 }
 
 int BuildArt(float pixelsPerUnit) {
-  if (!TTF_WasInit()) TTF_Init();
   Factory f{std::clamp(pixelsPerUnit, 0.5f, 4.f)};
   const ArtPalette& pal = P();
 
@@ -779,11 +775,7 @@ bool WriteContactSheet(const std::string& pngPath) {
     SDL_UnlockSurface(src);
     sheet.draw(cell, ox, oy);
   }
-  SDL_Surface* out = sheet.toSurface();
-  if (!out) return false;
-  const bool ok = IMG_SavePNG(out, pngPath.c_str()) == 0;
-  SDL_FreeSurface(out);
-  return ok;
+  return sheet.savePng(pngPath);
 }
 
 }  // namespace lv::art

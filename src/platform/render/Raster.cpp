@@ -1,5 +1,6 @@
 #include "platform/render/Raster.h"
 
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -324,6 +325,14 @@ SDL_Surface* Raster::toSurface() const {
   SDL_UnlockSurface(s);
   SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
   return s;
+}
+
+bool Raster::savePng(const std::string& path) const {
+  SDL_Surface* s = toSurface();
+  if (!s) return false;
+  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  SDL_FreeSurface(s);
+  return ok;
 }
 
 }  // namespace lv::raster

@@ -88,6 +88,8 @@ class Raster {
   Color pixel(int x, int y) const;  // straight alpha
   // A new 32-bit RGBA surface (straight alpha) the caller owns.
   SDL_Surface* toSurface() const;
+  // Writes the raster as a PNG file; false when the file cannot be written.
+  bool savePng(const std::string& path) const;
 
  private:
   void blend(int x, int y, const Color& c, float coverage);

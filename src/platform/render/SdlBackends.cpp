@@ -1,12 +1,17 @@
 #include "platform/render/SdlBackends.h"
 
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
@@ -72,15 +77,82 @@ void SetError(std::string* error, const std::string& what) {
   if (error) *error = what + ": " + SDL_GetError();
 }
 
+// A write-only stream into memory: the picture is encoded first and then written with every
+// step checked, because the image library does not report a failed write (a full disk,
+// /dev/full) as a failure.
+SDL_RWops* MemoryWriter(std::string* out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = out;
+  rw->hidden.unknown.data2 = nullptr;  // write position
+  rw->size = [](SDL_RWops* c) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+    auto* buf = static_cast<std::string*>(c->hidden.unknown.data1);
+    const auto at = reinterpret_cast<std::uintptr_t>(c->hidden.unknown.data2);
+    Sint64 base = whence == RW_SEEK_SET   ? 0
+                  : whence == RW_SEEK_CUR ? static_cast<Sint64>(at)
+                                          : static_cast<Sint64>(buf->size());
+    const Sint64 to = base + offset;
+    if (to < 0) return SDL_SetError("seek before the start");
+    c->hidden.unknown.data2 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(to));
+    return to;
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t n) -> size_t {
+    auto* buf = static_cast<std::string*>(c->hidden.unknown.data1);
+    const auto at = static_cast<size_t>(reinterpret_cast<std::uintptr_t>(c->hidden.unknown.data2));
+    const size_t bytes = size * n;
+    if (buf->size() < at + bytes) buf->resize(at + bytes);
+    std::memcpy(buf->data() + at, data, bytes);
+    c->hidden.unknown.data2 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(at + bytes));
+    return n;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return rw;
+}
+
+bool WriteWhole(const std::string& path, const std::string& bytes, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = "cannot write " + path + ": " + what;
+    return false;
+  };
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(std::strerror(errno));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::string why = n < 0 ? std::strerror(errno) : "nothing written";
+      ::close(fd);
+      return fail(why);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) return fail(std::strerror(errno));
+  return true;
+}
+
 bool SaveSurface(SDL_Surface* s, const std::string& path, std::string* error) {
   if (!s) {
     SetError(error, "cannot read the frame");
     return false;
   }
-  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) SetError(error, "cannot write " + path);
+  std::string png;
+  SDL_RWops* rw = MemoryWriter(&png);
+  const bool encoded = rw && IMG_SavePNG_RW(s, rw, 1) == 0 && !png.empty();
   SDL_FreeSurface(s);
-  return ok;
+  if (!encoded) {
+    SetError(error, "cannot encode the frame");
+    return false;
+  }
+  return WriteWhole(path, png, error);
 }
 
 }  // namespace

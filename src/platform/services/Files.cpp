@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 namespace lv::files {
 namespace fs = std::filesystem;
@@ -20,19 +20,50 @@ void SetError(std::string* error, const std::string& what) {
 std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
 }  // namespace
 
-std::optional<std::string> ReadFile(const fs::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+std::optional<std::string> ReadFile(const fs::path& path, std::string* error, std::size_t maxBytes) {
+  // Non-blocking, so that opening a pipe cannot wait for a writer; it changes nothing for a
+  // regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
     SetError(error, Errno("cannot open " + path.string()));
     return std::nullopt;
   }
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) {
-    SetError(error, "read error on " + path.string());
+  auto fail = [&](const std::string& what) -> std::optional<std::string> {
+    SetError(error, what);
+    ::close(fd);
+    return std::nullopt;
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(Errno("cannot stat " + path.string()));
+  if (!S_ISREG(st.st_mode)) return fail(path.string() + " is not a regular file");
+  if (static_cast<uint64_t>(st.st_size) > maxBytes)
+    return fail(path.string() + " is " + std::to_string(st.st_size) + " bytes, above the limit of " +
+                std::to_string(maxBytes));
+  std::string out;
+  out.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  for (;;) {
+    if (got == out.size()) {
+      // The file may have grown since fstat: read on, up to one byte beyond the limit.
+      if (out.size() > maxBytes)
+        return fail(path.string() + " grew above the limit of " + std::to_string(maxBytes));
+      out.resize(std::min(maxBytes + 1, std::max<std::size_t>(out.size() * 2, 4096)));
+    }
+    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(Errno("read error on " + path.string()));
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got > maxBytes) {
+    SetError(error, path.string() + " grew above the limit of " + std::to_string(maxBytes));
     return std::nullopt;
   }
-  return std::move(buf).str();
+  out.resize(got);
+  return out;
 }
 
 bool EnsureDirectory(const fs::path& path, unsigned mode, bool exactMode, std::string* error) {

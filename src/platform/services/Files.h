@@ -1,6 +1,7 @@
 // Small file helpers shared by the services: whole-file reads and crash-safe writes.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,8 +9,14 @@
 
 namespace lv::files {
 
-// Reads a whole file. nullopt (and a reason in *error) when it is missing or unreadable.
-std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* error = nullptr);
+// What a stored file (preferences, settings, credentials, texts) may weigh.
+constexpr std::size_t kReadLimit = 16 * 1024 * 1024;
+
+// Reads a whole file. nullopt (and a reason in *error) when it is missing or unreadable, when
+// it is no regular file (a device such as /dev/zero, a pipe, a folder: a link to one never
+// blocks or streams forever) or when it is longer than `maxBytes`.
+std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* error = nullptr,
+                                    std::size_t maxBytes = kReadLimit);
 
 // Writes `data` so that a reader sees either the old file or the new one, never a torn one:
 // a temporary file in the same folder (created with `mode`), fsync, rename over the target,

@@ -84,7 +84,8 @@ fs::path ResourcePath(const fs::path& resourceDir, std::string_view name) {
 std::optional<std::string> ReadTextResource(const fs::path& resourceDir, std::string_view name) {
   const fs::path p = ResourcePath(resourceDir, name);
   if (p.empty()) return std::nullopt;
-  return files::ReadFile(p);
+  // The word lists are the largest resources (about a megabyte today).
+  return files::ReadFile(p, nullptr, 4 * files::kReadLimit);
 }
 
 std::optional<std::string> ReadTextResource(std::string_view name) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/services/Numbers.h"
 
@@ -123,15 +124,100 @@ Int ReadInteger(const Json* value, Int def, JsonStatus* status) {
 
 }  // namespace
 
-bool Parse(std::string_view text, Json& out, std::string* error) {
-  try {
-    out = Json::parse(text.begin(), text.end());
+namespace {
+
+// Builds the value from the parser's events and stops the parser the moment one more array or
+// object would open beyond the limit. The parser itself keeps its state in a vector, not on
+// the call stack, so a refused text costs no recursion either.
+class LimitedBuilder {
+ public:
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  LimitedBuilder(Json& root, std::size_t maxDepth) : root_(root), maxDepth_(maxDepth) {}
+
+  bool null() { return Put(nullptr) != nullptr; }
+  bool boolean(bool v) { return Put(v) != nullptr; }
+  bool number_integer(Json::number_integer_t v) { return Put(v) != nullptr; }
+  bool number_unsigned(Json::number_unsigned_t v) { return Put(v) != nullptr; }
+  bool number_float(Json::number_float_t v, const string_t&) { return Put(v) != nullptr; }
+  bool string(string_t& v) { return Put(std::move(v)) != nullptr; }
+  bool binary(binary_t& v) { return Put(Json::binary(std::move(v))) != nullptr; }
+  bool start_object(std::size_t) { return Open(Json::object()); }
+  bool start_array(std::size_t) { return Open(Json::array()); }
+  bool key(string_t& k) {
+    // A repeated key keeps the last value, as the library's own parser does.
+    member_ = &(*open_.back())[k];
     return true;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    out = nullptr;
+  }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  template <typename Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    error = e.what();
     return false;
   }
+
+  std::string error;
+
+ private:
+  template <typename V>
+  Json* Put(V&& v) {
+    if (open_.empty()) {
+      root_ = Json(std::forward<V>(v));
+      return &root_;
+    }
+    Json* top = open_.back();
+    if (top->is_array()) {
+      top->emplace_back(std::forward<V>(v));
+      return &top->back();
+    }
+    *member_ = Json(std::forward<V>(v));
+    return member_;
+  }
+  bool Open(Json container) {
+    if (open_.size() >= maxDepth_) {
+      error = "nested deeper than " + std::to_string(maxDepth_) + " levels";
+      return false;
+    }
+    // Only the innermost container grows, so pointers into the outer ones stay valid.
+    open_.push_back(Put(std::move(container)));
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  Json& root_;
+  std::size_t maxDepth_;
+  std::vector<Json*> open_;
+  Json* member_ = nullptr;
+};
+
+}  // namespace
+
+bool Parse(std::string_view text, Json& out, std::string* error, const ParseLimits& limits) {
+  out = nullptr;
+  if (text.size() > limits.maxBytes) {
+    if (error)
+      *error = std::to_string(text.size()) + " bytes, above the limit of " + std::to_string(limits.maxBytes);
+    return false;
+  }
+  Json value;
+  LimitedBuilder builder(value, limits.maxDepth);
+  bool ok = false;
+  try {
+    ok = Json::sax_parse(text.begin(), text.end(), &builder);
+  } catch (const std::exception& e) {
+    builder.error = e.what();
+  }
+  if (!ok) {
+    if (error) *error = builder.error.empty() ? std::string("malformed JSON") : builder.error;
+    return false;
+  }
+  out = std::move(value);
+  return true;
 }
 
 std::string Dump(const Json& value, int indent) {

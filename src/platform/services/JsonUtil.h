@@ -13,6 +13,9 @@
 // Every reader takes a default and can report what happened through a JsonStatus.
 #pragma once
 
+#include <spdlog/fmt/fmt.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -33,12 +36,28 @@ enum class JsonStatus {
 
 namespace json {
 
-// Parses text into `out`; false (out is null, the parser's message in *error) on malformed input.
+// The limits of every JSON text the client reads from the network or from disk. They are
+// enforced while parsing: a text nested deeper or longer than this is refused before any
+// value of it exists, so nothing recursive (a copy, a dump, a comparison) ever meets a value
+// nested deeper than maxDepth. The game's own replies nest a handful of levels.
+struct ParseLimits {
+  std::size_t maxDepth = 64;                // arrays and objects open at once
+  std::size_t maxBytes = 16 * 1024 * 1024;  // length of the text
+};
+
+// Parses text into `out`; false (out is null, the reason in *error) on malformed input or on
+// a text beyond `limits`.
 // (Returning std::optional<Json> trips g++ 12's maybe-uninitialized warning in callers.)
-bool Parse(std::string_view text, Json& out, std::string* error = nullptr);
+bool Parse(std::string_view text, Json& out, std::string* error = nullptr, const ParseLimits& limits = {});
 
 // Serialises; invalid UTF-8 in strings is replaced instead of throwing.
 std::string Dump(const Json& value, int indent = -1);
+
+// A value for a log line, dumped only when the line is written: a log that is off formats
+// nothing. log::Debug("G_ACB reply: {}", json::ForLog(reply));
+struct ForLog {
+  const Json& value;
+};
 
 // The member `key` of `object`, or nullptr when `object` is not an object or has no such key.
 const Json* Find(const Json& object, std::string_view key);
@@ -71,3 +90,12 @@ int64_t TruncateToInt64(double value);
 
 }  // namespace json
 }  // namespace lv
+
+template <>
+struct fmt::formatter<lv::json::ForLog> : fmt::formatter<std::string_view> {
+  template <typename FormatContext>
+  auto format(const lv::json::ForLog& v, FormatContext& ctx) const {
+    const std::string text = lv::json::Dump(v.value);
+    return fmt::formatter<std::string_view>::format(std::string_view(text), ctx);
+  }
+};

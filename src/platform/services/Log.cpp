@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <mutex>
-#include <regex>
 #include <vector>
 
 namespace lv::log {
@@ -79,21 +79,128 @@ spdlog::level::level_enum ParseLevel(const std::string& name) {
   return lvl;
 }
 
-const std::regex& JsonKeyPattern() {
-  static const std::regex re(
-      R"re(("(?:access_token|accessToken|AccessTokenString|admin_token|adminToken|password|token|secret)"\s*:\s*")((?:[^"\\]|\\.)*)")re");
-  return re;
+// The keys whose values are masked, in JSON ("access_token": "…") and in queries (token=…).
+constexpr std::string_view kJsonKeys[] = {"access_token", "accessToken", "AccessTokenString",
+                                          "admin_token",  "adminToken",  "password",
+                                          "token",        "secret"};
+constexpr std::string_view kQueryKeys[] = {
+    "access_token", "AccessTokenString", "admin_token", "adminToken", "password", "token", "secret"};
+constexpr std::string_view kSchemes[] = {"Bearer", "OAuth"};
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsTokenChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::string_view("._~+/=-").find(c) != std::string_view::npos;
 }
 
-const std::regex& QueryKeyPattern() {
-  static const std::regex re(
-      R"re(\b(access_token|AccessTokenString|admin_token|adminToken|password|token|secret)=([^&\s"']+))re");
-  return re;
+// The key of `keys` that `text` holds at `at`, or empty.
+std::string_view KeyAt(std::string_view text, std::size_t at, const std::string_view* keys, std::size_t n) {
+  std::string_view found;
+  for (std::size_t i = 0; i < n; ++i)
+    if (text.substr(at, keys[i].size()) == keys[i] && keys[i].size() > found.size()) found = keys[i];
+  return found;
 }
 
-const std::regex& BearerPattern() {
-  static const std::regex re(R"re(\b(Bearer|OAuth)\s+[A-Za-z0-9._~+/=-]+)re");
-  return re;
+// Each step below walks the line once (no backtracking): a reply dump may be hundreds of
+// kilobytes long and is masked on every write.
+
+// "key" : "value" -> "key" : "***" for the credential keys; a value without its closing quote
+// is left alone.
+std::string MaskJsonValues(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  std::size_t i = 0;
+  while (i < in.size()) {
+    if (in[i] != '"') {
+      out += in[i++];
+      continue;
+    }
+    std::string_view key = KeyAt(in, i + 1, kJsonKeys, std::size(kJsonKeys));
+    std::size_t j = i + 1 + key.size();
+    if (key.empty() || j >= in.size() || in[j] != '"') {
+      out += in[i++];
+      continue;
+    }
+    ++j;
+    while (j < in.size() && IsSpace(in[j])) ++j;
+    if (j >= in.size() || in[j] != ':') {
+      out += in[i++];
+      continue;
+    }
+    ++j;
+    while (j < in.size() && IsSpace(in[j])) ++j;
+    if (j >= in.size() || in[j] != '"') {
+      out += in[i++];
+      continue;
+    }
+    std::size_t k = j + 1;
+    while (k < in.size() && in[k] != '"') k += in[k] == '\\' ? 2 : 1;
+    if (k >= in.size()) {  // never closed: the rest is no JSON value we can tell apart
+      out.append(in.substr(i));
+      break;
+    }
+    out.append(in.substr(i, j + 1 - i));
+    out += kMask;
+    out += '"';
+    i = k + 1;
+  }
+  return out;
+}
+
+// key=value (a word boundary before the key) -> key=***.
+std::string MaskQueryValues(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  std::size_t i = 0;
+  while (i < in.size()) {
+    const bool boundary = i == 0 || !IsWordChar(in[i - 1]);
+    std::string_view key = boundary ? KeyAt(in, i, kQueryKeys, std::size(kQueryKeys)) : std::string_view();
+    std::size_t j = i + key.size();
+    auto valueChar = [&](std::size_t at) {
+      const char c = in[at];
+      return !(c == '&' || IsSpace(c) || c == '"' || c == '\'');
+    };
+    if (key.empty() || j + 1 >= in.size() || in[j] != '=' || !valueChar(j + 1)) {
+      out += in[i++];
+      continue;
+    }
+    std::size_t k = j + 1;
+    while (k < in.size() && valueChar(k)) ++k;
+    out.append(key);
+    out += '=';
+    out += kMask;
+    i = k;
+  }
+  return out;
+}
+
+// Bearer <token> / OAuth <token> -> Bearer *** / OAuth ***.
+std::string MaskSchemes(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  std::size_t i = 0;
+  while (i < in.size()) {
+    const bool boundary = i == 0 || !IsWordChar(in[i - 1]);
+    std::string_view scheme = boundary ? KeyAt(in, i, kSchemes, std::size(kSchemes)) : std::string_view();
+    std::size_t j = i + scheme.size();
+    std::size_t k = j;
+    std::size_t end = j;
+    if (!scheme.empty()) {
+      while (k < in.size() && IsSpace(in[k])) ++k;
+      end = k;
+      while (end < in.size() && IsTokenChar(in[end])) ++end;
+    }
+    if (scheme.empty() || k == j || end == k) {
+      out += in[i++];
+      continue;
+    }
+    out.append(scheme);
+    out += ' ';
+    out += kMask;
+    i = end;
+  }
+  return out;
 }
 
 }  // namespace
@@ -171,9 +278,9 @@ std::string Redact(std::string_view text) {
   const bool maybe = std::any_of(std::begin(kHints), std::end(kHints),
                                  [&](std::string_view h) { return out.find(h) != std::string::npos; });
   if (maybe) {
-    out = std::regex_replace(out, JsonKeyPattern(), "$1***\"");
-    out = std::regex_replace(out, QueryKeyPattern(), "$1=***");
-    out = std::regex_replace(out, BearerPattern(), "$1 ***");
+    out = MaskJsonValues(out);
+    out = MaskQueryValues(out);
+    out = MaskSchemes(out);
   }
   return out;
 }

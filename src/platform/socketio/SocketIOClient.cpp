@@ -735,9 +735,10 @@ struct SocketIOClient::Impl {
   }
 
   void OnPacket(const std::shared_ptr<Connection>& c, std::string_view text) {
-    auto p = socketio::ParsePacket(text);
+    std::string why;
+    auto p = socketio::ParsePacket(text, &why);
     if (!p) {
-      spdlog::warn("[SocketIO] malformed packet ignored: {}", text.substr(0, 80));
+      spdlog::warn("[SocketIO] packet of {} bytes refused ({}): {}", text.size(), why, text.substr(0, 80));
       return;
     }
     if (p->nsp != "/") return;  // only the default namespace is ours

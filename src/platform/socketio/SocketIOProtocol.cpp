@@ -1,6 +1,9 @@
 #include "platform/socketio/SocketIOProtocol.h"
 
+#include <algorithm>
 #include <cctype>
+
+#include "platform/services/JsonUtil.h"
 
 namespace lv::socketio {
 
@@ -90,29 +93,38 @@ std::optional<Endpoint> ParseUrl(const std::string& url, std::string* error) {
 }
 
 std::optional<Handshake> ParseHandshake(std::string_view text) {
-  auto j = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (!j.is_object()) return std::nullopt;
+  nlohmann::ordered_json j;
+  if (!json::Parse(text, j) || !j.is_object()) return std::nullopt;
   Handshake h;
   if (auto it = j.find("sid"); it != j.end() && it->is_string()) h.sid = it->get<std::string>();
-  auto number = [&](const char* key, int64_t& out) {
-    if (auto it = j.find(key); it != j.end() && it->is_number() && it->get<double>() > 0)
-      out = static_cast<int64_t>(it->get<double>());
+  // A value that is no positive number keeps the default; any other is clamped while still a
+  // double, before it becomes an integer.
+  auto number = [&](const char* key, int64_t& out, int64_t lo, int64_t hi) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number()) return;
+    const double v = it->get<double>();
+    if (!(v > 0)) return;
+    out = static_cast<int64_t>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi)));
   };
-  number("pingInterval", h.pingInterval);
-  number("pingTimeout", h.pingTimeout);
-  number("maxPayload", h.maxPayload);
+  number("pingInterval", h.pingInterval, Handshake::kMinMs, Handshake::kMaxMs);
+  number("pingTimeout", h.pingTimeout, Handshake::kMinMs, Handshake::kMaxMs);
+  number("maxPayload", h.maxPayload, 1, Handshake::kMaxPayloadLimit);
   return h;
 }
 
-std::optional<Packet> ParsePacket(std::string_view text) {
-  if (text.empty() || text[0] < '0' || text[0] > '6') return std::nullopt;
+std::optional<Packet> ParsePacket(std::string_view text, std::string* error) {
+  auto fail = [&](std::string why) -> std::optional<Packet> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  if (text.empty() || text[0] < '0' || text[0] > '6') return fail("unknown packet type");
   Packet p;
   p.type = static_cast<SocketPacket>(text[0]);
   text.remove_prefix(1);
   if (p.type == SocketPacket::BinaryEvent || p.type == SocketPacket::BinaryAck) {
     // "<attachments>-" precedes the namespace; we do not take binary attachments.
     size_t dash = text.find('-');
-    if (dash == std::string_view::npos) return std::nullopt;
+    if (dash == std::string_view::npos) return fail("binary packet without its attachment count");
     text.remove_prefix(dash + 1);
   }
   if (!text.empty() && text[0] == '/') {
@@ -123,13 +135,13 @@ std::optional<Packet> ParsePacket(std::string_view text) {
   size_t digits = 0;
   while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
   if (digits > 0) {
-    if (digits > 19) return std::nullopt;
+    if (digits > 19) return fail("acknowledgement id too long");
     p.ackId = std::stoull(std::string(text.substr(0, digits)));
     text.remove_prefix(digits);
   }
   if (!text.empty()) {
-    p.payload = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (p.payload.is_discarded()) return std::nullopt;
+    std::string why;
+    if (!json::Parse(text, p.payload, &why)) return fail("payload refused: " + why);
   }
   return p;
 }

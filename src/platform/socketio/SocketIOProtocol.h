@@ -45,12 +45,18 @@ enum class SocketPacket : char {
   BinaryAck = '6'
 };
 
-// The values of the Engine.IO open packet.
+// The values of the Engine.IO open packet. Whatever the server writes, they are brought into
+// these ranges, so that the client's arithmetic on them stays defined: a value of 9e18 or
+// 1e300 milliseconds is an hour, not an overflow.
 struct Handshake {
+  static constexpr int64_t kMinMs = 1;
+  static constexpr int64_t kMaxMs = 3600 * 1000;
+  static constexpr int64_t kMaxPayloadLimit = int64_t{1} << 30;
+
   std::string sid;
-  int64_t pingInterval = 25000;  // milliseconds
-  int64_t pingTimeout = 20000;   // milliseconds
-  int64_t maxPayload = 1000000;  // bytes
+  int64_t pingInterval = 25000;  // milliseconds, kMinMs..kMaxMs
+  int64_t pingTimeout = 20000;   // milliseconds, kMinMs..kMaxMs
+  int64_t maxPayload = 1000000;  // bytes, 1..kMaxPayloadLimit
 };
 std::optional<Handshake> ParseHandshake(std::string_view json);
 
@@ -61,8 +67,9 @@ struct Packet {
   std::optional<uint64_t> ackId;
   nlohmann::ordered_json payload;  // null when the packet carries none
 };
-// Returns nullopt for text that is not a well-formed packet (unknown type, bad JSON).
-std::optional<Packet> ParsePacket(std::string_view text);
+// Returns nullopt for text that is not a well-formed packet (unknown type, bad JSON, JSON
+// beyond the parse limits of platform/services/JsonUtil.h), with the reason in *error.
+std::optional<Packet> ParsePacket(std::string_view text, std::string* error = nullptr);
 
 // The whole WebSocket frame of an event with one argument: 42["name",arg].
 std::string EncodeEvent(const std::string& event, const nlohmann::ordered_json& arg);

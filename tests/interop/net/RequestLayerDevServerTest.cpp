@@ -1,7 +1,6 @@
 // The request layer on the real Socket.IO client against the dev server and its fault
 // injection: whatever goes wrong, every request's callback runs exactly once.
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,7 +14,6 @@
 #include "core/Localization.h"
 #include "core/Singleton.h"
 #include "core/Utility.h"
-#include "interop/socketio/NodeProcess.h"
 #include "net/SocketController.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
@@ -23,39 +21,13 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/services/Log.h"
 #include "platform/socketio/SocketIOClient.h"
+#include "support/DevServer.h"
 
 namespace lv {
 namespace {
 
 using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
-
-constexpr const char* kToken = "interop-admin-token";
-
-size_t Collect(char* data, size_t size, size_t n, void* out) {
-  static_cast<std::string*>(out)->append(data, size * n);
-  return size * n;
-}
-
-// POST /admin/<what> with a JSON body; returns the answer.
-Json Admin(int port, const std::string& what, const Json& body) {
-  CURL* curl = curl_easy_init();
-  std::string answer;
-  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/admin/" + what;
-  const std::string payload = body.dump();
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-  headers = curl_slist_append(headers, (std::string("Authorization: Bearer ") + kToken).c_str());
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, payload.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 5L);
-  curl_easy_perform(curl);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
-  return Json::parse(answer, nullptr, false);
-}
 
 // True once the process shows as stopped ("T") in /proc.
 bool WaitStopped(pid_t pid) {
@@ -78,7 +50,8 @@ class RequestLayerDevServerTest : public ::testing::Test {
     SocketController::storedRequestsInClient.clear();
     SocketController::storedRequestsInServer.clear();
     ASSERT_TRUE(Localization::Init());
-    port_ = server_.Start(script_, {"--port", "0", "--seed", "7", "--admin-token", kToken});
+    ASSERT_GT(server_.port(), 0) << "the dev server did not start";
+    port_ = server_.port();
     // Engine time and the device clock move together, so the watchdog's age checks agree
     // with its timer.
     Utility::SetClockForTesting([c = clock_] { return 1700000000.0 + c->now(); });
@@ -159,8 +132,7 @@ class RequestLayerDevServerTest : public ::testing::Test {
     for (int id = 0; id < sent_; ++id) EXPECT_EQ(calls_[id], 1) << "request " << id;
   }
 
-  std::string script_ = std::string(LETTROVEX_SOURCE_DIR) + "/devserver/server.js";
-  testing::NodeProcess server_;
+  test::DevServer server_{"--seed 7"};
   int port_ = 0;
   std::shared_ptr<SteppedClock> clock_ = std::make_shared<SteppedClock>();
   std::unique_ptr<Engine> engine_;
@@ -170,16 +142,16 @@ class RequestLayerDevServerTest : public ::testing::Test {
 };
 
 TEST_F(RequestLayerDevServerTest, DroppedAcknowledgementsAreRecoveredByTheWatchdog) {
-  ASSERT_EQ(Admin(port_, "drop-acks", Json{{"count", 3}})["ok"], true);
+  ASSERT_EQ(server_.Admin("drop-acks", Json{{"count", 3}})["ok"], true);
   SendBatch(6);
   ExpectEachCallbackOnce();
 }
 
 TEST_F(RequestLayerDevServerTest, AConnectionClosedMidRequestLosesNothing) {
-  ASSERT_EQ(Admin(port_, "delay", Json{{"ack", 0}, {"reply", 300}, {"count", 4}})["ok"], true);
+  ASSERT_EQ(server_.Admin("delay", Json{{"ack", 0}, {"reply", 300}, {"count", 4}})["ok"], true);
   SendBatch(4);
   ASSERT_TRUE(RunUntil([] { return SocketController::storedRequestsInServer.size() == 4; }, 5s));
-  ASSERT_EQ(Admin(port_, "close-socket", Json{{"all", true}})["ok"], true);
+  ASSERT_EQ(server_.Admin("close-socket", Json{{"all", true}})["ok"], true);
   // The server keeps the four replies it could not send for the player's next sign-in, which
   // the next request on the new connection brings about ("SR_SC"). The dev server hands kept
   // replies out only at a sign-in that comes after they were due, hence the pause.
@@ -189,16 +161,15 @@ TEST_F(RequestLayerDevServerTest, AConnectionClosedMidRequestLosesNothing) {
 }
 
 TEST_F(RequestLayerDevServerTest, AServerRestartedOnTheSamePortLosesNothingUnacknowledged) {
-  server_.Signal(SIGSTOP);
+  server_.process().Signal(SIGSTOP);
   // The stop takes effect asynchronously; a request the server still handled would be
   // acknowledged and then lost with it, which no client can recover.
-  ASSERT_TRUE(WaitStopped(server_.pid()));
+  ASSERT_TRUE(WaitStopped(server_.process().pid()));
   SendBatch(5);  // never reach the frozen server's game
   RunUntil([] { return false; }, 300ms);
-  server_.Kill();
+  server_.process().Kill();
   RunUntil([] { return false; }, 300ms);
-  ASSERT_EQ(server_.Start(script_, {"--port", std::to_string(port_), "--seed", "7", "--admin-token", kToken}),
-            port_);
+  ASSERT_TRUE(server_.Restart());
   // The new server knows no session: the requests come back as "SR_SC", the layer signs in
   // again and repeats them.
   ExpectEachCallbackOnce();

@@ -1,6 +1,6 @@
-#include "CoreFixture.h"
 #include "core/ForegroundEffectHandler.h"
 #include "platform/engine/Graphic.h"
+#include "unit/core/CoreFixture.h"
 
 namespace lv {
 namespace {

@@ -1,9 +1,9 @@
-#include "CoreFixture.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "platform/services/Device.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
+#include "unit/core/CoreFixture.h"
 
 namespace lv {
 namespace {

@@ -1,6 +1,6 @@
-#include "CoreFixture.h"
 #include "core/EventManager.h"
 #include "core/Singleton.h"
+#include "unit/core/CoreFixture.h"
 
 namespace lv {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "DataTestWorld.h"
 #include "data/DataChallenge.h"
 #include "data/DataWaitingBoard.h"
+#include "unit/data/DataTestWorld.h"
 
 namespace lv {
 namespace {

@@ -3,9 +3,9 @@
 #include <cfloat>
 #include <nlohmann/json.hpp>
 
-#include "DataTestWorld.h"
 #include "core/Utility.h"
 #include "data/DataPlayer.h"
+#include "unit/data/DataTestWorld.h"
 
 namespace lv {
 namespace {

@@ -8,13 +8,13 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "DataTestWorld.h"
 #include "data/DataChallenge.h"
 #include "data/DataHotPlayer.h"
 #include "data/DataPlayer.h"
 #include "data/DataRequest.h"
 #include "data/DataSingleMessage.h"
 #include "data/DataWaitingBoard.h"
+#include "unit/data/DataTestWorld.h"
 
 namespace lv {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "DataTestWorld.h"
 #include "core/Utility.h"
 #include "data/DataHotPlayer.h"
 #include "data/DataLetterUpgrade.h"
 #include "data/DataRequest.h"
 #include "data/DataSingleMessage.h"
+#include "unit/data/DataTestWorld.h"
 
 namespace lv {
 namespace {

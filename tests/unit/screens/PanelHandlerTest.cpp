@@ -1,6 +1,6 @@
-#include "../core/CoreFixture.h"
 #include "platform/engine/CanvasGroup.h"
 #include "screens/PanelHandler.h"
+#include "unit/core/CoreFixture.h"
 
 namespace lv {
 namespace {

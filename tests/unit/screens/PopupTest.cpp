@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "../core/CoreFixture.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Tween.h"
@@ -13,6 +12,7 @@
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
+#include "unit/core/CoreFixture.h"
 
 namespace lv {
 namespace {

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "TempAppFolders.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "platform/engine/Engine.h"
@@ -15,6 +14,7 @@
 #include "platform/services/Preferences.h"
 #include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
+#include "support/TempAppFolders.h"
 #include "words/Dictionary.h"
 
 namespace lv {

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <memory>
 
-#include "TempAppFolders.h"
 #include "core/Constants.h"
 #include "core/GlobalData.h"
 #include "core/Singleton.h"
@@ -17,6 +16,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/services/Folders.h"
 #include "platform/services/Preferences.h"
+#include "support/TempAppFolders.h"
 #include "words/Dictionary.h"
 #include "words/PlayerLetterPlacement.h"
 #include "words/ValidateWord.h"

@@ -94,5 +94,25 @@ TEST(WordListLoad, LookupsBetweenSlicesSeeTheWordsAddedSoFar) {
   EXPECT_TRUE(tree.check(std::string_view("W1199")));
 }
 
+// No board is wider than 12 letters: a longer line is skipped like an empty one, also when it
+// is megabytes long, and 12 letters in any script still count.
+TEST(WordListLoad, LinesLongerThanTheLargestBoardAreSkipped) {
+  const std::string twelve = "ABCDEFGHIJKL", turkish12 = "ŞİĞÜÖÇIİŞĞÜÖ";
+  const std::string text = twelve + "\n" + twelve + "M\n" + turkish12 + "\n" + turkish12 + "Ç\n" +
+                           std::string(30 * 1024 * 1024, 'A') + "\nEV\n";
+  std::istringstream in(text);
+  TreeRoot tree;
+  int32_t linesRead = 0;
+  WordListLoad load(in, tree, linesRead);
+  RunToEnd(load, linesRead);
+  EXPECT_EQ(load.wordCount(), 3);
+  EXPECT_EQ(load.skippedLines(), 3);
+  EXPECT_EQ(linesRead, 7);
+  for (const std::string& w : {twelve, turkish12, std::string("EV")})
+    EXPECT_TRUE(tree.check(std::string_view(w))) << w;
+  EXPECT_FALSE(tree.check(std::string_view(twelve + "M")));
+  EXPECT_FALSE(tree.check(std::string_view("AAAAAAAAAAAA")));
+}
+
 }  // namespace
 }  // namespace lv

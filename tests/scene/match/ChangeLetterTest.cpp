@@ -1,0 +1,106 @@
+// The letter-change offer: its price, paying through the price button, the request and what
+// its reply changes; the price button's two states.
+#include <gtest/gtest.h>
+
+#include "economy/ButtonPurchaseHandler.h"
+#include "match/PanelHandlerChangeLetterPopup.h"
+#include "platform/ui/Text.h"
+#include "scene/match/TurnFixture.h"
+
+namespace lv::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class ChangeLetterTest : public TurnFixture {
+ protected:
+  PanelHandlerChangeLetterPopup* p = nullptr;
+  struct Sent {
+    std::string code;
+    Json data;
+    std::function<void(const Json&)> reply;
+  };
+  std::vector<Sent> sent;
+  std::vector<int32_t> rackUpdates;
+
+  void SetUp() override {
+    PanelHandlerChangeLetterPopup::hooks() = {};
+    PanelHandlerChangeLetterPopup::hooks().request = [this](const std::string& code, Json data,
+                                                            std::function<void(const Json&)> cb) {
+      sent.push_back({code, std::move(data), std::move(cb)});
+    };
+    PanelHandlerChangeLetterPopup::hooks().updatePlayerLetters = [this](int32_t i) {
+      rackUpdates.push_back(i);
+    };
+    board->id = "b-1";
+    Load([this](Element& root) { p = BuildChangeLetterPopup(root); });
+    me->letters = {"A", "B", "C", "D", "E", "F", "G"};
+    me->recycle = 2;
+    me->gold = 100;
+  }
+  void TearDown() override {
+    PanelHandlerChangeLetterPopup::hooks() = {};
+    TurnFixture::TearDown();
+  }
+};
+
+TEST_F(ChangeLetterTest, PayingSendsTheChangeAndTheReplyUpdatesRackGoldAndCounter) {
+  EXPECT_FALSE(p->isShown());
+  PanelHandlerChangeLetterPopup::OfferLetterChange("C", 2);
+  EXPECT_TRUE(p->isShown());
+  EXPECT_EQ(p->textFieldTitle->text, "Change Letter");
+  EXPECT_EQ(p->textFieldLetter->text, "C");
+  ButtonPurchaseHandler* b = p->buttonPurchase;
+  EXPECT_TRUE(b->hasCurrency);
+  EXPECT_EQ(b->textCurrencyAmount1->text, "40");
+  EXPECT_EQ(b->textBuyItemWithCurrency->text, "Purchase");
+  EXPECT_TRUE(b->panelPurchaseItem->activeSelf());
+  EXPECT_FALSE(b->panelBuyCurrency->activeSelf());
+  EXPECT_EQ(b->textInfoInefficientCurrency->text, "");
+
+  b->buyItem();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].code, "CH_PL");
+  EXPECT_EQ(sent[0].data, (Json{{"bid", "b-1"}, {"letter", "C"}, {"place", "2"}}));
+  engine->advanceFor(0.7, 0.05);
+  EXPECT_FALSE(p->isShown());
+  EXPECT_EQ(me->gold, 100);  // nothing changes before the reply
+
+  sent[0].reply(Json{{"data", {{"letters", {"A", "B", "D", "E", "F", "G", "Z"}}}}});
+  EXPECT_EQ(me->letters, (std::vector<std::string>{"A", "B", "D", "E", "F", "G", "Z"}));
+  EXPECT_EQ(rackUpdates, (std::vector<int32_t>{2}));
+  EXPECT_EQ(me->gold, 60);
+  EXPECT_EQ(me->recycle, 3);
+  EXPECT_EQ(PanelHandlerChangeLetterPopup::ChangePrice(), 50);
+
+  // A reply without a readable rack changes nothing.
+  sent[0].reply(Json{{"data", {{"letters", "oops"}}}});
+  EXPECT_EQ(me->gold, 60);
+  EXPECT_EQ(me->recycle, 3);
+}
+
+TEST_F(ChangeLetterTest, NotEnoughGoldShowsTheShortfallAndSendsNothing) {
+  me->gold = 39;
+  PanelHandlerChangeLetterPopup::OfferLetterChange("C", 2);
+  ButtonPurchaseHandler* b = p->buttonPurchase;
+  EXPECT_FALSE(b->hasCurrency);
+  EXPECT_FALSE(b->panelPurchaseItem->activeSelf());
+  EXPECT_TRUE(b->panelBuyCurrency->activeSelf());
+  EXPECT_EQ(b->textCurrencyAmount2->text, "40");
+  EXPECT_EQ(b->textInfoInefficientCurrency->text, "Insufficient Gold");
+  b->buyItem();
+  engine->advanceFrames(2, 0.05);
+  EXPECT_TRUE(sent.empty());
+
+  // Gems: the other balance is compared, exactly equal can pay.
+  me->gem = 5;
+  int paid = 0;
+  b->init(ButtonPurchaseHandler::CurrencyFrom(7), 5, "Duel", [&] { ++paid; });
+  EXPECT_EQ(b->currency, ButtonPurchaseHandler::Currency::Gem);
+  EXPECT_TRUE(b->hasCurrency);
+  b->buyItem();
+  EXPECT_EQ(paid, 1);
+}
+
+}  // namespace
+}  // namespace lv::test

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "platform/engine/Log.h"
+#include "platform/services/CredentialStore.h"
+#include "platform/services/Device.h"
+#include "platform/services/Files.h"
+#include "platform/services/Folders.h"
+#include "platform/services/Log.h"
+#include "platform/services/Preferences.h"
+#include "platform/services/Services.h"
+#include "support/TempDir.h"
+
+namespace lv {
+namespace {
+namespace fs = std::filesystem;
+
+EnvironmentLookup FakeEnv(std::map<std::string, std::string> values) {
+  return [values = std::move(values)](const std::string& name) -> std::optional<std::string> {
+    auto it = values.find(name);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+TEST(Folders, XdgVariablesAndFallbacks) {
+  const auto xdg = FakeEnv({{"HOME", "/home/u"},
+                            {"XDG_CONFIG_HOME", "/x/conf"},
+                            {"XDG_DATA_HOME", "/x/data"},
+                            {"XDG_CACHE_HOME", "relative/ignored"}});
+  EXPECT_EQ(DefaultFolder(FolderKind::Config, xdg), "/x/conf/lettrovex");
+  EXPECT_EQ(DefaultFolder(FolderKind::Data, xdg), "/x/data/lettrovex");
+  EXPECT_EQ(DefaultFolder(FolderKind::Cache, xdg), "/home/u/.cache/lettrovex");
+  const auto bare = FakeEnv({{"HOME", "/home/u"}});
+  EXPECT_EQ(DefaultFolder(FolderKind::Config, bare), "/home/u/.config/lettrovex");
+  EXPECT_EQ(DefaultFolder(FolderKind::Data, bare), "/home/u/.local/share/lettrovex");
+
+  Settings s;
+  s.dataDir = "/given/data";
+  const Folders f = ResolveFolders(s, xdg);
+  EXPECT_EQ(f.data, "/given/data");
+  EXPECT_EQ(f.config, "/x/conf/lettrovex");
+  EXPECT_EQ(f.resources, LETTROVEX_DEFAULT_RESOURCE_DIR);
+}
+
+TEST(Folders, TextResourcesByNameStayInsideTheFolder) {
+  test::TempDir dir;
+  fs::create_directories(dir / "res" / "texts");
+  std::ofstream(dir / "res" / "words_tr_lte12.txt") << "ABA\nABACI\n";
+  std::ofstream(dir / "res" / "texts" / "table.json") << "{}";
+  std::ofstream(dir / "secret.txt") << "outside";
+  const fs::path res = dir / "res";
+  EXPECT_EQ(ReadTextResource(res, "words_tr_lte12"), "ABA\nABACI\n");
+  EXPECT_EQ(ReadTextResource(res, "words_tr_lte12.txt"), "ABA\nABACI\n");
+  EXPECT_EQ(ReadTextResource(res, "texts/table.json"), "{}");
+  for (const char* refused : {"../secret", "../secret.txt", "texts/../../secret", "", "missing"})
+    EXPECT_FALSE(ReadTextResource(res, refused).has_value()) << refused;
+  EXPECT_FALSE(ReadTextResource(res, (dir / "secret.txt").string()).has_value());
+}
+
+TEST(Device, IdentifierIsStableAndRepairedWhenDamaged) {
+  test::TempDir dir;
+  const std::string first = LoadOrCreateDeviceIdentifier(dir.path());
+  EXPECT_EQ(first.size(), 32u);
+  EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(LoadOrCreateDeviceIdentifier(dir.path()), first);
+
+  test::TempDir other;
+  EXPECT_NE(LoadOrCreateDeviceIdentifier(other.path()), first);
+
+  std::ofstream(dir / "device-id") << "not an id";
+  const std::string repaired = LoadOrCreateDeviceIdentifier(dir.path());
+  EXPECT_EQ(repaired.size(), 32u);
+  EXPECT_NE(repaired, first);
+  EXPECT_EQ(LoadOrCreateDeviceIdentifier(dir.path()), repaired);
+}
+
+TEST(Device, SystemLanguageFromTheLocale) {
+  using Env = std::map<std::string, std::string>;
+  const std::pair<Env, std::string> rows[] = {
+      {{{"LANG", "tr_TR.UTF-8"}}, "tr"},
+      {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "tr_TR"}}, "tr"},
+      {{{"LANG", "tr_TR.UTF-8"}, {"LC_ALL", "de_DE.UTF-8"}}, "de"},
+      {{{"LANG", "TR"}}, "tr"},
+      {{{"LANG", "C.UTF-8"}}, "en"},
+      {{{"LANG", "POSIX"}}, "en"},
+      {{{"LC_ALL", ""}, {"LANG", "tr_TR"}}, "tr"},
+      {{}, "en"},
+  };
+  for (const auto& [env, lang] : rows) EXPECT_EQ(SystemLanguage(FakeEnv(env)), lang);
+}
+
+TEST(Services, InitWiresFoldersPreferencesCredentialsAndDevice) {
+  test::TempDir dir;
+  Settings s;
+  s.configDir = (dir / "c").string();
+  s.dataDir = (dir / "d").string();
+  s.cacheDir = (dir / "k").string();
+  s.log = true;
+  s.logFile = (dir / "client.log").string();
+  ASSERT_TRUE(InitServices(s, {"settings.conf: example problem"}, ServicesOptions{false}));
+  EngineLog("refused operation");
+  EXPECT_TRUE(fs::is_directory(dir / "k"));
+  EXPECT_EQ(AppFolders().config, dir / "c");
+  EXPECT_EQ(Credentials().Kind(), "file");
+  Prefs().SetString("lang", "tr");
+  Prefs().SetString(kAccessTokenKey, "init-wired-token");
+  ASSERT_TRUE(Prefs().Save());
+  EXPECT_TRUE(fs::exists(dir / "c" / "preferences.json"));
+  EXPECT_TRUE(fs::exists(dir / "d" / "credentials" / kAccessTokenKey));
+  EXPECT_EQ(Device().deviceIdentifier, LoadOrCreateDeviceIdentifier(dir / "d"));
+  EXPECT_EQ(Device().appVersion, LETTROVEX_VERSION);
+  log::Info("token {}", "init-wired-token");
+  ShutdownServices();
+  const std::string logged = files::ReadFile(dir / "client.log").value_or("");
+  EXPECT_NE(logged.find("[Engine] refused operation"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("[Settings] settings.conf: example problem"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("init-wired-token"), std::string::npos) << logged;
+
+  // Leave the process-wide services in memory for the tests that follow.
+  SetCredentials(nullptr);
+  Prefs() = Preferences();
+  log::ForgetAllSecrets();
+  log::Init(log::LogOptions{});
+  SetEngineLogSink(nullptr);
+}
+
+}  // namespace
+}  // namespace lv
