@@ -2,14 +2,18 @@
 // as a node child process) against the same dev server in the same run. Every request is
 // the game's "CH_SR" envelope; the server answers "_RCA_" and then the reply.
 //
-//   RoundTrip:   one request at a time on one connection, emit -> "_RCA_" -> reply; p50/p99.
+//   RoundTrip:   one request at a time on one connection, emit -> "_RCA_" -> reply (the game's
+//                case: one connection, a request at a time); p50/p99 and the client's CPU
+//                time per request (getrusage of this process: the client's I/O thread and the
+//                thread that runs the handlers).
 //   Throughput:  `connections` connections, each keeping kWindow requests outstanding (the
 //                next one goes out as a reply comes in); requests per second, the client's
-//                CPU time per request (getrusage of this process: the clients' I/O threads
-//                and the thread that runs the handlers), and the CPU share of the busiest
-//                server process over the same interval (near 1.0: the server, not the
-//                client, set the pace).
-//   JsRoundTrip / JsThroughput: the same measurements by socket.io-client.
+//                CPU time per request, and the CPU share of the busiest server process over
+//                the same interval (near 1.0: the server, not the client, set the pace).
+//   JsRoundTrip / JsThroughput: the same measurements by socket.io-client; with several
+//                connections one JavaScript process per connection (a JavaScript program
+//                runs one thread per process, ours one I/O thread per connection), so that
+//                both sides may use as many cores.
 //   RoundTripFloor: a bare blocking WebSocket client on one thread, for scale: what is left
 //                of a round trip when the client costs next to nothing (server and kernel).
 //   RoundTripPaired: ours, ours without busy polling and the floor client, one request each
@@ -283,16 +287,20 @@ void BM_RoundTrip(benchmark::State& state) {
     if (!OneRoundTrip(queue, link)) return state.SkipWithError("reply lost");
   std::vector<double> samples;
   samples.reserve(kRounds);
+  const double cpu0 = OwnCpuSeconds();
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     if (!OneRoundTrip(queue, link)) return state.SkipWithError("reply lost");
     samples.push_back(Micros(t0));
   }
+  const double cpu = (OwnCpuSeconds() - cpu0) * 1e6 / static_cast<double>(samples.size());
   double p50 = Percentile(samples, 0.5), p99 = Percentile(samples, 0.99);
   figures["ours/p50" + PollName(state.range(0))].push_back(p50);
   figures["ours/p99" + PollName(state.range(0))].push_back(p99);
+  figures["ours/rtcpu" + PollName(state.range(0))].push_back(cpu);
   state.counters["p50_us"] = p50;
   state.counters["p99_us"] = p99;
+  state.counters["cpu_us_per_request"] = cpu;
 }
 // The default, and with busy polling off for comparison.
 BENCHMARK(BM_RoundTrip)
@@ -476,6 +484,9 @@ void BM_JsRoundTrip(benchmark::State& state) {
       figures[std::string("js/") + key].push_back(v);
       state.counters[std::string(key) + "_us"] = v;
     }
+    const double cpu = j->value("cpu_us_per_request", 0.0);
+    figures["js/rtcpu"].push_back(cpu);
+    state.counters["cpu_us_per_request"] = cpu;
   }
 }
 BENCHMARK(BM_JsRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -484,9 +495,11 @@ void BM_JsThroughput(benchmark::State& state) {
   std::string pids;
   for (pid_t p : ServerPids()) pids += (pids.empty() ? "" : ",") + std::to_string(p);
   for (auto _ : state) {
-    auto j = RunJs(Server().port(), "--mode throughput --connections " + std::to_string(state.range(0)) +
-                                        " --window " + std::to_string(kWindow) + " --count " +
-                                        std::to_string(kCount) + " --server-pids " + pids);
+    // One process per connection.
+    auto j =
+        RunJs(Server().port(), "--mode throughput --connections 1 --processes " +
+                                   std::to_string(state.range(0)) + " --window " + std::to_string(kWindow) +
+                                   " --count " + std::to_string(kCount) + " --server-pids " + pids);
     if (!j) return state.SkipWithError("socketio_js_client.js failed");
     std::string key = "/c" + std::to_string(state.range(0));
     for (auto [field, name] : {std::pair{"requests_per_s", "rate"}, std::pair{"cpu_us_per_request", "cpu"},
@@ -522,13 +535,18 @@ int main(int argc, char** argv) {
         "\nmedians of %zu / %zu runs (ours / socket.io-client); round trips against one dev server "
         "process, throughput against %d workers\n",
         figures["ours/p50"].size(), figures["js/p50"].size(), Workers());
-    std::printf("round trip p50: ours %.1f us, socket.io-client %.1f us, ratio %.2f (target <= 0.80)\n",
-                m("ours/p50"), m("js/p50"), m("ours/p50") / m("js/p50"));
+    std::printf(
+        "one connection, one request at a time (the game's case): round trip p50 ours %.1f us, "
+        "socket.io-client %.1f us, ratio %.2f (target <= 0.80); CPU per request ours %.1f us, "
+        "socket.io-client %.1f us, ratio %.2f (target <= 1.00)\n",
+        m("ours/p50"), m("js/p50"), m("ours/p50") / m("js/p50"), m("ours/rtcpu"), m("js/rtcpu"),
+        m("ours/rtcpu") / m("js/rtcpu"));
     std::printf("round trip p99: ours %.1f us, socket.io-client %.1f us\n", m("ours/p99"), m("js/p99"));
     for (const auto& [key, values] : figures)
       if (key.rfind("ours/p50/", 0) == 0)
-        std::printf("round trip p50 of ours with %s: %.1f us, ratio %.2f\n", key.c_str() + 9, Median(values),
-                    Median(values) / m("js/p50"));
+        std::printf("round trip of ours with %s: p50 %.1f us (ratio %.2f), CPU per request %.1f us\n",
+                    key.c_str() + 9, Median(values), Median(values) / m("js/p50"),
+                    m("ours/rtcpu/" + key.substr(9)));
     if (figures.count("floor/p50"))
       std::printf(
           "round trip p50 of a bare blocking client on one thread (the floor): %.1f us, %.2f of "
@@ -548,10 +566,9 @@ int main(int argc, char** argv) {
     std::string k(c);
     if (!figures.count("ours/rate" + k) || !figures.count("js/rate" + k)) continue;
     std::printf(
-        "%s connection(s) x %d outstanding: ours %.0f req/s (%.1f us CPU/req, busiest server process %.0f "
-        "%%), "
-        "socket.io-client %.0f req/s (%.1f us CPU/req, busiest server process %.0f %%); rate ratio %.2f "
-        "(target >= 1.50), CPU ratio %.2f\n",
+        "%s connection(s) x %d outstanding (socket.io-client: one process per connection): ours %.0f req/s "
+        "(%.1f us CPU/req, busiest server process %.0f %%), socket.io-client %.0f req/s (%.1f us CPU/req, "
+        "busiest server process %.0f %%); rate ratio %.2f, CPU ratio %.2f\n",
         c + 2, kWindow, m("ours/rate" + k), m("ours/cpu" + k), 100 * m("ours/server" + k), m("js/rate" + k),
         m("js/cpu" + k), 100 * m("js/server" + k), m("ours/rate" + k) / m("js/rate" + k),
         m("ours/cpu" + k) / m("js/cpu" + k));
