@@ -71,7 +71,11 @@ void BoardTile::PointerDown() {
 }
 
 void BoardTile::PointerClick() {
-  if (PlayerTile* selected = PlayerTile::selectedTile()) selected->HitToBoardTile(this);
+  if (PlayerTile* selected = PlayerTile::selectedTile()) {
+    selected->HitToBoardTile(this);
+  } else if (auto& tapped = PanelHandlerBoard::hooks().cellTapped) {
+    tapped(col, row);
+  }
 }
 
 }  // namespace lv

@@ -275,6 +275,7 @@ void PanelHandlerBoard::SetupNewRaund() {
   if (buttonPlayTheRaund) buttonPlayTheRaund->interactable = true;
   if (!Board()) return;
   InitializeNewBoard();
+  if (hooks().turnStarted) hooks().turnStarted();
   if (hooks().showRaundIntro) hooks().showRaundIntro();
 }
 

@@ -62,6 +62,12 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
     std::function<void(Image* target, const std::string& fbid, const std::string& pid)> loadPlayerPhoto;
     // The word tree of the current language; unset: the dictionary's.
     std::function<const TreeRoot*()> wordTree;
+    // A turn has been set up: the board laid out and the rack filled; unset: nothing.
+    std::function<void()> turnStarted;
+    // A tap on cell (col, row) while no rack tile is selected; unset: nothing.
+    std::function<void(int32_t col, int32_t row)> cellTapped;
+    // The shuffle button under the rack; unset: nothing.
+    std::function<void()> shuffleRack;
   };
   static Hooks& hooks();
 

@@ -240,12 +240,22 @@ PanelHandlerBoard* BuildBoardScreen(Element& parent) {
   AddImage(rack, "panel", Color{1, 1, 1, 0.12f}, true)->sliced();
   MakeButton(rack, [h] { h->ButtonClick_LetterPanel(); });
   h->letterPlaces = rack;
+  // The slots share the rack with the shuffle button at its right end.
+  constexpr float kSlotsWidth = 0.89f;
   for (int i = 0; i < 7; ++i) {
     Element* slot = rack->AddChild("Slot" + std::to_string(i));
-    const float x = (static_cast<float>(i) + 0.5f) / 7.0f;
+    const float x = kSlotsWidth * (static_cast<float>(i) + 0.5f) / 7.0f;
     slot->setAnchors({x, 0.5f}, {x, 0.5f}).setSizeDelta({56, 56});
     AddImage(slot, "rounded_small", Color{0, 0, 0, 0.18f});
   }
+  Element* shuffle = Place(rack, "ButtonShuffle", {1, 0.5f}, {-6, 0}, {44, 44});
+  AddImage(shuffle, "button_round", Color{1, 1, 1, 0.16f}, true);
+  Element* shuffleText = shuffle->AddChild("Text");
+  shuffleText->stretch();
+  AddText(shuffleText, "⇄", 24, Color::White(), TextAnchor::MiddleCenter, true);
+  MakeButton(shuffle, [] {
+    if (auto& shuffleRack = PanelHandlerBoard::hooks().shuffleRack) shuffleRack();
+  });
 
   // The buttons under the rack.
   Element* bottom = Strip(base, "PanelBottom", false, 0, 110);

@@ -75,6 +75,12 @@ void PanelHandlerScoreScreen::Start() {
 
 void PanelHandlerScoreScreen::OnDestroy() { SingleInstance<PanelHandlerScoreScreen>::Release(this); }
 
+void PanelHandlerScoreScreen::ShowBestPlay(const std::string& text) {
+  if (!textBestPlay) return;
+  textBestPlay->text = text;
+  textBestPlay->element()->SetActive(!text.empty());
+}
+
 void PanelHandlerScoreScreen::ShowPanel() {
   if (CanvasGroup* g = group()) g->alpha = 0;
   FadeInPanels();

@@ -62,6 +62,7 @@ class PanelHandlerScoreScreen : public PanelHandler {
   Text* textRecycleCount = nullptr;
   Button* buttonAddFriend = nullptr;
   Button* buttonRequestDuel = nullptr;
+  Text* textBestPlay = nullptr;  // the best play the turn allowed, when known
 
   // State of the last SetPanel.
   bool isDuelBoard = false;
@@ -76,6 +77,8 @@ class PanelHandlerScoreScreen : public PanelHandler {
   // animations. False (logged, nothing changed) when a required key is missing or unreadable.
   bool SetPanel(const Json& data);
   void ShowPanel();
+  // The line that names the best play of the turn; empty hides it.
+  void ShowBestPlay(const std::string& text);
   void InitializeNextBoard();
   void ButtonHome();
   void ButtonClickUserInteraction();

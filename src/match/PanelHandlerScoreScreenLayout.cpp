@@ -103,6 +103,11 @@ PanelHandlerScoreScreen* BuildScoreScreen(Element& parent) {
   s->imageRecycle = Picture(*card, "imageRecycle", {60, -150}, {40, 40}, "icon_recycle");
   s->textRecycleCount = Label(*card, "textRecycleCount", {115, -150}, {70, 40}, 26);
 
+  // The best play the turn allowed, between the gold row and the buttons.
+  s->textBestPlay = Label(*card, "textBestPlay", {0, -197}, {420, 30}, 18, FontStyle::Normal);
+  s->textBestPlay->color = Color{0.75f, 0.95f, 0.9f, 1};
+  s->textBestPlay->element()->SetActive(false);
+
   s->buttonAddFriend = ButtonAt(*card, "buttonAddFriend", {-60, -200}, {44, 44}, "button_round", "");
   s->buttonRequestDuel = ButtonAt(*card, "buttonRequestDuel", {60, -200}, {44, 44}, "button_round", "");
 

@@ -14,6 +14,11 @@
 
 namespace lv {
 
+std::function<bool()>& BackButtonHandler::gameTakesBack() {
+  static std::function<bool()> hook;
+  return hook;
+}
+
 void BackButtonHandler::Update() {
   if (!Input::GetKeyDown(Key::Escape)) return;
   // Escape while typing cancels the edit; it is not a back press.
@@ -57,6 +62,7 @@ void BackButtonHandler::HandleBack() {
     return;
   }
   if (scene == "Game") {
+    if (gameTakesBack() && gameTakesBack()()) return;
     if (PanelHandlerYesNoPopup* popup = PanelHandlerYesNoPopup::Instance())
       popup->ShowPanel(Localization::RETURN_MENU_TITLE(), Localization::RETURN_MENU_BODY(),
                        Localization::YES(), Localization::NO(), [] { SceneManager::LoadScene("MainMenu"); });

@@ -2,9 +2,12 @@
 //   "Login"     quit;
 //   "MainMenu"  on the lobby the quit question, on the chat back to the friends list, on the
 //               other screens back to the lobby, nothing before the first screen showed;
-//   "Game"      the question whether to return to the lobby.
+//   "Game"      the question whether to return to the lobby, unless the board screen takes
+//               the press first (its keyboard play returns the tiles laid on the board).
 // A long-lived single instance (Instance() creates it and keeps it across scene loads).
 #pragma once
+
+#include <functional>
 
 #include "core/Singleton.h"
 
@@ -14,6 +17,9 @@ class BackButtonHandler : public Singleton<BackButtonHandler> {
  public:
   // What one press of the back key does in the active scene.
   void HandleBack();
+
+  // Set by the scene "Game" while it lives: true when it used the press itself.
+  static std::function<bool()>& gameTakesBack();
 
   // Only a key press, which wakes the frame loop, makes it act.
   bool NeedsEveryFrame() const override { return false; }

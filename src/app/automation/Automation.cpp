@@ -24,6 +24,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "words/Utf8.h"
 
 namespace lv::automation {
 
@@ -372,14 +373,33 @@ class Driver : public Behaviour {
       co_await Wait::NextFrame();
       answer = Ok();
     } else if (cmd == "key") {
+      // A named key is pressed and released; one character is typed as text, as a keyboard
+      // with the system's layout delivers it.
       if (!need(1)) co_return;
-      if (args[1] != "back") {
+      static const std::map<std::string, Key> kKeys = {{"back", Key::Escape},  {"escape", Key::Escape},
+                                                       {"enter", Key::Return}, {"backspace", Key::Backspace},
+                                                       {"tab", Key::Tab},      {"space", Key::Space},
+                                                       {"left", Key::Left},    {"right", Key::Right},
+                                                       {"up", Key::Up},        {"down", Key::Down}};
+      auto named = kKeys.find(args[1]);
+      if (named != kKeys.end()) {
+        engine.inject(InputEvent::KeyEvent(InputEvent::Type::KeyDown, named->second));
+        co_await Wait::NextFrame();
+        engine.inject(InputEvent::KeyEvent(InputEvent::Type::KeyUp, named->second));
+        co_await Wait::NextFrame();
+        answer = Ok();
+        co_return;
+      }
+      const auto* p = reinterpret_cast<const unsigned char*>(args[1].data());
+      const auto* end = p + args[1].size();
+      if (p == end || DecodeUtf8(p, end) == kInvalidCodePoint || p != end) {
         answer = Fail("unknown key: " + args[1]);
         co_return;
       }
-      engine.inject(InputEvent::KeyEvent(InputEvent::Type::KeyDown, Key::Escape));
-      co_await Wait::NextFrame();
-      engine.inject(InputEvent::KeyEvent(InputEvent::Type::KeyUp, Key::Escape));
+      InputEvent t;
+      t.type = InputEvent::Type::Text;
+      t.text = args[1];
+      engine.inject(t);
       co_await Wait::NextFrame();
       answer = Ok();
     } else if (cmd == "wait") {

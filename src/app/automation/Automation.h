@@ -5,7 +5,8 @@
 //   scene                              {"ok":true,"scene":"Login"}
 //   tree [--all] [PATH]                {"ok":true,"tree":{"name","path","active","rect":[x,y,w,h],
 //                                        "text"?,"interactable"?,"children":[...]}}
-//   tap PATH | drag PATH PATH | type PATH TEXT | endedit PATH | cancel PATH | key back
+//   tap PATH | drag PATH PATH | type PATH TEXT | endedit PATH | cancel PATH
+//   key back|escape|enter|backspace|tab|space|left|right|up|down, or key C (C typed as text)
 //   wait SECONDS | waitfor PATH visible|hidden|text=TEXT [TIMEOUT]
 //   state                              {"ok":true,"state":{...}}
 //   screenshot FILE.png                {"ok":true,"file":"FILE.png"}

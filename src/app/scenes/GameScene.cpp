@@ -2,6 +2,9 @@
 
 #include "app/automation/Automation.h"
 #include "core/GlobalData.h"
+#include "core/Localization.h"
+#include "match/BestPlayAdvisor.h"
+#include "match/BoardKeyboard.h"
 #include "match/DataBoard.h"
 #include "match/PanelHandlerBoard.h"
 #include "match/PanelHandlerBoardLayout.h"
@@ -14,7 +17,11 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Text.h"
+#include "screens/BackButtonHandler.h"
+#include "screens/PanelHandlerYesNoPopup.h"
+#include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
+#include "screens/PopupLoading.h"
 #include "words/Dictionary.h"
 
 namespace lv::app {
@@ -62,8 +69,68 @@ automation::Json BoardState() {
     out["locked"] = screen->buttonPlayTheRaund && !screen->buttonPlayTheRaund->interactable;
     out["zoomedIn"] = screen->zoomedIn;
   }
+  if (BoardKeyboard* keys = BoardKeyboard::Instance())
+    out["cursor"] = {{"col", keys->cursorCol}, {"row", keys->cursorRow}, {"vertical", keys->vertical}};
+  if (BestPlayAdvisor* advisor = BestPlayAdvisor::Instance()) {
+    auto answer = [](const std::optional<BestPlayAnswer>& a) {
+      if (!a) return automation::Json(nullptr);
+      return automation::Json{{"found", a->found},      {"word", a->word},
+                              {"points", a->points},    {"col", a->play.wordCol},
+                              {"row", a->play.wordRow}, {"vertical", a->play.vertical}};
+    };
+    out["bestPlay"] = {{"searching", advisor->turnSearching()},
+                       {"turn", answer(advisor->turnBest())},
+                       {"previous", answer(advisor->previousBest())}};
+  }
   return out;
 }
+// The score screen's line about the best play of the turn: the answer once it is there.
+std::string TurnBestPlayLine() {
+  BestPlayAdvisor* advisor = BestPlayAdvisor::Instance();
+  if (!advisor) return {};
+  if (advisor->turnBest())
+    return Localization::BEST_PLAY() + ": " + BestPlayAdvisor::Describe(*advisor->turnBest());
+  if (advisor->turnSearching()) return Localization::BEST_PLAY() + ": " + Localization::BEST_PLAY_SEARCHING();
+  return {};
+}
+
+// Something lies over the board: keys are not for the board then.
+bool BoardCovered() {
+  auto shown = [](const PanelFader* p) { return p != nullptr && p->isShown(); };
+  return shown(PanelHandlerScoreScreen::Instance()) || shown(PopupConfirm::Instance()) ||
+         shown(PanelHandlerYesNoPopup::Instance()) || shown(PopupLoading::Instance()) ||
+         shown(PanelHandlerChangeLetterPopup::Instance()) || shown(PanelHandlerDefinitionPopup::Instance());
+}
+
+}  // namespace
+
+// The best plays and keyboard play follow the turn cycle of the board screen.
+void WireBestPlayAndKeys() {
+  PanelHandlerBoard::Hooks& board = PanelHandlerBoard::hooks();
+  board.turnStarted = [] {
+    if (BoardKeyboard* keys = BoardKeyboard::Instance()) keys->Reset();
+    PanelHandlerBoard* screen = PanelHandlerBoard::Instance();
+    BestPlayAdvisor* advisor = BestPlayAdvisor::Instance();
+    GlobalData* g = GlobalData::Instance();
+    if (!screen || !advisor || !g || !g->board) return;
+    std::vector<std::string> rack;
+    for (const PlayerTile* t : screen->playerLetters) rack.push_back(t->letter);
+    advisor->StartTurn(*g->board, rack);
+  };
+  board.cellTapped = [](int32_t col, int32_t row) {
+    if (BoardKeyboard* keys = BoardKeyboard::Instance()) keys->ChooseCell(col, row);
+  };
+  board.shuffleRack = [] {
+    if (BoardKeyboard* keys = BoardKeyboard::Instance()) keys->Shuffle();
+  };
+  BackButtonHandler::gameTakesBack() = [] {
+    BoardKeyboard* keys = BoardKeyboard::Instance();
+    return keys != nullptr && !BoardCovered() && keys->ReturnAll();
+  };
+}
+
+namespace {
+
 // The board screen hands over to the turn's overlays through its hooks; each overlay is looked
 // up when it is needed, so a scene without one falls back as the hook's owner describes.
 void WireTurnScreens() {
@@ -71,6 +138,7 @@ void WireTurnScreens() {
   board.showScoreScreen = [](const PanelHandlerBoard::Json& data) {
     PanelHandlerScoreScreen* score = PanelHandlerScoreScreen::Instance();
     if (score && score->SetPanel(data)) {
+      score->ShowBestPlay(TurnBestPlayLine());
       score->ShowPanel();
       return;
     }
@@ -81,7 +149,14 @@ void WireTurnScreens() {
   board.showRaundIntro = [] {
     if (PanelHandlerRaundIntro* intro = PanelHandlerRaundIntro::Instance()) intro->ShowPanel();
   };
-  board.showDefinitions = [](const std::string& title, const std::string& body, const std::string& ok) {
+  board.showDefinitions = [](const std::string& title, const std::string& definitions,
+                             const std::string& ok) {
+    // The previous move's definitions end with the best play its letters allowed.
+    std::string body = definitions;
+    BestPlayAdvisor* advisor = BestPlayAdvisor::Instance();
+    if (advisor && advisor->previousBest())
+      body += "\n<b>" + Localization::BEST_PLAY_PREVIOUS() + ":</b> " +
+              BestPlayAdvisor::Describe(*advisor->previousBest());
     if (PanelHandlerDefinitionPopup* popup = PanelHandlerDefinitionPopup::Instance()) {
       popup->ShowPanel(title, body, ok);
     } else if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) {
@@ -112,7 +187,14 @@ void WireTurnScreens() {
 }  // namespace
 
 void BuildGameScene(Element& root) {
-  BuildBoardScreen(root);
+  PanelHandlerBoard* board = BuildBoardScreen(root);
+  root.AddChild("BestPlayAdvisor")->add<BestPlayAdvisor>()->hooks.turnBestChanged = [] {
+    PanelHandlerScoreScreen* score = PanelHandlerScoreScreen::Instance();
+    if (score && score->isShown()) score->ShowBestPlay(TurnBestPlayLine());
+  };
+  BoardKeyboard* keys = root.AddChild("BoardKeyboard")->add<BoardKeyboard>();
+  keys->board = board;
+  keys->hooks.blocked = BoardCovered;
   // Overlays above the board, in the order they may lie over one another.
   BuildRaundIntro(root);
   BuildScoreScreen(root);
@@ -123,6 +205,7 @@ void BuildGameScene(Element& root) {
 
 void RegisterGameScene() {
   WireTurnScreens();
+  WireBestPlayAndKeys();
   SceneManager::Register("Game", [](Element& root) { BuildGameScene(root); });
   automation::RegisterState("board", BoardState);
   automation::RegisterState("words", [] {

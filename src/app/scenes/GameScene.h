@@ -13,5 +13,8 @@ namespace lv::app {
 void BuildGameScene(Element& root);
 // Registers the scene and points the board screen's hooks at the turn overlays.
 void RegisterGameScene();
+// The part of RegisterGameScene that ties the best-play search and keyboard play to the turn
+// cycle (tests that stand in for the overlays wire it again after clearing the hooks).
+void WireBestPlayAndKeys();
 
 }  // namespace lv::app

@@ -23,6 +23,7 @@ const char* kScore = "ScoreScreen/Panel";
 const char* kScorePoints = "ScoreScreen/Panel/Card/textPointPlayer";
 const char* kScoreNext = "ScoreScreen/Panel/Card/ButtonNext";
 const char* kAskYes = "PanelHandlerYesNoPopup/Panel/Window/ButtonPositive";
+const char* kScoreBestPlay = "ScoreScreen/Panel/Card/textBestPlay";
 
 fs::path Artefacts() {
   fs::path dir = fs::path(LETTROVEX_BINARY_DIR) / "artefacts" / "e2e";
@@ -300,6 +301,135 @@ TEST_P(GuestTurn, AGuestPlaysATurnFromTheLobbyAndGoesOnToTheNextBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GuestTurn, ::testing::Values("en", "tr"));
+
+// What a player types for a tile's letter: the small letter of the board's language.
+std::string Typed(const std::string& letter, const std::string& lang) {
+  static const std::map<std::string, std::string> kTurkish = {{"İ", "i"}, {"I", "ı"}, {"Ç", "ç"}, {"Ğ", "ğ"},
+                                                              {"Ö", "ö"}, {"Ş", "ş"}, {"Ü", "ü"}};
+  if (lang == "tr") {
+    auto it = kTurkish.find(letter);
+    if (it != kTurkish.end()) return it->second;
+  }
+  std::string out = letter;
+  for (char& ch : out)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return out;
+}
+
+class KeyboardTurn : public ::testing::TestWithParam<std::string> {};
+
+// A whole turn from the keyboard, on a duel board: the rack shuffled with Space, the first cell
+// chosen with a tap (again for down), the letters typed in small letters, Enter to send; the
+// score screen then names the best play the rack allowed, worth at least the move just played.
+// The opponent, touching that move on the same board, reads under its definitions the best
+// play its letters allowed, again worth at least the move.
+TEST_P(KeyboardTurn, ATurnTypedOnTheKeyboardAndTheBestPlays) {
+  const std::string lang = GetParam();
+  DevServer server("--seed 24");
+  ASSERT_GT(server.port(), 0);
+  Player p(server, "keyboard-" + lang, lang);
+  ASSERT_TRUE(p.SignInAsGuest());
+  const std::string pidA = NewestPid(server, {});
+  Player other(server, "keyboard-other-" + lang, lang);
+  ASSERT_TRUE(other.SignInAsGuest());
+  const std::string pidB = NewestPid(server, {pidA});
+  Json duel = server.Admin("duel", {{"inviter", pidA}, {"guest", pidB}, {"lang", lang}, {"size", 11}});
+  ASSERT_TRUE(duel.contains("board")) << duel.dump();
+  const std::string duelId = duel["board"].value("_id", "");
+
+  ASSERT_TRUE(p.Play());
+  Json board = p.WaitForBoard("");
+  for (int i = 0; i < 4 && board.is_object() && board.value("id", "") != duelId; ++i) board = p.PassAndGoOn();
+  ASSERT_TRUE(board.is_object());
+  ASSERT_EQ(board.value("id", ""), duelId);
+  std::vector<std::string> rack;
+  for (const Json& t : board["rack"]) rack.push_back(t.value("letter", ""));
+  auto move = FindMove(board["letters"], rack, Words(lang));
+  ASSERT_TRUE(move) << board.dump();
+
+  Client& c = p.client();
+  ASSERT_TRUE(Ok(c.Run("key space")));
+  c.Run("wait 0.1");  // a frame drawn after the last key
+  c.Run("screenshot " + (Artefacts() / ("keyboard_" + lang + "_shuffled.png")).string());
+  const Placement& first = move->front();
+  const bool down = move->size() == 2 && (*move)[1].col == first.col;
+  const std::string cell =
+      "PanelBoard/BoardGridBase/BoardGrid/BT_" + std::to_string(first.col) + "_" + std::to_string(first.row);
+  ASSERT_TRUE(p.Tap(cell));
+  if (down) {
+    ASSERT_TRUE(p.Tap(cell));
+  }
+  Json cursor = p.Board()["cursor"];
+  EXPECT_EQ(cursor.value("col", -1), first.col);
+  EXPECT_EQ(cursor.value("row", -1), first.row);
+  EXPECT_EQ(cursor.value("vertical", !down), down);
+  for (const Placement& pl : *move)
+    ASSERT_TRUE(Ok(c.Run("key " + Typed(rack[static_cast<size_t>(pl.slot)], lang))));
+
+  Json after = p.Board();
+  for (const Placement& pl : *move) {
+    bool there = false;
+    for (const Json& t : after["rack"])
+      there = there || (t.value("col", -1) == pl.col && t.value("row", -1) == pl.row &&
+                        t.value("letter", "") == rack[static_cast<size_t>(pl.slot)]);
+    EXPECT_TRUE(there) << rack[static_cast<size_t>(pl.slot)] << " at " << pl.col << "," << pl.row;
+  }
+  const int preview = after.value("preview", -1);
+  EXPECT_GT(preview, 0);
+  c.Run("wait 0.1");
+  c.Run("screenshot " + (Artefacts() / ("keyboard_" + lang + "_typed.png")).string());
+
+  ASSERT_TRUE(Ok(c.Run("key enter")));
+  ASSERT_TRUE(Ok(c.Run(std::string("waitfor ") + kScore + " visible 20")));
+  ASSERT_TRUE(Ok(c.Run(std::string("waitfor ") + kScoreBestPlay + " visible 10")));
+  Json best;
+  for (int i = 0; i < 100; ++i) {
+    best = p.Board()["bestPlay"]["turn"];
+    if (best.is_object()) break;
+    c.Run("wait 0.1");
+  }
+  ASSERT_TRUE(best.is_object());
+  ASSERT_TRUE(best.value("found", false));
+  EXPECT_GE(best.value("points", -1), preview) << "the best play is worth at least the move played";
+  c.Run("wait 0.2");
+  const std::string line = TextOf(c, kScoreBestPlay);
+  EXPECT_EQ(line.rfind(lang == "tr" ? "En iyi hamle: " : "Best play: ", 0), 0u) << line;
+  EXPECT_NE(line.find(best.value("word", "?")), std::string::npos) << line;
+  EXPECT_EQ(line.substr(line.rfind(' ') + 1), std::to_string(best.value("points", -1))) << line;
+  c.Run("wait 5");  // the whole of the score screen's timeline
+  EXPECT_EQ(std::atoi(TextOf(c, kScorePoints).c_str()), preview);
+  c.Run("screenshot " + (Artefacts() / ("keyboard_" + lang + "_score.png")).string());
+
+  // The opponent's turn on the duel board: the move just played is the previous move there.
+  server.Admin("player", {{"pid", pidB}, {"energy", 10}});
+  ASSERT_TRUE(other.Play());
+  Json theirs = other.WaitForBoard("");
+  for (int i = 0; i < 4 && theirs.is_object() && theirs.value("id", "") != duelId; ++i)
+    theirs = other.PassAndGoOn();
+  ASSERT_TRUE(theirs.is_object());
+  ASSERT_EQ(theirs.value("id", ""), duelId);
+  Client& oc = other.client();
+  Json previous;
+  for (int i = 0; i < 100; ++i) {
+    previous = other.Board()["bestPlay"]["previous"];
+    if (previous.is_object()) break;
+    oc.Run("wait 0.1");
+  }
+  ASSERT_TRUE(previous.is_object());
+  ASSERT_TRUE(previous.value("found", false)) << "the move itself could be played again";
+  EXPECT_GE(previous.value("points", -1), preview);
+  ASSERT_TRUE(other.Tap(cell));
+  ASSERT_TRUE(Ok(oc.Run("waitfor DefinitionPopup/Panel visible 10")));
+  const std::string definitions = TextOf(oc, "DefinitionPopup/Panel/Card/scrollRect/Content/textFieldBody");
+  const std::string label = lang == "tr" ? "Bu harflerle en iyisi:" : "Best with these letters:";
+  EXPECT_NE(definitions.find(label), std::string::npos) << definitions;
+  EXPECT_EQ(definitions.substr(definitions.rfind(' ') + 1), std::to_string(previous.value("points", -1)))
+      << definitions;
+  oc.Run("wait 0.5");
+  oc.Run("screenshot " + (Artefacts() / ("keyboard_" + lang + "_previous_best.png")).string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, KeyboardTurn, ::testing::Values("en", "tr"));
 
 TEST(GameE2E, ALetterDroppedOnTheBinIsChangedForGold) {
   DevServer server("--seed 23");

@@ -1,0 +1,68 @@
+// The best plays the board and score screens name, found off the main thread so no frame waits:
+// the best play the player's rack allowed on the board of the turn (named on the score screen
+// once the move is answered, so players learn), and the best play the previous move's letters
+// allowed on the board as it was before that move (named with the previous move's definitions
+// on the board screen; not for a first move, nor for the word a board started with). Both searches start when
+// a turn is set up; an answer that arrives after the next turn has started is dropped.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "words/BestPlayFinder.h"
+
+namespace lv {
+
+class DataBoard;
+class TreeRoot;
+
+class BestPlayAdvisor : public Behaviour {
+ public:
+  static BestPlayAdvisor* Instance();
+
+  struct Hooks {
+    // The frozen word tree of the client's language; unset: the dictionary's.
+    std::function<std::shared_ptr<const TreeRoot>()> wordTree;
+    // Told when an answer of the current turn has arrived.
+    std::function<void()> turnBestChanged;
+    std::function<void()> previousBestChanged;
+  };
+  Hooks hooks;
+
+  // Starts both searches for the turn set up on `board` (its letters as handed out) with the
+  // rack tiles' letters in slot order. Letter values are those of the client's language, as
+  // in the move check.
+  void StartTurn(const DataBoard& board, const std::vector<std::string>& rack);
+  // Drops both searches and their answers.
+  void Clear();
+
+  // The answers of the current turn, once they have arrived.
+  const std::optional<BestPlayAnswer>& turnBest() const { return turnBest_; }
+  const std::optional<BestPlayAnswer>& previousBest() const { return previousBest_; }
+  // True from StartTurn until the answer arrives.
+  bool turnSearching() const { return turnSearching_; }
+  bool hasPrevious() const { return hasPrevious_; }
+
+  // The words of the board screen and the score screen: "CAB · B1 down · 18", the cell named
+  // by its column letter (A for the first) and its row number (1 for the first); the text of
+  // BEST_PLAY_NONE when no play was possible.
+  static std::string Describe(const BestPlayAnswer& answer);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  std::unique_ptr<BestPlayFinder> turnFinder_, previousFinder_;
+  std::optional<BestPlayAnswer> turnBest_, previousBest_;
+  bool turnSearching_ = false;
+  bool hasPrevious_ = false;
+  bool duplicate_ = false;
+};
+
+}  // namespace lv
