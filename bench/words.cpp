@@ -183,6 +183,28 @@ BENCHMARK(BM_WordListLoad)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 
+// The minimized copy the worker's searches read: the time to make it from the loaded tree and
+// what it holds per word.
+void BM_MinimizeTree(benchmark::State& state) {
+  TreeRoot tree;
+  LoadInto(tree, Lines(static_cast<int>(state.range(0))));
+  tree.Compact();
+  long long bytes = 0;
+  size_t nodes = 0;
+  for (auto _ : state) {
+    const long long before = gLiveBytes;
+    TreeRoot small = tree.Minimized();
+    bytes = gLiveBytes - before;
+    nodes = small.nodeCount();
+    benchmark::DoNotOptimize(small);
+  }
+  const double words = static_cast<double>(Lines(static_cast<int>(state.range(0))).size());
+  state.counters["nodes"] = static_cast<double>(nodes);
+  state.counters["tree_nodes"] = static_cast<double>(tree.nodeCount());
+  state.counters["bytes_per_word"] = static_cast<double>(bytes) / words;
+}
+BENCHMARK(BM_MinimizeTree)->Arg(0)->Arg(1)->ArgName("tr")->Unit(benchmark::kMillisecond);
+
 // Lookups of one word over and over (the tree's path for it stays in cache), and lookups that
 // cycle through 4096 words spread over the whole list (most letters miss the caches). Unlisted
 // words are the same words with their last letter replaced by one that makes them unlisted.
@@ -389,9 +411,15 @@ const GeneratorFixture& BoardWith(int64_t filled) {
   return filled == 72 ? half : early;
 }
 
+const TreeRoot& EnglishMinimizedTree() {
+  static const TreeRoot tree = EnglishTree().Minimized();
+  return tree;
+}
+
+// range(1): 1 walks the minimized copy (as the worker does), 0 the tree.
 void BM_AllPlays(benchmark::State& state) {
   const GeneratorFixture& f = BoardWith(state.range(0));
-  const TreeRoot& tree = EnglishTree();
+  const TreeRoot& tree = state.range(1) ? EnglishMinimizedTree() : EnglishTree();
   std::vector<Play> plays;
   size_t i = 0, found = 0, filled = 0;
   if (f.racks.empty()) state.SkipWithError("no racks");
@@ -406,9 +434,8 @@ void BM_AllPlays(benchmark::State& state) {
   state.counters["filled_cells"] = static_cast<double>(filled);
 }
 BENCHMARK(BM_AllPlays)
-    ->Arg(72)
-    ->Arg(24)
-    ->ArgName("filled")
+    ->ArgsProduct({{72, 24}, {1, 0}})
+    ->ArgNames({"filled", "minimized"})
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -8,6 +8,7 @@
 
 #include "core/GlobalData.h"
 #include "core/Localization.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/services/Files.h"
@@ -21,6 +22,25 @@ void Dictionary::FillFileNames() {
   if (!dictionaryFileNames.empty()) return;
   dictionaryFileNames["tr"] = "words_tr_lte12";
   dictionaryFileNames["en"] = "words_en_lte12";
+}
+
+void Dictionary::OnDestroyed() {
+  if (freezer_.joinable()) freezer_.join();
+}
+
+void Dictionary::Freeze(uint64_t generation) {
+  // Minimizing takes tens of milliseconds: a worker does it on its own copy of the tree, and
+  // the answer counts only if no other load has started meanwhile.
+  if (freezer_.joinable()) freezer_.join();
+  auto copy = std::make_shared<TreeRoot>(treex);
+  freezer_ = std::thread([copy = std::move(copy), generation, self = Weak<Dictionary>(this)]() mutable {
+    auto frozen = std::make_shared<const TreeRoot>(copy->Minimized());
+    copy.reset();
+    RunOnMainThread([frozen = std::move(frozen), generation, self = std::move(self)] {
+      Dictionary* d = self.get();
+      if (d != nullptr && d->generation_ == generation) d->frozen_ = frozen;
+    });
+  });
 }
 
 void Dictionary::Start() {
@@ -99,7 +119,7 @@ CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
     std::filesystem::remove(path, ec);
   }
   treex.Compact();
-  frozen_ = std::make_shared<const TreeRoot>(treex);
+  Freeze(generation);
   lastWordCount_ = load.wordCount();
   loading_ = false;
   spdlog::info("dictionary {} loaded with {} words", LanguageOf(fileName), load.wordCount());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <unordered_map>
 
 #include "words/Utf8.h"
 
@@ -20,6 +21,7 @@ using detail::lowerBound;
 }  // namespace
 
 bool TreeRoot::add(std::u16string_view word) {
+  if (shared_) return false;
   uint32_t current = kRoot;
   const size_t nodesBefore = liveNodes_;
   for (size_t i = 0; i < word.size(); ++i) {
@@ -99,6 +101,7 @@ void TreeRoot::Clear() {
   letterCount_ = 0;
   std::vector<uint32_t>().swap(pairs_);
   liveNodes_ = 0;
+  shared_ = false;
 }
 
 uint32_t TreeRoot::childFor(uint32_t parent, char16_t letter) {
@@ -238,6 +241,141 @@ void TreeRoot::Compact() {
             static_cast<uint32_t>(&b - pool_.data()) + 1;
   }
   pairs_.swap(pairs);
+}
+
+namespace {
+struct BlockHash {
+  size_t operator()(const std::vector<uint32_t>& v) const {
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t x : v) h = (h ^ x) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+}  // namespace
+
+TreeRoot TreeRoot::Minimized() const {
+  // Classes of equal subtrees, bottom up: a node's class is its letter, its word end and the
+  // class of its children's block; a block's class is the sequence of its children's classes.
+  std::unordered_map<uint64_t, uint32_t> nodeClass;
+  std::unordered_map<std::vector<uint32_t>, uint32_t, BlockHash> blockClass;
+  std::vector<std::vector<uint32_t>> blocks;  // block class -> its node classes
+  struct Node {
+    char16_t L;
+    bool isWord;
+    uint32_t block;
+  };
+  std::vector<Node> nodes;  // node class -> what it is
+  blockClass.reserve(liveNodes_ / 2 + 1);
+  nodeClass.reserve(liveNodes_ / 2 + 1);
+  blocks.push_back({});  // class 0: no children
+  blockClass.emplace(std::vector<uint32_t>{}, 0);
+
+  // Iterative post order over (node, next child) frames; classOf[pool index] as it is known.
+  std::vector<uint32_t> classOf(pool_.size(), 0);
+  auto blockOf = [&](const TreeNode& n) -> uint32_t {
+    std::vector<uint32_t> key;
+    key.reserve(n.childCount);
+    for (uint32_t i = 0; i < n.childCount; ++i) key.push_back(classOf[n.firstChild + i]);
+    auto [it, added] = blockClass.emplace(std::move(key), static_cast<uint32_t>(blocks.size()));
+    if (added) blocks.push_back(it->first);
+    return it->second;
+  };
+  struct Frame {
+    uint32_t index;
+    uint32_t next;
+  };
+  std::vector<Frame> stack;
+  for (uint32_t i = 0; i < root_.childCount; ++i) {
+    stack.push_back({root_.firstChild + i, 0});
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      const TreeNode& n = pool_[f.index];
+      if (f.next < n.childCount) {
+        stack.push_back({n.firstChild + f.next++, 0});
+        continue;
+      }
+      const uint32_t block = n.childCount == 0 ? 0 : blockOf(n);
+      const uint64_t key = (uint64_t{block} << 17) | (uint64_t{n.isWord} << 16) | n.L;
+      auto [it, added] = nodeClass.emplace(key, static_cast<uint32_t>(nodes.size()));
+      if (added) nodes.push_back({n.L, n.isWord != 0, block});
+      classOf[f.index] = it->second;
+      stack.pop_back();
+    }
+  }
+  const uint32_t rootBlock = root_.childCount == 0 ? 0 : blockOf(root_);
+
+  TreeRoot out;
+  out.shared_ = true;
+  // The letters in use, for the bitmaps and the pair table (as Compact() decides them).
+  std::vector<bool> used(kMaxIndexedLetter);
+  bool indexable = true;
+  uint32_t letters = 0, top = 0;
+  for (const Node& n : nodes) {
+    if (n.L >= kMaxIndexedLetter) {
+      indexable = false;
+    } else if (!used[n.L]) {
+      used[n.L] = true;
+      ++letters;
+      top = std::max<uint32_t>(top, n.L);
+    }
+  }
+  if (indexable && letters > 0 && letters <= 64) {
+    out.letterBit_.assign(top + 1, kNoBit);
+    uint32_t next = 0;
+    for (uint32_t letter = 0; letter <= top; ++letter)
+      if (used[letter]) out.letterBit_[letter] = static_cast<uint8_t>(next++);
+    out.letterCount_ = letters;
+  }
+  const bool bits = !out.letterBit_.empty();
+
+  // Blocks in the order they are first reached from the root, so a walk's blocks lie near one
+  // another; each with its bitmap slot in front when it gets one.
+  std::vector<uint32_t> at(blocks.size(), UINT32_MAX);
+  std::vector<uint32_t> order{rootBlock};
+  std::vector<bool> seen(blocks.size());
+  seen[rootBlock] = true;
+  size_t size = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const auto& b = blocks[order[i]];
+    if (bits && b.size() >= kIndexedChildren) ++size;
+    at[order[i]] = static_cast<uint32_t>(size);
+    size += b.size();
+    for (uint32_t c : b)
+      if (!seen[nodes[c].block]) {
+        seen[nodes[c].block] = true;
+        order.push_back(nodes[c].block);
+      }
+  }
+  out.pool_.resize(size);
+  for (uint32_t b : order) {
+    const auto& kids = blocks[b];
+    TreeNode* dst = out.pool_.data() + at[b];
+    uint64_t present = 0;
+    for (size_t k = 0; k < kids.size(); ++k) {
+      const Node& n = nodes[kids[k]];
+      dst[k].L = n.L;
+      dst[k].isWord = n.isWord ? 1 : 0;
+      dst[k].childCount = static_cast<uint16_t>(blocks[n.block].size());
+      dst[k].firstChild = n.block == 0 ? 0 : at[n.block];
+      if (bits) present |= uint64_t{1} << out.letterBit_[n.L];
+    }
+    if (bits && kids.size() >= kIndexedChildren) dst[-1] = std::bit_cast<TreeNode>(present);
+  }
+  out.root_ = TreeNode{};
+  out.root_.childCount = static_cast<uint16_t>(blocks[rootBlock].size());
+  out.root_.firstChild = rootBlock == 0 ? 0 : at[rootBlock];
+  out.exactEnd_ = static_cast<uint32_t>(out.pool_.size());
+  out.indexedEnd_ = bits ? out.exactEnd_ : 0;
+  out.liveNodes_ = 0;
+  for (uint32_t b : order) out.liveNodes_ += blocks[b].size();
+  if (out.letterCount_ > 0) {
+    out.pairs_.assign(size_t{out.letterCount_} * out.letterCount_, 0);
+    for (const TreeNode& a : out.children())
+      for (const TreeNode& b : out.children(a))
+        out.pairs_[size_t{out.letterBit_[a.L]} * out.letterCount_ + out.letterBit_[b.L]] =
+            static_cast<uint32_t>(&b - out.pool_.data()) + 1;
+  }
+  return out;
 }
 
 size_t TreeRoot::allocatedBytes() const {

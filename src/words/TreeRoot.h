@@ -51,6 +51,14 @@ class TreeRoot {
   // and gives back unused capacity.
   void Compact();
 
+  // A copy that holds the same words in far fewer nodes: equal subtrees (the same letters
+  // below, the same word ends) are stored once and shared, which makes it a minimal automaton
+  // of the list (a DAWG). Lookups and walks work on it as on any tree, with the same aids as
+  // after Compact(); words cannot be added to it (add() answers false). For searches that
+  // only read, such as the move generator's on a worker.
+  TreeRoot Minimized() const;
+  bool shared() const { return shared_; }
+
   // The first letters of the words (sorted by letter), and the children of a node.
   std::span<const TreeNode> children() const { return childrenOf(root_); }
   std::span<const TreeNode> children(const TreeNode& node) const { return childrenOf(node); }
@@ -99,6 +107,7 @@ class TreeRoot {
   uint32_t letterCount_ = 0;
   std::vector<uint32_t> pairs_;
   size_t liveNodes_ = 0;
+  bool shared_ = false;  // blocks are shared between parents: no add()
 };
 
 namespace detail {

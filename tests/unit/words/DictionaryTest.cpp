@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/GlobalData.h"
 #include "core/Localization.h"
@@ -67,6 +69,14 @@ class DictionaryTest : public testing::Test {
     for (int i = 0; i < 100 && d->isLoading(); ++i) tick();
     ASSERT_FALSE(d->isLoading());
   }
+  // Frames until the frozen copy, made on a worker, has arrived.
+  void frozen(Dictionary* d) {
+    for (int i = 0; i < 5000 && d->frozenTree() == nullptr; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      tick();
+    }
+    ASSERT_NE(d->frozenTree(), nullptr);
+  }
   fs::path copyOf(const std::string& name) const { return folders_.root() / "data" / (name + ".txt"); }
 
   std::shared_ptr<SteppedClock> clock_ = std::make_shared<SteppedClock>();
@@ -125,15 +135,16 @@ TEST_F(DictionaryTest, TheFrozenTreeIsTheLastCompleteList) {
   start();
   EXPECT_EQ(d->frozenTree(), nullptr);
   finish(d);
+  frozen(d);
   const std::shared_ptr<const TreeRoot> held = d->frozenTree();
-  ASSERT_NE(held, nullptr);
+  EXPECT_TRUE(held->shared());
   EXPECT_TRUE(held->check(std::string_view("EN1199")));
   GlobalData::currentLanguage = "tr";
   d->CreateDictionaryOfCurrentLanguage();
   EXPECT_EQ(d->frozenTree(), nullptr);
   EXPECT_TRUE(held->check(std::string_view("EN5")));
   finish(d);
-  ASSERT_NE(d->frozenTree(), nullptr);
+  frozen(d);
   EXPECT_TRUE(d->frozenTree()->check(std::string_view("TR699")));
   EXPECT_FALSE(d->frozenTree()->check(std::string_view("EN5")));
   EXPECT_TRUE(held->check(std::string_view("EN5")));

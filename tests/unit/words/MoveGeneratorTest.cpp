@@ -166,6 +166,14 @@ const TreeRoot& ShippedTree(const char* name) {
   return tree;
 }
 
+// The same list as a minimal automaton (shared subtrees), as the worker's searches read it.
+const TreeRoot& MinimizedTree(const char* name) {
+  static std::map<std::string, TreeRoot> trees;
+  TreeRoot& tree = trees[name];
+  if (tree.empty()) tree = ShippedTree(name).Minimized();
+  return tree;
+}
+
 const ValidateWord::LetterTable kEnglishPoints = {
     {"A", 1}, {"B", 3}, {"C", 3}, {"D", 2}, {"E", 1}, {"F", 4}, {"G", 2}, {"H", 4}, {"I", 1},
     {"J", 8}, {"K", 5}, {"L", 1}, {"M", 3}, {"N", 1}, {"O", 1}, {"P", 3}, {"R", 1}, {"S", 1},
@@ -206,6 +214,7 @@ TEST_P(AgainstBruteForce, SamePlaysAndPoints) {
     SCOPED_TRACE(testing::PrintToString(rack));
     const auto expected = BruteForce(board, rack, tree, points);
     ExpectSamePlays(expected, Generated(board, rack, tree, points));
+    ExpectSamePlays(expected, Generated(board, rack, MinimizedTree(bc.list), points));
     total += expected.size();
   }
   EXPECT_GT(total, 20u) << "the boards should allow plays";

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "words/TreeRoot.h"
 #include "words/Utf8.h"
@@ -173,6 +175,32 @@ TEST(TreeRoot, WordsAddedAfterCompactionWithNewLetters) {
   tree.Compact();
   for (const char* w : after) EXPECT_TRUE(tree.check(std::string_view(w))) << w;
   EXPECT_FALSE(tree.check(std::string_view("KAQA")));
+}
+
+// The minimized copy holds exactly the words of the tree in fewer nodes, for both shipped lists,
+// and refuses new words (its subtrees are shared).
+TEST(TreeRoot, MinimizedCopyHasTheSameWordsInFewerNodes) {
+  for (const char* name : {"words_en_lte12", "words_tr_lte12"}) {
+    std::ifstream in(std::string(LETTROVEX_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
+    std::vector<std::string> words;
+    for (std::string line; std::getline(in, line);) words.push_back(line);
+    ASSERT_GT(words.size(), 1000u) << name;
+    TreeRoot tree;
+    for (const auto& w : words) tree.add(std::string_view(w));
+    tree.Compact();
+    const TreeRoot small = tree.Minimized();
+    EXPECT_LT(small.nodeCount() * 2, tree.nodeCount()) << name;
+    EXPECT_LT(small.allocatedBytes() * 2, tree.allocatedBytes()) << name;
+    for (const auto& w : words) {
+      ASSERT_TRUE(small.check(std::string_view(w))) << w;
+      // Beginnings and extensions that are words only where the tree says so.
+      for (const std::string& probe : {w.substr(0, w.size() - 1), w + "A", w + "Ş", w.substr(1)})
+        ASSERT_EQ(small.check(std::string_view(probe)), tree.check(std::string_view(probe))) << probe;
+    }
+    TreeRoot copy = small;
+    EXPECT_FALSE(copy.add(std::string_view("QQQ")));
+    EXPECT_FALSE(copy.check(std::string_view("QQQ")));
+  }
 }
 
 }  // namespace
