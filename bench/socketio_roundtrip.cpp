@@ -24,7 +24,8 @@
 // default 4, or LETTROVEX_BENCH_WORKERS), each connection served by one of them, so that with
 // several connections the server has capacity to spare and the clients are what is measured.
 // One connection is always bounded by one single-threaded worker. Round trips all go to a
-// second, single-process dev server. Both are warmed up before anything is measured.
+// second, single-process dev server. Both are warmed up before anything is measured. Both run
+// without connection state recovery, which would keep every packet for a replay.
 //
 // Events reach the benchmark thread through a queue, as they reach the game's main thread.
 // Run with --benchmark_repetitions=N --benchmark_enable_random_interleaving=true: the
@@ -118,8 +119,9 @@ int Workers() {
 }
 
 lv::test::NodeProcess& Server() {
-  static lv::test::NodeProcess server(std::string(LETTROVEX_SOURCE_DIR) + "/devserver/server.js",
-                                      {"--port", "0", "--seed", "1", "--workers", std::to_string(Workers())});
+  static lv::test::NodeProcess server(
+      std::string(LETTROVEX_SOURCE_DIR) + "/devserver/server.js",
+      {"--port", "0", "--seed", "1", "--recovery-ms", "0", "--workers", std::to_string(Workers())});
   return server;
 }
 
@@ -128,7 +130,7 @@ lv::test::NodeProcess& Server() {
 // worker in turn, wherever the system happens to run it).
 lv::test::NodeProcess& RoundTripServer() {
   static lv::test::NodeProcess server(std::string(LETTROVEX_SOURCE_DIR) + "/devserver/server.js",
-                                      {"--port", "0", "--seed", "1"});
+                                      {"--port", "0", "--seed", "1", "--recovery-ms", "0"});
   return server;
 }
 

@@ -125,7 +125,10 @@ function createAdmin(ctx) {
     },
     'POST close-session': (b) => {
       const list = targets(b);
-      for (const s of list) ctx.unbind(s);
+      for (const s of list) {
+        ctx.unbind(s);
+        s.data.pid = undefined; // nor does a recovered connection find it again
+      }
       return { closed: list.map((s) => s.id) };
     },
     'POST push': (b) => {
@@ -179,7 +182,7 @@ function createAdmin(ctx) {
         }
         p.racks[lang] = b.letters.slice();
       }
-      return { player: game.playerJSON(p), letters: p.racks };
+      return { player: game.playerJSON(p), letters: p.racks, activeBoard: p.activeBoard.current || null };
     },
     'GET board': (b, url) => {
       const board = game.boards.get(url.searchParams.get('id') || '');

@@ -14,6 +14,7 @@ const { loadWordLists } = require('./words');
 const { createAdmin } = require('./admin');
 const { createAds } = require('./economy');
 const { isLoopbackHost, sendJSON } = require('./http-util');
+const { saveState, loadState } = require('./state');
 
 const DEFAULTS = {
   port: 0,
@@ -30,6 +31,10 @@ const DEFAULTS = {
   social: undefined,
   bots: false,
   botDelay: 1500,
+  // socket.io's connection state recovery: how long a dropped connection's session and the
+  // packets sent meanwhile are kept for its return (0: off).
+  recoveryMs: 120000,
+  stateFile: undefined, // the world survives a restart in this file
 };
 
 const REPLY_CACHE_SIZE = 256;
@@ -105,12 +110,15 @@ async function createDevServer(options = {}) {
   const playerSockets = new Map(); // pid -> Set(socket)
   const replyCache = new Map(); // pid -> Map(code:hash -> reply)
   const owed = new Map(); // pid -> replies that found their connection closed
+  if (opts.stateFile) loadState(opts.stateFile, { game, clock, replyCache });
+  const recovery = opts.recoveryMs > 0;
 
   const lastPlayerOf = new Map(); // socket id -> pid, kept after the socket closes
   const bind = (socket, pid) => {
     unbind(socket);
     lastPlayerOf.set(socket.id, pid);
     sessions.set(socket.id, pid);
+    socket.data.pid = pid; // kept by connection state recovery
     if (!playerSockets.has(pid)) playerSockets.set(pid, new Set());
     playerSockets.get(pid).add(socket);
   };
@@ -206,12 +214,16 @@ async function createDevServer(options = {}) {
     const payload = { hash: envelope.hash, servertime: clock.now(), ...body };
     const pid = sessions.get(socket.id);
     if (!socket.connected) {
-      // A client that got the acknowledgement will not resend this request: keep the reply
-      // for its next sign-in. (Unacknowledged requests come again and meet the reply cache.)
+      // With connection state recovery the reply is kept for the connection's return (and
+      // reaches it at once if it is back already). A client that got the acknowledgement
+      // will not resend this request: the reply is also kept for its next sign-in, in case
+      // the connection never comes back. (Unacknowledged requests come again and meet the
+      // reply cache.)
+      if (recovery) socket.emit(code, payload);
       const owner = signedIn || pid || lastPlayerOf.get(socket.id);
-      if (ackDelivered && owner && code !== 'LG_LV') {
+      if ((ackDelivered || recovery) && owner && code !== 'LG_LV') {
         if (!owed.has(owner)) owed.set(owner, []);
-        owed.get(owner).push({ code, payload });
+        owed.get(owner).push({ code, payload, socketId: recovery ? socket.id : null });
         if (owed.get(owner).length > REPLY_CACHE_SIZE) owed.get(owner).shift();
       }
       return;
@@ -285,11 +297,21 @@ async function createDevServer(options = {}) {
     pingTimeout: opts.pingTimeout,
     maxHttpBufferSize: opts.maxPayload,
     serveClient: false,
+    ...(recovery ? { connectionStateRecovery: { maxDisconnectionDuration: opts.recoveryMs, skipMiddlewares: true } } : {}),
   });
 
   io.on('connection', (socket) => {
     patchPings(socket.conn);
-    log(`connected ${socket.id}`);
+    log(`connected ${socket.id}${socket.recovered ? ' (recovered)' : ''}`);
+    if (socket.recovered) {
+      // The same session again: its player, and the replies kept for it were replayed.
+      if (socket.data.pid && game.player(socket.data.pid)) bind(socket, socket.data.pid);
+      for (const [owner, list] of owed) {
+        const rest = list.filter((r) => r.socketId !== socket.id);
+        if (rest.length) owed.set(owner, rest);
+        else owed.delete(owner);
+      }
+    }
     socket.onAny((event, arg) => {
       if (ENTRIES.has(event)) onRequest(socket, event, arg);
       else if (event === 'echo') socket.emit('echo', arg);
@@ -313,6 +335,7 @@ async function createDevServer(options = {}) {
     game, faults, clock, io, httpServer, sessions, social, words,
     close: () => new Promise((resolve) => {
       if (bots) bots.stop();
+      if (opts.stateFile) saveState(opts.stateFile, { game, clock, replyCache });
       io.close(() => resolve());
       httpServer.closeAllConnections?.();
     }),

@@ -13,8 +13,11 @@ async function startServer(options = {}) {
   return {
     server,
     base,
-    async connect() {
-      const socket = io(base, { transports: ['websocket'], reconnection: false, forceNew: true });
+    // `reconnect`: the client comes back by itself after a drop (and recovers its state).
+    async connect({ reconnect = false } = {}) {
+      const socket = io(base, {
+        transports: ['websocket'], reconnection: reconnect, reconnectionDelay: 50, reconnectionDelayMax: 100, forceNew: true,
+      });
       clients.push(socket);
       await new Promise((resolve, reject) => {
         socket.once('connect', resolve);

@@ -100,12 +100,11 @@ void BoardKeyboard::ShowCursor() {
   cursor_->SetAsLastSibling();
   cursor_->SetActive(true);
   arrow_->text = vertical ? "↓" : "→";
-  if (!textInput_) {
-    // Letters arrive as typed text (with the system's keyboard layout and IME) while a cell is
-    // chosen, as they do for an input field.
-    TextInput::Start();
-    textInput_ = true;
-  }
+  // Letters arrive as typed text (with the system's keyboard layout and IME) while a cell is
+  // chosen, as they do for an input field; an input field that had the focus meanwhile may have
+  // stopped it.
+  if (!TextInput::active()) TextInput::Start();
+  textInput_ = true;
 }
 
 void BoardKeyboard::ClearCursor() {

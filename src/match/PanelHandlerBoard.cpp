@@ -145,11 +145,12 @@ int32_t PanelHandlerBoard::checkLettersOnTheBoard() {
 // ---------------------------------------------------------------------------------------------
 // Requests and popups.
 
-void PanelHandlerBoard::Request(const std::string& code, Json data, Callback cb, ErrorCallback err) {
+void PanelHandlerBoard::Request(const std::string& code, Json data, Callback cb, ErrorCallback err,
+                                std::function<void()> lost) {
   if (hooks().request) {
     hooks().request(code, std::move(data), std::move(cb), std::move(err));
   } else {
-    SocketController::Request(code, std::move(data), std::move(cb), std::move(err));
+    SocketController::Request(code, std::move(data), std::move(cb), std::move(err), std::move(lost));
   }
 }
 
@@ -355,9 +356,11 @@ void PanelHandlerBoard::ButtonClick_PlayTheRaund() {
   log::Debug("data: {}", json::ForLog{data});
   Request(ServerRequest::PLAY_THE_RAUND(), data,
           Bind(this, [](PanelHandlerBoard* self, const Json& reply) { self->OnTurnReply(reply, false); }),
-          Bind(this, [](PanelHandlerBoard* self, const std::string&) {
-            if (self->buttonPlayTheRaund) self->buttonPlayTheRaund->interactable = true;
-          }));
+          Bind(this,
+               [](PanelHandlerBoard* self, const std::string&) {
+                 if (self->buttonPlayTheRaund) self->buttonPlayTheRaund->interactable = true;
+               }),
+          Bind(this, &PanelHandlerBoard::ResynchroniseTurn));
 }
 
 void PanelHandlerBoard::OnTurnReply(const Json& reply, bool pass) {
@@ -383,8 +386,65 @@ void PanelHandlerBoard::OnTurnReply(const Json& reply, bool pass) {
 void PanelHandlerBoard::PassTheRaund() {
   Request(ServerRequest::PASS_THE_RAUND(), Json::object(),
           Bind(this, [](PanelHandlerBoard* self, const Json& reply) { self->OnTurnReply(reply, true); }),
-          Bind(this, [](PanelHandlerBoard* self, const std::string&) {
-            if (self->buttonPlayTheRaund) self->buttonPlayTheRaund->interactable = true;
+          Bind(this,
+               [](PanelHandlerBoard* self, const std::string&) {
+                 if (self->buttonPlayTheRaund) self->buttonPlayTheRaund->interactable = true;
+               }),
+          Bind(this, &PanelHandlerBoard::ResynchroniseTurn));
+}
+
+void PanelHandlerBoard::ResynchroniseTurn() {
+  const std::string before = Board() ? Board()->id : "";
+  auto failed = Bind(
+      this, [](PanelHandlerBoard* self, const std::string& error) { self->ShowErrorThenMainMenu(error); });
+  Request(ServerRequest::GET_ACTIVE_BOARD(), Json::object(),
+          Bind(this,
+               [before, failed](PanelHandlerBoard* self, const Json& reply) {
+                 if (!ReadActiveBoard(reply)) {
+                   if (self->buttonPlayTheRaund) self->buttonPlayTheRaund->interactable = true;
+                   return;
+                 }
+                 SetText(self->textBoardId, Board()->id);
+                 Json data{{"lang", Board()->lang}};
+                 Request(ServerRequest::GET_PLAYER_LETTERS(), data,
+                         Bind(self,
+                              [before](PanelHandlerBoard* screen, const Json& letters) {
+                                GlobalData* g = Global();
+                                if (const Json* d = json::Find(letters, "data"); g && d && d->is_object()) {
+                                  if (const Json* l = json::Find(*d, "letters")) g->player->UpdateLetters(*l);
+                                  if (const Json* c = json::Find(*d, "cards"))
+                                    g->player->SetLetterUpgrades(*c);
+                                }
+                                // When the move was played this is the next board; its turn
+                                // intro is left out, the popup saying what happened is up.
+                                DataBoard* board = Board();
+                                if (board && board->id != before) GlobalData::lastPlayedBoardId = before;
+                                if (screen->buttonPlayTheRaund)
+                                  screen->buttonPlayTheRaund->interactable = true;
+                                screen->InitializeNewBoard();
+                                if (hooks().turnStarted) hooks().turnStarted();
+                              }),
+                         failed);
+               }),
+          failed);
+}
+
+void PanelHandlerBoard::ResynchroniseRack() {
+  DataBoard* board = Board();
+  Json data{{"lang", board ? board->lang : GlobalData::currentLanguage}};
+  Request(ServerRequest::GET_PLAYER_LETTERS(), data,
+          Bind(this,
+               [](PanelHandlerBoard* self, const Json& reply) {
+                 GlobalData* g = Global();
+                 const Json* d = json::Find(reply, "data");
+                 if (!g || !d || !d->is_object()) return;
+                 if (const Json* l = json::Find(*d, "letters")) g->player->UpdateLetters(*l);
+                 if (const Json* c = json::Find(*d, "cards")) g->player->SetLetterUpgrades(*c);
+                 self->ResetPlayerLetters();
+                 self->UpdateRecycleCost();
+               }),
+          Bind(this, [](PanelHandlerBoard* self, const std::string& error) {
+            self->ShowErrorThenMainMenu(error);
           }));
 }
 

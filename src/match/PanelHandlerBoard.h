@@ -154,6 +154,14 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
   void ButtonClick_ReturnHome();
   void OpponentImageClick();
   void UpdatePlayerLetters(int32_t index);
+  // After the connection dropped while the server had a move or a pass of this turn and its
+  // answer was lost (SocketController::Request, lostCallback): the move may or may not have
+  // been played. Reads the board and the rack again and lays out the board the server hands
+  // out now: the next one when the move was played, the same one with the tiles back on the
+  // rack when it was not; the send button takes touches again.
+  void ResynchroniseTurn();
+  // The same after a letter change: the rack (and its price) as the server holds them.
+  void ResynchroniseRack();
   // Runs the move check on the tiles as they lie.
   int32_t checkLettersOnTheBoard();
 
@@ -184,7 +192,8 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
   void OnDestroy() override;
 
  private:
-  static void Request(const std::string& code, Json data, Callback cb, ErrorCallback err = {});
+  static void Request(const std::string& code, Json data, Callback cb, ErrorCallback err = {},
+                      std::function<void()> lost = {});
   void ReadNextBoard(const Json& reply);
   void ShowErrorThenMainMenu(const std::string& error);
   void OnTurnReply(const Json& reply, bool pass);

@@ -101,7 +101,9 @@ void PanelHandlerChangeLetterPopup::ChangePlayerLetter(int32_t index) {
   if (hooks().request) {
     hooks().request(ServerRequest::CHANGE_PLAYER_LETTER().Value, data, cb);
   } else {
-    SocketController::Request(ServerRequest::CHANGE_PLAYER_LETTER().Value, data, cb);
+    SocketController::Request(ServerRequest::CHANGE_PLAYER_LETTER().Value, data, cb, {}, [] {
+      if (hooks().resynchroniseRack) hooks().resynchroniseRack();
+    });
   }
 }
 

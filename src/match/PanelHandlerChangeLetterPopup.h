@@ -25,6 +25,9 @@ class PanelHandlerChangeLetterPopup : public PanelHandler {
   struct Hooks {
     // Sends a request; unset: the request layer (SocketController::Request).
     std::function<void(const std::string& code, Json data, std::function<void(const Json&)> cb)> request;
+    // The change's answer was lost with the connection (the server may have made it): the
+    // board screen reads the rack again.
+    std::function<void()> resynchroniseRack;
     // The board screen's rack update after the letter of a slot was changed.
     std::function<void(int32_t index)> updatePlayerLetters;
     // The board screen's counter and price of the next change.

@@ -13,6 +13,7 @@
 #include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
 #include "platform/engine/MainThread.h"
+#include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/socketio/SocketIOClient.h"
@@ -141,14 +142,15 @@ void SocketController::SetSharedConnection(std::shared_ptr<SocketIOConnection> c
 // ---- requests ---------------------------------------------------------------------------
 
 void SocketController::Request(const std::string& serverAction, Json parameters, Callback callback,
-                               ErrorCallback errorCallback) {
+                               ErrorCallback errorCallback, LostCallback lostCallback) {
   log::Line("+++ " + serverAction);
   Json envelope = Json::object();
   envelope["action"] = serverAction;
   envelope["hash"] = Utility::RandomString(4, kHashCharacters);
   envelope["data"] = parameters.is_null() ? Json::object() : std::move(parameters);
   const std::string hash = envelope["hash"].get<std::string>();
-  AddRequest(hash, std::move(callback), serverAction, envelope, std::move(errorCallback));
+  AddRequest(hash, std::move(callback), serverAction, envelope, std::move(errorCallback),
+             std::move(lostCallback));
   SocketController* self = Instance();
   if (self == nullptr) return;  // shutting down: nothing to send on
   if (self->socket) self->socket->Emit(serverAction, envelope);
@@ -156,7 +158,7 @@ void SocketController::Request(const std::string& serverAction, Json parameters,
 }
 
 void SocketController::AddRequest(const std::string& hash, Callback callback, const std::string& serverAction,
-                                  Json parameters, ErrorCallback errorCallback) {
+                                  Json parameters, ErrorCallback errorCallback, LostCallback lostCallback) {
   SocketRequestData r;
   r.hash = hash;
   r.action = serverAction;
@@ -164,6 +166,7 @@ void SocketController::AddRequest(const std::string& hash, Callback callback, co
   r.time = Utility::GetCurrentTime();
   r.callback = std::move(callback);
   r.errorCallback = std::move(errorCallback);
+  r.lostCallback = std::move(lostCallback);
   storedRequestsInClient[hash] = std::move(r);
 }
 
@@ -194,7 +197,41 @@ void SocketController::Register(const std::string& event,
   socket->On(event, Bind(this, handler));
 }
 
-void SocketController::OnOpen(const std::string&, const Json&) { ResendRemainingRequests(); }
+void SocketController::OnOpen(const std::string&, const Json& data) {
+  // A server that recovered the connection's state replays what it sent while the connection
+  // was down, acknowledged requests' replies among it. Any other new connection has lost them.
+  if (!json::GetBool(data, "recovered") && !storedRequestsInServer.empty()) AcknowledgedRequestsLost();
+  ResendRemainingRequests();
+}
+
+void SocketController::AcknowledgedRequestsLost() {
+  // The server has carried these out (or refused them) and its answers went with the old
+  // connection. Sending them again could play a move twice; their callers read again what they
+  // touched instead, and the player record (currencies, energy) is fetched again for all.
+  RequestTable lost;
+  lost.swap(storedRequestsInServer);
+  bool gameRequest = false;
+  for (const auto& [hash, r] : lost) {
+    log::Line("[SocketIO] reply lost with the connection: " + r.action + " : " + hash);
+    if (r.action != ServerRequest::CHECK_SOCKET().Value && r.action != ServerRequest::CHECK_SERVER().Value)
+      gameRequest = true;
+  }
+  if (!gameRequest) return;
+  const std::string& text = Localization::CONNECTION_LOST_REFRESHED();
+  hooks().showConfirm(Localization::CONNECTION_LOST_TITLE(), text, Localization::OKAY(), {});
+  // Asked first, so that its answer is there when the callers' own answers come in.
+  Request(ServerRequest::GET_PLAYER_DATA(), Json{{"lang", GlobalData::currentLanguage}},
+          [](const Json& reply) {
+            if (const Json* player = json::Find(reply, "data"); player && player->is_object())
+              hooks().fillPlayer(*player);
+          });
+  for (auto& [hash, r] : lost) {
+    if (r.lostCallback)
+      r.lostCallback();
+    else if (r.errorCallback)
+      r.errorCallback(text);
+  }
+}
 
 void SocketController::OnError(const std::string& event, const Json& data) {
   log::Line("[SocketIO] Error received: " + event + " " + ForLog(data) + " " + event);

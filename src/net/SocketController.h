@@ -3,7 +3,10 @@
 // acknowledges it with "_RCA_" {"hash"} and answers on the same event name with the hash.
 // The layer keeps every request until it is answered, resends what the server never
 // received when the connection comes back, restores a closed session, and tells the user
-// what is wrong while the server does not answer (the watchdog).
+// what is wrong while the server does not answer (the watchdog). A request the server
+// acknowledged is never sent again: when the connection comes back without the server's
+// state (a restart, an expired session), its reply is gone, and its caller re-reads what it
+// touched instead (see Request).
 #pragma once
 
 #include <functional>
@@ -21,6 +24,7 @@ class SocketController : public Singleton<SocketController> {
   using Json = nlohmann::ordered_json;
   using Callback = std::function<void(const Json& reply)>;
   using ErrorCallback = std::function<void(const std::string& error)>;
+  using LostCallback = std::function<void()>;
 
   // One pending request.
   struct SocketRequestData {
@@ -30,6 +34,7 @@ class SocketController : public Singleton<SocketController> {
     double time = 0;  // Utility::GetCurrentTime() when created
     Callback callback;
     ErrorCallback errorCallback;  // may be empty
+    LostCallback lostCallback;    // may be empty
   };
   // Keyed by hash, in the order the requests were added (the resend order).
   using RequestTable = nlohmann::ordered_map<std::string, SocketRequestData>;
@@ -44,10 +49,15 @@ class SocketController : public Singleton<SocketController> {
 
   // Sends one request; `callback` gets the whole reply on the main thread later,
   // `errorCallback` the server's error text after the user closed the error popup.
+  // `lostCallback` runs instead when the server acknowledged the request and its reply was
+  // lost with the connection (the server came back without the connection's state): the
+  // request may or may not have been carried out, so the caller reads again what it touched
+  // and unlocks. Without one, `errorCallback` gets the CONNECTION_LOST_REFRESHED text. Either
+  // way the player sees that text in a popup and the player record is fetched again.
   static void Request(const std::string& serverAction, Json parameters, Callback callback,
-                      ErrorCallback errorCallback = {});
+                      ErrorCallback errorCallback = {}, LostCallback lostCallback = {});
   static void AddRequest(const std::string& hash, Callback callback, const std::string& serverAction,
-                         Json parameters, ErrorCallback errorCallback);
+                         Json parameters, ErrorCallback errorCallback, LostCallback lostCallback = {});
   // Removes `hash` from storedRequestsInServer only.
   static void RemoveRequest(const std::string& hash);
 
@@ -107,6 +117,9 @@ class SocketController : public Singleton<SocketController> {
   void OnError(const std::string& event, const Json& data);
   void OnClose(const std::string& event, const Json& data);
   void OnReply(const std::string& event, const Json& reply);
+  // The connection came back without the server's state: the acknowledged requests' replies
+  // will not come.
+  void AcknowledgedRequestsLost();
   void serverReceivedClientAction(const std::string& event, const Json& data);
   void SessionCloseReceived(const std::string& event, const Json& data);
 

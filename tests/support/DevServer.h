@@ -38,6 +38,13 @@ class DevServer {
     const int before = port_;
     return Start(std::to_string(before)) && port_ == before;
   }
+  // Stops the server as an operator does (SIGTERM: it writes its --state file and exits) and
+  // starts it again on the same port: the world is kept, connections and sessions are not.
+  bool RestartGracefully() {
+    process_.Terminate(10);
+    const int before = port_;
+    return Start(std::to_string(before)) && port_ == before;
+  }
 
   // POST /admin/<what> with a JSON body; the parsed answer (null on failure).
   nlohmann::json Admin(const std::string& what, const nlohmann::json& body = nlohmann::json::object()) const {

@@ -75,6 +75,22 @@ class NodeProcess {
     if (pid_ > 0) ::kill(pid_, sig);
   }
 
+  // SIGTERM, then up to `seconds` for the process to finish its own shutdown; killed after.
+  void Terminate(double seconds) {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      for (int i = 0; i < static_cast<int>(seconds * 50); ++i) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+          pid_ = -1;
+          break;
+        }
+        usleep(20 * 1000);
+      }
+    }
+    Kill();
+  }
+
   void Kill() {
     if (pid_ > 0) {
       ::kill(pid_, SIGCONT);

@@ -3,6 +3,7 @@
 #include "app/automation/Automation.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
+#include "data/DataPlayer.h"
 #include "match/BestPlayAdvisor.h"
 #include "match/BoardKeyboard.h"
 #include "match/DataBoard.h"
@@ -182,6 +183,9 @@ void WireTurnScreens() {
   change.updateRecycleCost = [] {
     if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->UpdateRecycleCost();
   };
+  change.resynchroniseRack = [] {
+    if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->ResynchroniseRack();
+  };
 }
 
 }  // namespace
@@ -208,6 +212,20 @@ void RegisterGameScene() {
   WireBestPlayAndKeys();
   SceneManager::Register("Game", [](Element& root) { BuildGameScene(root); });
   automation::RegisterState("board", BoardState);
+  // The player record as the client holds it (never the access token).
+  automation::RegisterState("player", [] {
+    automation::Json out = automation::Json::object();
+    GlobalData* g = GlobalData::Instance();
+    if (!g || !g->player) return out;
+    const DataPlayer& p = *g->player;
+    out["pid"] = p.pid.value_or("");
+    out["gold"] = p.gold;
+    out["gem"] = p.gem;
+    out["energy"] = p.energy;
+    out["recycle"] = p.recycle;
+    out["letters"] = p.letters;
+    return out;
+  });
   automation::RegisterState("words", [] {
     automation::Json out = automation::Json::object();
     if (Dictionary* d = Dictionary::Instance()) {

@@ -17,6 +17,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/services/Http.h"
+#include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/Image.h"
@@ -281,8 +282,8 @@ void DesktopAdsProvider::Get(const std::string& path,
 
 std::optional<DesktopAdsProvider::Fill> DesktopAdsProvider::ReadFill(const std::string& placement,
                                                                      const std::string& body) {
-  Json j = Json::parse(body, nullptr, false);
-  if (!j.is_object()) return std::nullopt;
+  lv::Json j;  // the limits of every JSON text from the network
+  if (!json::Parse(body, j) || !j.is_object()) return std::nullopt;
   auto text = [&j](const char* k) {
     return j.contains(k) && j[k].is_string() ? j[k].get<std::string>() : "";
   };

@@ -651,6 +651,7 @@ struct SocketIOClient::Impl {
   }
 
   void TearDown() {
+    beforeOpen.clear();  // events of a connection that never opened
     connected = false;
     Publish(nullptr);
     pingTimer.cancel();
@@ -660,6 +661,10 @@ struct SocketIOClient::Impl {
   }
 
   void Stop() {
+    // A client that closes on purpose ends its session: nothing is recovered afterwards.
+    sessionPid.clear();
+    lastOffset.clear();
+    beforeOpen.clear();
     reconnectTimer.cancel();
     pingTimer.cancel();
     deadlineTimer.cancel();
@@ -716,7 +721,9 @@ struct SocketIOClient::Impl {
         maxPayload = static_cast<std::size_t>(hs->maxPayload);
         phase = Phase::Joining;
         ArmPingTimer(c, pingLimit);
-        Send(c, options.auth.is_null() ? std::string("40") : "40" + options.auth.dump());
+        const json auth = socketio::ConnectAuth(options.auth, sessionPid, lastOffset);
+        Send(c, auth.is_null() ? std::string("40")
+                               : "40" + auth.dump(-1, ' ', false, json::error_handler_t::replace));
         return;
       }
       case socketio::EnginePacket::Close:
@@ -752,8 +759,18 @@ struct SocketIOClient::Impl {
         Publish(c->wire);
         connected = true;
         json data = p->payload.is_object() ? std::move(p->payload) : json::object();
-        spdlog::info("[SocketIO] connected");
+        // The server recovered the state of the previous connection when it hands back the
+        // session id we offered; the packets we missed come before or after this one.
+        const std::string pid =
+            data.contains("pid") && data["pid"].is_string() ? data["pid"].get<std::string>() : "";
+        const bool recovered = !sessionPid.empty() && pid == sessionPid;
+        if (!recovered) lastOffset.clear();
+        sessionPid = pid;
+        data["recovered"] = recovered;
+        spdlog::info("[SocketIO] connected{}", recovered ? " (state recovered)" : "");
         Deliver("open", std::move(data));
+        for (auto& e : beforeOpen) Deliver(std::move(e.name), std::move(e.arg));
+        beforeOpen.clear();
         return;
       }
       case socketio::SocketPacket::Disconnect:
@@ -762,18 +779,26 @@ struct SocketIOClient::Impl {
         return Lost(c, "connect error",
                     p->payload.is_object() ? std::move(p->payload) : json{{"message", p->payload}});
       case socketio::SocketPacket::Event: {
-        if (phase != Phase::Connected) return;
-        if (!p->payload.is_array() || p->payload.empty() || !p->payload[0].is_string()) {
-          spdlog::warn("[SocketIO] event without a name ignored");
+        if (phase != Phase::Connected && phase != Phase::Joining) return;
+        socketio::Event e;
+        // Offsets come only from a server that recovers states, which gave us a session id.
+        if (!socketio::DecodeEvent(std::move(*p), !sessionPid.empty(), e, &why)) {
+          spdlog::warn("[SocketIO] {} ignored", why);
           return;
         }
-        std::string name = p->payload[0].get<std::string>();
-        if (name == "open" || name == "error" || name == "close") {
-          spdlog::warn("[SocketIO] server event with the reserved name \"{}\" ignored", name);
+        if (e.offset) lastOffset = std::move(*e.offset);
+        if (e.name == "open" || e.name == "error" || e.name == "close") {
+          spdlog::warn("[SocketIO] server event with the reserved name \"{}\" ignored", e.name);
           return;
         }
-        json arg = p->payload.size() > 1 ? std::move(p->payload[1]) : json::object();
-        Deliver(std::move(name), std::move(arg));
+        if (phase == Phase::Joining) {
+          // A replay of missed packets may precede the CONNECT answer: held until "open".
+          if (beforeOpen.size() >= kBeforeOpenMax)
+            return spdlog::warn("[SocketIO] event before the connection ignored");
+          beforeOpen.push_back(std::move(e));
+          return;
+        }
+        Deliver(std::move(e.name), std::move(e.arg));
         return;
       }
       case socketio::SocketPacket::Ack:
@@ -844,6 +869,12 @@ struct SocketIOClient::Impl {
   int attempts = 0;
   Clock::time_point lastFrame;
   Clock::duration pingLimit{std::chrono::seconds(45)};
+  // Connection state recovery: the session id the server gave the last connection, the offset
+  // of the last packet received on it, and events that came before the CONNECT answer.
+  static constexpr std::size_t kBeforeOpenMax = 4096;
+  std::string sessionPid;
+  std::string lastOffset;
+  std::vector<socketio::Event> beforeOpen;
   std::mt19937_64 rng;
 };
 

@@ -59,7 +59,9 @@ std::chrono::milliseconds SocketIOReconnectDelay(int attempt, const SocketIOOpti
 
 class SocketIOClient final : public SocketIOConnection {
  public:
-  // The client's own events carry: "open" {"sid"}, "error" {"message", ...}, "close" {"reason"}.
+  // The client's own events carry: "open" {"sid", "pid"?, "recovered"}, "error" {"message", ...},
+  // "close" {"reason"}. "recovered" is true when the server restored the previous connection's
+  // state (socket.io's connection state recovery): what it sent meanwhile is replayed.
   using Handler = SocketIOConnection::Handler;
 
   SocketIOClient(SocketIOOptions options, MainThreadPoster poster);

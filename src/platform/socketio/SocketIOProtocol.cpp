@@ -146,6 +146,37 @@ std::optional<Packet> ParsePacket(std::string_view text, std::string* error) {
   return p;
 }
 
+bool DecodeEvent(Packet&& packet, bool withOffset, Event& out, std::string* error) {
+  auto fail = [&](const char* why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (packet.type != SocketPacket::Event) return fail("not an event");
+  auto& items = packet.payload;
+  if (!items.is_array() || items.empty() || !items[0].is_string()) return fail("event without a name");
+  out.name = items[0].get<std::string>();
+  out.offset.reset();
+  std::size_t args = items.size() - 1;
+  if (withOffset && args >= 1 && items.back().is_string()) {
+    out.offset = items.back().get<std::string>();
+    --args;
+  }
+  out.arg = args >= 1 ? std::move(items[1]) : nlohmann::ordered_json::object();
+  return true;
+}
+
+nlohmann::ordered_json ConnectAuth(const nlohmann::ordered_json& auth, const std::string& pid,
+                                   const std::string& offset) {
+  if (pid.empty()) return auth;
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  out["pid"] = pid;
+  if (!offset.empty()) out["offset"] = offset;
+  if (auth.is_object())
+    for (const auto& [key, value] : auth.items())
+      if (key != "pid" && key != "offset") out[key] = value;
+  return out;
+}
+
 std::string EncodeEvent(const std::string& event, const nlohmann::ordered_json& arg) {
   // The name is dumped as a JSON string on its own so that no array has to be built.
   std::string out = "42[";

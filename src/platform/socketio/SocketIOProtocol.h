@@ -71,6 +71,24 @@ struct Packet {
 // beyond the parse limits of platform/services/JsonUtil.h), with the reason in *error.
 std::optional<Packet> ParsePacket(std::string_view text, std::string* error = nullptr);
 
+// A server event as the client hands it on: the name, the first argument ({} when there is
+// none) and, when the server recovers connection states (it then appends the id of every
+// packet it keeps for a replay as a last, text argument), that offset.
+struct Event {
+  std::string name;
+  nlohmann::ordered_json arg;
+  std::optional<std::string> offset;
+};
+// False (and the reason in *error) for a packet that is no event, or whose first element is
+// no name. `withOffset`: the connection recovers states, so a last text element is the offset.
+bool DecodeEvent(Packet&& packet, bool withOffset, Event& out, std::string* error = nullptr);
+
+// The auth object of a namespace CONNECT: `auth` (an object, or null for none) with the
+// previous session's "pid" and the "offset" of the last packet received added when there was
+// one, so that the server can replay what was missed (socket.io's connection state recovery).
+nlohmann::ordered_json ConnectAuth(const nlohmann::ordered_json& auth, const std::string& pid,
+                                   const std::string& offset);
+
 // The whole WebSocket frame of an event with one argument: 42["name",arg].
 std::string EncodeEvent(const std::string& event, const nlohmann::ordered_json& arg);
 

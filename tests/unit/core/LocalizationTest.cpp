@@ -19,7 +19,7 @@ class LocalizationTest : public ::testing::Test {
 };
 
 TEST_F(LocalizationTest, EveryKeyHasBothTextsAndNothingElse) {
-  ASSERT_EQ(Localization::Keys().size(), 135u);
+  ASSERT_EQ(Localization::Keys().size(), 137u);
   for (const auto& key : Localization::Keys()) {
     ASSERT_EQ(Localization::textList.count(key), 1u) << key;
     const auto& texts = Localization::textList.at(key);
@@ -27,7 +27,7 @@ TEST_F(LocalizationTest, EveryKeyHasBothTextsAndNothingElse) {
     EXPECT_FALSE(texts.count("tr") == 0 || texts.at("tr").empty()) << key;
     EXPECT_FALSE(texts.count("en") == 0 || texts.at("en").empty()) << key;
   }
-  EXPECT_EQ(Localization::textList.size(), 135u);  // no key the code cannot name
+  EXPECT_EQ(Localization::textList.size(), 137u);  // no key the code cannot name
 }
 
 TEST_F(LocalizationTest, LanguageSwitchesWithoutRebuilding) {

@@ -109,7 +109,7 @@ TEST_F(NetTest, AReconnectionResendsTheUnacknowledgedRequestsWithTheirOldHashes)
   const Json envB = SocketController::storedRequestsInClient[b].parameters;
   fake->emitted.clear();
 
-  fake->Deliver("open", Json{{"sid", "s2"}});
+  fake->Deliver("open", Json{{"sid", "s2"}, {"recovered", true}});
   ASSERT_EQ(fake->emitted.size(), 1u);
   EXPECT_EQ(fake->emitted[0].first, "CH_SR");
   for (const auto& [hash, r] : SocketController::storedRequestsInClient) EXPECT_NE(r.action, "CH_SK");
@@ -125,7 +125,79 @@ TEST_F(NetTest, AReconnectionResendsTheUnacknowledgedRequestsWithTheirOldHashes)
   EXPECT_EQ(fake->emitted[2].second, envB);
   EXPECT_EQ(SocketController::storedRequestsInClient.size(), tableSize - 1) << "no new entries (CH_SR left)";
   EXPECT_TRUE(SocketController::storedRequestsInClient.count(a));
-  EXPECT_TRUE(SocketController::storedRequestsInServer.count(acked)) << "the server owes that reply";
+  EXPECT_TRUE(SocketController::storedRequestsInServer.count(acked))
+      << "the recovered server owes that reply";
+}
+
+// A reconnection the server could not recover (a restart, an expired session): the replies of
+// acknowledged requests are gone. None is sent again (a move could be played twice); each
+// caller is told so it reads again what it touched, the player sees why, and the player
+// record is fetched again. Unacknowledged requests are resent as always.
+TEST_F(NetTest, AnUnrecoveredReconnectionHandsLostRepliesBackToTheirCallers) {
+  std::vector<std::string> calls;
+  SocketController::Request(
+      "PL_RD", Json{{"letters", Json::array()}}, [&](const Json&) { calls.push_back("move reply"); },
+      [&](const std::string&) { calls.push_back("move error"); }, [&] { calls.push_back("move lost"); });
+  const std::string move = fake->emitted.back().second["hash"];
+  const std::string boards = Send(
+      "G_WBD", Json::object(), [&](const Json&) { calls.push_back("boards reply"); },
+      [&](const std::string& e) { calls.push_back("boards error: " + e); });
+  const std::string quiet = Send("G_UMC");  // no callbacks to tell
+  const std::string unacked = Send("CH_UI", Json{{"opponentid", "p9"}});
+  for (const auto& h : {move, boards, quiet}) Ack(h);
+  fake->emitted.clear();
+
+  fake->Deliver("open", Json{{"sid", "s3"}, {"pid", "new"}, {"recovered", false}});
+  EXPECT_EQ(calls, (std::vector<std::string>{"move lost",
+                                             "boards error: " + Localization::CONNECTION_LOST_REFRESHED()}));
+  ASSERT_EQ(confirms.size(), 1u);
+  EXPECT_EQ(confirms[0].title, Localization::CONNECTION_LOST_TITLE());
+  EXPECT_EQ(confirms[0].body, Localization::CONNECTION_LOST_REFRESHED());
+  EXPECT_TRUE(SocketController::storedRequestsInServer.empty());
+  std::vector<std::string> sent;
+  for (const auto& e : fake->emitted) sent.push_back(e.first);
+  EXPECT_EQ(sent, (std::vector<std::string>{"G_PLD", "CH_SR"}));
+
+  // The fresh player record fills the player; a late reply of a lost request finds nothing.
+  const std::string pld = fake->emitted[0].second["hash"];
+  Ack(pld);
+  Reply("G_PLD", pld, Json{{"pid", "me"}, {"gold", 70}});
+  ASSERT_EQ(filledPlayers.size(), 1u);
+  EXPECT_EQ(filledPlayers[0]["gold"], 70);
+  Reply("PL_RD", move);
+  EXPECT_EQ(calls.size(), 2u);
+
+  // After CH_SR only the unacknowledged request goes out again, with its old hash.
+  const std::string sr = fake->emitted[1].second["hash"];
+  fake->emitted.clear();
+  Ack(sr);
+  Reply("CH_SR", sr);
+  ASSERT_EQ(fake->emitted.size(), 1u);
+  EXPECT_EQ(fake->emitted[0].first, "CH_UI");
+  EXPECT_EQ(fake->emitted[0].second["hash"], unacked);
+}
+
+TEST_F(NetTest, ARecoveredReconnectionWaitsForTheReplayedReplies) {
+  std::vector<std::string> calls;
+  SocketController::Request(
+      "CH_PL", Json::object(), [&](const Json&) { calls.push_back("reply"); }, {},
+      [&] { calls.push_back("lost"); });
+  const std::string hash = fake->emitted.back().second["hash"];
+  Ack(hash);
+  fake->Deliver("open", Json{{"sid", "s1"}, {"pid", "p1"}, {"recovered", true}});
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(confirms.empty());
+  Reply("CH_PL", hash);
+  EXPECT_EQ(calls, std::vector<std::string>{"reply"});
+
+  // Only the layer's own checks were lost: nothing to tell the player.
+  SocketController::Request("CH_SK", Json::object(), {});
+  Ack(fake->emitted.back().second["hash"]);
+  fake->emitted.clear();
+  fake->Deliver("open", Json{{"sid", "s2"}, {"recovered", false}});
+  EXPECT_TRUE(confirms.empty());
+  ASSERT_EQ(fake->emitted.size(), 1u);
+  EXPECT_EQ(fake->emitted[0].first, "CH_SR");
 }
 
 TEST_F(NetTest, ARequestAcknowledgedBeforeTheResendIsNotSentTwice) {

@@ -219,6 +219,47 @@ TEST_F(SocketIOClientTest, RefusesHostileFramesAndKeepsTheConnection) {
   EXPECT_TRUE(client->IsConnected());
 }
 
+// Connection state recovery as socket.io clients speak it: the session id and the offset of
+// the last packet go with the CONNECT after a drop, and the server replays what was sent
+// meanwhile. A restarted server knows neither: "open" says so.
+TEST_F(SocketIOClientTest, AShortDropRecoversTheSessionAndItsMissedEvents) {
+  StartServer({"--recovery"});
+  auto client = MakeClient(Options(), {"echo", "session", "bare"});
+  client->Connect();
+  ASSERT_TRUE(WaitFor("session", 1));
+  ASSERT_TRUE(WaitFor("open", 1));
+  const json first = rec_.Last("open")->data;
+  EXPECT_EQ(first["recovered"], false);
+  ASSERT_TRUE(first["pid"].is_string());
+  EXPECT_EQ(rec_.Last("session")->data, json({{"recovered", false}})) << "the offset is no argument";
+
+  // Answered 300 ms later, while the transport is down: the answer is replayed.
+  ASSERT_TRUE(client->Emit("slow_echo", json{{"ms", 300}, {"n", 1}}));
+  ASSERT_TRUE(client->Emit("bare", json::object()));
+  ASSERT_TRUE(WaitFor("bare", 1));
+  EXPECT_EQ(rec_.Last("bare")->data, json::object());
+  ASSERT_TRUE(client->Emit("drop", json::object()));
+  ASSERT_TRUE(WaitFor("close", 1));
+  ASSERT_TRUE(WaitFor("open", 2));
+  EXPECT_EQ(rec_.Last("open")->data["recovered"], true);
+  EXPECT_EQ(rec_.Last("open")->data["sid"], first["sid"]);
+  ASSERT_TRUE(WaitFor("echo", 1, 5s));
+  EXPECT_EQ(rec_.Last("echo")->data, json({{"ms", 300}, {"n", 1}}));
+  ASSERT_TRUE(WaitFor("session", 2));
+  EXPECT_EQ(rec_.Last("session")->data, json({{"recovered", true}})) << "the server saw it recovered too";
+  EXPECT_EQ(rec_.Count("bare"), 1) << "nothing is replayed twice";
+
+  // A new server process on the same port cannot recover anything.
+  const int port = port_;
+  server_.Kill();
+  StartServer({"--recovery"}, port);
+  ASSERT_TRUE(WaitFor("open", 3, 10s));
+  EXPECT_EQ(rec_.Last("open")->data["recovered"], false);
+  EXPECT_NE(rec_.Last("open")->data["pid"], first["pid"]);
+  ASSERT_TRUE(client->Emit("echo", json{{"after", "restart"}}));
+  ASSERT_TRUE(WaitFor("echo", 2));
+}
+
 TEST_F(SocketIOClientTest, RefusesAnEventLargerThanTheServersLimit) {
   StartServer({"--max-payload", "2000"});
   auto client = MakeClient(Options(), {"echo"});

@@ -3,12 +3,14 @@
 // Runs the real socket.io 4 server from devserver/node_modules on loopback.
 //
 //   node echo_server.js [--port N] [--ping-interval MS] [--ping-timeout MS]
-//                       [--max-payload BYTES] [--tls-cert FILE --tls-key FILE]
+//                       [--max-payload BYTES] [--tls-cert FILE --tls-key FILE] [--recovery]
 //
 // Prints "echo server listening on port N" as its first line.
 //
 // Events it understands (one JSON argument each):
 //   "echo"  x            -> "echo" x                      (round trips)
+//   "bare"  {}           -> "bare" with no argument
+// With --recovery every connection first gets "session" {recovered}.
 //   "slow_echo" {ms, ...} -> "echo" with the same argument, ms milliseconds later
 //   "burst" {count}      -> "burst_item" {i} count times   (server-side burst)
 //   "kick"  {}           -> the server disconnects the socket ("41" + close)
@@ -41,12 +43,15 @@ const server = cert
   ? https.createServer({ cert: fs.readFileSync(cert), key: fs.readFileSync(key) })
   : http.createServer();
 
+// --recovery: socket.io's connection state recovery (missed packets replayed after a drop).
+const recovery = process.argv.includes('--recovery');
 const io = new Server(server, {
   transports: ['websocket'],
   pingInterval,
   pingTimeout,
   maxHttpBufferSize: maxPayload,
   serveClient: false,
+  ...(recovery ? { connectionStateRecovery: { maxDisconnectionDuration: 120000, skipMiddlewares: true } } : {}),
 });
 
 io.use((socket, next) => {
@@ -60,7 +65,9 @@ io.use((socket, next) => {
 });
 
 io.on('connection', (socket) => {
+  if (recovery) socket.emit('session', { recovered: socket.recovered });
   socket.on('echo', (x) => socket.emit('echo', x));
+  socket.on('bare', () => socket.emit('bare'));
   socket.on('slow_echo', (x) => setTimeout(() => socket.emit('echo', x), Number((x && x.ms) || 0)));
   socket.on('burst', (x) => {
     const n = (x && x.count) || 0;

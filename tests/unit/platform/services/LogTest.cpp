@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/services/Files.h"
+#include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
 #include "support/TempDir.h"
 
@@ -55,6 +56,24 @@ TEST_F(LogTest, RedactsLinesOfHundredsOfKilobytes) {
   EXPECT_EQ(log::Redact("GET /me?access_token=" + big + "&x=1"), "GET /me?access_token=***&x=1");
   EXPECT_EQ(log::Redact("Authorization: Bearer " + big + " done"), "Authorization: Bearer *** done");
   EXPECT_EQ(log::Redact(deep + " token " + deep), deep + " token " + deep);
+}
+
+// A JSON value goes into a line as json::ForLog and is dumped only when the line is written:
+// a log that is off formats nothing, however large or deep the value.
+TEST_F(LogTest, AJsonValueIsDumpedOnlyForALineThatIsWritten) {
+  Json deep = Json::array();
+  for (int i = 0; i < 200000; ++i) {
+    Json outer = Json::array();
+    outer.push_back(std::move(deep));
+    deep = std::move(outer);
+  }
+  log::Init(log::LogOptions{false, (dir_ / "client.log").string(), "debug"});
+  log::Debug("reply: {}", json::ForLog{deep});  // a dump would run out of stack
+  log::Init(log::LogOptions{true, (dir_ / "client.log").string(), "debug"});
+  log::Info("reply: {}", json::ForLog{Json{{"gold", 5}, {"access_token", "tok-secret-1"}}});
+  const std::string text = Written();
+  EXPECT_EQ(text.find("[[["), std::string::npos);
+  EXPECT_NE(text.find(R"(reply: {"gold":5,"access_token":"***"})"), std::string::npos) << text;
 }
 
 TEST_F(LogTest, OffUntilAskedForAndSecretsNeverReachTheFile) {

@@ -60,3 +60,47 @@ TEST(SocketIOPacket, DeeplyNestedOrHugePayloadsAreRefusedWhole) {
 
 }  // namespace
 }  // namespace lv
+
+namespace lv {
+namespace {
+
+// With connection state recovery on, a server appends the packet's id as a last text argument.
+TEST(SocketIOEvent, TheOffsetIsTakenOffOnlyWhenTheServerRecoversStates) {
+  struct Row {
+    const char* packet;
+    bool withOffset;
+    const char* arg;     // JSON of the argument handed on
+    const char* offset;  // nullptr: none
+  };
+  const Row rows[] = {
+      {R"(2["G_ACB",{"hash":"h"},"17-3"])", true, R"({"hash":"h"})", "17-3"},
+      {R"(2["OA_HPR","17-4"])", true, "{}", "17-4"},
+      {R"(2["OA_HPR"])", true, "{}", nullptr},
+      {R"(2["G_ACB",{"hash":"h"},{"x":1}])", true, R"({"hash":"h"})", nullptr},
+      {R"(2["echo","text"])", false, R"("text")", nullptr},
+      {R"(2["echo","text","17-5"])", false, R"("text")", nullptr},
+  };
+  for (const Row& row : rows) {
+    auto p = socketio::ParsePacket(row.packet);
+    ASSERT_TRUE(p) << row.packet;
+    socketio::Event e;
+    ASSERT_TRUE(socketio::DecodeEvent(std::move(*p), row.withOffset, e)) << row.packet;
+    EXPECT_EQ(e.arg.dump(), row.arg) << row.packet;
+    EXPECT_EQ(e.offset.value_or("none"), row.offset ? row.offset : "none") << row.packet;
+  }
+  socketio::Event e;
+  for (const char* bad : {"2[]", "2[1,2]", "2{\"a\":1}", "0{\"sid\":\"s\"}"})
+    EXPECT_FALSE(socketio::DecodeEvent(std::move(*socketio::ParsePacket(bad)), true, e)) << bad;
+}
+
+TEST(SocketIOEvent, TheConnectAuthCarriesTheSessionToRecover) {
+  using J = nlohmann::ordered_json;
+  EXPECT_TRUE(socketio::ConnectAuth(nullptr, "", "").is_null());
+  EXPECT_EQ(socketio::ConnectAuth(J{{"token", "t"}}, "", "9"), (J{{"token", "t"}}));
+  EXPECT_EQ(socketio::ConnectAuth(nullptr, "p1", "").dump(), R"({"pid":"p1"})");
+  EXPECT_EQ(socketio::ConnectAuth(J{{"token", "t"}, {"pid", "forged"}}, "p1", "17-3").dump(),
+            R"({"pid":"p1","offset":"17-3","token":"t"})");
+}
+
+}  // namespace
+}  // namespace lv
