@@ -10,7 +10,7 @@ const DEFAULT_PORT = 5170;
 const USAGE = `usage: node server.js [--port N (5170; 0 picks a free port)] [--host 127.0.0.1] [--seed N] [--admin-token T]
   [--probe-path /probe] [--probe-marker TEXT] [--ping-interval MS] [--ping-timeout MS]
   [--max-payload BYTES] [--words-dir DIR] [--fb-app-id ID] [--fb-user-id ID] [--fb-user-name NAME]
-  [--bots] [--bot-delay MS] [--tls-cert PEM --tls-key PEM] [--verbose] [--workers N]
+  [--bots] [--bot-delay MS] [--welcome-present] [--tls-cert PEM --tls-key PEM] [--verbose] [--workers N]
   [--recovery-ms MS (120000; 0 turns connection state recovery off)] [--state FILE]
 --workers N (benchmarks only) serves the port from N processes, each with its own world.
 The admin token may also come from the environment variable LETTROVEX_ADMIN_TOKEN.`;
@@ -44,6 +44,7 @@ function parseArgs(argv) {
       case '--fb-user-name': out.social.userName = value(); break;
       case '--verbose': out.verbose = true; break;
       case '--bots': out.bots = true; break;
+      case '--welcome-present': out.welcomePresent = true; break;
       case '--tls-cert': out.tlsCert = value(); break;
       case '--tls-key': out.tlsKey = value(); break;
       case '--bot-delay': out.botDelay = numeric(a, value()); break;

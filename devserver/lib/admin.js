@@ -199,6 +199,14 @@ function createAdmin(ctx) {
       probe.mode = b.mode;
       return { mode: probe.mode };
     },
+    'POST present': (b) => {
+      const p = game.player(b.pid);
+      if (!p) throw new HttpError(404, 'unknown player');
+      const present = require('./economy').addPresent(game, p, {
+        title: b.title, gold: nonNegative(b.gold, 'gold'), gem: nonNegative(b.gem, 'gem'),
+      });
+      return { present };
+    },
     'GET ads': () => ctx.ads.configure({}),
     'POST ads': (b) => ctx.ads.configure(b),
     'POST social': (b) => {

@@ -31,6 +31,7 @@ const DEFAULTS = {
   social: undefined,
   bots: false,
   botDelay: 1500,
+  welcomePresent: false,
   // socket.io's connection state recovery: how long a dropped connection's session and the
   // packets sent meanwhile are kept for its return (0: off).
   recoveryMs: 120000,
@@ -104,6 +105,7 @@ async function createDevServer(options = {}) {
   }
   const game = new Game({ rng, clock, words, social });
   game.ads = createAds({ clock });
+  game.welcomePresent = opts.welcomePresent;
   const bots = opts.bots ? require('./bots').startBots(game, { delay: opts.botDelay }) : null;
 
   const sessions = new Map(); // socket id -> pid

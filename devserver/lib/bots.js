@@ -4,6 +4,7 @@
 // opponents. Bots choose deterministically (no random numbers), so --seed stays meaningful.
 const B = require('./board');
 const rules = require('./rules');
+const economy = require('./economy');
 
 const MAX_CANDIDATES = 4000;
 const MAX_TRIES = 40000;
@@ -75,7 +76,13 @@ function startBots(game, { delay = 1500 } = {}) {
       if (bots.length === 0) return;
       rotation[board.lang] = ((rotation[board.lang] || 0) + 1) % bots.length;
       const bot = bots[rotation[board.lang]];
-      bot.energy = rules.ENERGY.max;
+      // A bot pays its moves in energy like a player and refills it with gems when it runs out;
+      // the house tops up the gems of a bot that has none left.
+      game.refreshEnergy(bot);
+      if (bot.energy < rules.ENERGY.perMove) {
+        if (bot.gem < rules.ENERGY.fillGem) bot.gem += rules.ENERGY.fillGem * 10;
+        economy.fillEnergyWithGem(game, bot);
+      }
       if (!candidates[board.lang]) candidates[board.lang] = candidateWords(game.words[board.lang].words);
       const move = findMove(board, candidates[board.lang], rules.letterValues(board.lang), (w) => game.isWord(board.lang, w));
       const placed = move ? move.placed.map((t, i) => ({ ...t, p: i })) : [];

@@ -52,7 +52,7 @@ const CATALOGUE = [
   ['G_HPL', true, (g, p) => g.hotLists(p)],
   ['G_HPBL', true, (g, p) => g.hotLists(p)],
   ['G_WBD', true, (g, p, d) => ({ list: g.waitingBoards(p, count(d, 'count')) })],
-  ['G_PRS', true, () => ({ presents: [] })],
+  ['G_PRS', true, economy.getPresents],
   ['J_HPL', true, (g, p) => {
     if (p.gem < rules.PRICES.BE_HOT) throw new UserError('Insufficient gems.');
     p.gem -= rules.PRICES.BE_HOT;
@@ -109,7 +109,7 @@ const CATALOGUE = [
     count: { duel: (g.duelRequests.get(p.pid) || new Map()).size, friend: (g.friendRequests.get(p.pid) || new Map()).size },
   })],
   ['SD_CM', true, (g, p, d) => g.sendMessage(p, d)],
-  ['OP_PR', true, () => { throw new UserError('There is no present to open.'); }],
+  ['OP_PR', true, economy.openPresent],
   ['U_PLL', true, (g, p, d) => {
     const l = lang(d, p.lang);
     const card = p.cards[l][str(d.letter)];

@@ -4,6 +4,9 @@
 // to the end. A video reward is paid only for a finished view that the ad endpoint issued to
 // that player, and only once per view.
 const crypto = require('crypto');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
 const rules = require('./rules');
 const { UserError, str } = require('./game');
 const { encodePNG } = require('./images');
@@ -65,14 +68,68 @@ function videoReward(g, p, d) {
 
 const videoRemainingTime = (g, p) => ({ time: Math.max(0, p.videoNext - g.now()) });
 
+// ---- presents ----------------------------------------------------------------------------
+
+// With --welcome-present a new player finds a welcome present; more come from the admin API.
+const WELCOME = { title: 'Welcome to Lettrovex!', gold: 200, gem: 10 };
+let presentCounter = 0;
+
+function makePresent(g, { title, gold = 0, gem = 0 }) {
+  presentCounter += 1;
+  const items = [];
+  if (gold > 0) items.push({ type: 'gold', amount: gold });
+  if (gem > 0) items.push({ type: 'gem', amount: gem });
+  return { _id: `present${presentCounter}`, title: str(title) || 'A present', time: Math.floor(g.now()), items };
+}
+
+function presentsOf(g, p) {
+  if (!p.presents) p.presents = g.welcomePresent && !p.bot ? [makePresent(g, WELCOME)] : [];
+  return p.presents;
+}
+
+function addPresent(g, p, spec) {
+  const present = makePresent(g, spec);
+  presentsOf(g, p).push(present);
+  return present;
+}
+
+function getPresents(g, p, d) {
+  const n = Number.parseInt(str(d.count), 10);
+  const count = Number.isFinite(n) && n > 0 ? Math.min(n, 200) : 20;
+  return { presents: presentsOf(g, p).slice(0, count).map((x) => JSON.parse(JSON.stringify(x))) };
+}
+
+function openPresent(g, p, d) {
+  const list = presentsOf(g, p);
+  const at = list.findIndex((x) => x._id === str(d.presentid));
+  if (at < 0) throw new UserError('There is no such present.');
+  const [present] = list.splice(at, 1);
+  const gained = { gold: 0, gem: 0 };
+  for (const item of present.items) gained[item.type] += item.amount;
+  p.gold += gained.gold;
+  p.gem += gained.gem;
+  return { player: g.playerJSON(p), gained, present };
+}
+
 // ---- the clip ------------------------------------------------------------------------
 
 const clamp01 = (v) => (v < 0 ? 0 : v > 1 ? 1 : v);
 const mix = (a, b, t) => a + (b - a) * t;
 
+// The angle of every pixel around the centre of the rays, the same in every frame.
+let rayAngles = null;
+function angles() {
+  if (rayAngles) return rayAngles;
+  const { width: w, height: h } = CLIP;
+  rayAngles = new Float32Array(w * h);
+  for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) rayAngles[y * w + x] = Math.atan2(y - h * 0.44, x - w / 2);
+  return rayAngles;
+}
+
 // One frame into `rgb` (the sheet) at cell (ox, oy): a gem turning and bobbing under rays of
 // light, coins falling and sparkles circling it, on a gradient whose colours drift.
 function drawFrame(rgb, stride, ox, oy, f) {
+  const rays = angles();
   const { width: w, height: h, frames } = CLIP;
   const t = f / frames;
   const turn = t * Math.PI * 2;
@@ -99,13 +156,15 @@ function drawFrame(rgb, stride, ox, oy, f) {
       let g = mix(top[1], bottom[1], v);
       let b = mix(top[2], bottom[2], v);
       // Rays turning round the gem.
-      const ray = Math.sin(Math.atan2(y - cy, x - cx) * 8 + turn) > 0.55 ? 0.1 : 0;
-      const glow = 0.45 * Math.exp(-((x - cx) ** 2 + (y - cy) ** 2) / 5200);
+      const ray = Math.sin(rays[y * w + x] * 8 + turn) > 0.55 ? 0.1 : 0;
+      const r2 = (x - cx) ** 2 + (y - cy) ** 2;
+      const glow = r2 < 60000 ? 0.45 * Math.exp(-r2 / 5200) : 0;
       const light = clamp01(ray + glow);
       r = mix(r, 255, light);
       g = mix(g, 240, light);
       b = mix(b, 200, light);
       for (const c of coins) {
+        if (Math.abs(x - c.x) > c.r + 1 || Math.abs(y - c.y) > c.r + 1) continue;
         const d = Math.hypot(x - c.x, y - c.y) - c.r;
         const cover = clamp01(0.5 - d);
         if (cover > 0) {
@@ -130,6 +189,7 @@ function drawFrame(rgb, stride, ox, oy, f) {
       for (const s of sparkles) {
         const ax = Math.abs(x - s.x);
         const ay = Math.abs(y - s.y);
+        if (ax > s.s * 1.3 || ay > s.s * 1.3) continue;
         const star = clamp01(1.2 - (Math.min(ax, ay) * 2.2 + Math.max(ax, ay) / s.s));
         if (star > 0) {
           r = mix(r, 255, star);
@@ -145,17 +205,43 @@ function drawFrame(rgb, stride, ox, oy, f) {
   }
 }
 
+// Drawing the sheet takes most of a second, so it is kept in the system's temporary folder for
+// every dev server started later (tests start many), under a name that changes with this file.
 let sheet = null;
+function cachedSheetPath() {
+  const source = fs.readFileSync(__filename);
+  const digest = crypto.createHash('sha256').update(source).digest('hex').slice(0, 16);
+  return path.join(os.tmpdir(), `lettrovex-devserver-clip-${digest}.png`);
+}
+
 function clipSheet() {
   if (sheet) return sheet;
+  const file = cachedSheetPath();
+  try {
+    sheet = fs.readFileSync(file);
+    return sheet;
+  } catch {
+    // not drawn yet
+  }
+  sheet = drawSheet();
+  try {
+    const temp = `${file}.${process.pid}`;
+    fs.writeFileSync(temp, sheet);
+    fs.renameSync(temp, file);
+  } catch {
+    // a read-only temporary folder only costs the drawing next time
+  }
+  return sheet;
+}
+
+function drawSheet() {
   const rows = Math.ceil(CLIP.frames / CLIP.columns);
   const stride = CLIP.width * CLIP.columns;
   const rgb = Buffer.alloc(stride * CLIP.height * rows * 3);
   for (let f = 0; f < CLIP.frames; f++) {
     drawFrame(rgb, stride, (f % CLIP.columns) * CLIP.width, Math.floor(f / CLIP.columns) * CLIP.height, f);
   }
-  sheet = encodePNG(stride, CLIP.height * rows, rgb);
-  return sheet;
+  return encodePNG(stride, CLIP.height * rows, rgb);
 }
 
 // ---- the advertising endpoint ---------------------------------------------------------
@@ -204,6 +290,8 @@ function createAds({ clock }) {
         sendJSON(res, 200, {
           view: issue(), placement: PLACEMENT, sheet: 'clip.png', duration: CLIP_SECONDS, ...CLIP,
         });
+        // The clip is drawn once, before the first client asks for it.
+        if (!sheet) setImmediate(clipSheet);
       }
       return true;
     }
@@ -269,5 +357,5 @@ function createAds({ clock }) {
 
 module.exports = {
   createAds, purchaseWithGem, fillEnergyWithGem, videoFillEnergy, videoReward, videoRemainingTime,
-  refillEnergy, PLACEMENT, CLIP, CLIP_SECONDS,
+  refillEnergy, getPresents, openPresent, addPresent, WELCOME, PLACEMENT, CLIP, CLIP_SECONDS,
 };

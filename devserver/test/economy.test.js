@@ -2,7 +2,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const rules = require('../lib/rules');
-const { CLIP, CLIP_SECONDS } = require('../lib/economy');
+const { CLIP, CLIP_SECONDS, WELCOME } = require('../lib/economy');
 const { startServer } = require('./helpers');
 
 const T1 = rules.GOLD_PACKS.GOLD_BY_GEM_T1;
@@ -240,4 +240,25 @@ test('rewarded videos: the clip, its views, and a reward once per finished view'
     assert.equal(listed.mode, 'ok');
     assert.ok(listed.views.some((v) => v.paid && v.user === player.pid));
   });
+});
+
+test('presents: a welcome present, opened once', async (t) => {
+  const s = await startServer({ welcomePresent: true });
+  t.after(() => s.close());
+  const c = await s.connect();
+  const player = await c.signIn('device-presents');
+  const before = await balances(s, player.pid);
+  const { presents } = await c.data('G_PRS', { timestamp: '0', count: '20' });
+  assert.equal(presents.length, 1);
+  assert.deepEqual(presents[0].items, [{ type: 'gold', amount: WELCOME.gold }, { type: 'gem', amount: WELCOME.gem }]);
+  const opened = await c.data('OP_PR', { presentid: presents[0]._id });
+  assert.deepEqual(opened.gained, { gold: WELCOME.gold, gem: WELCOME.gem });
+  assert.equal(opened.player.gold, before.gold + WELCOME.gold);
+  assert.match((await c.request('OP_PR', { presentid: presents[0]._id })).reply.error, /no such present/);
+  assert.deepEqual((await c.data('G_PRS', { count: '20' })).presents, []);
+  assert.equal((await balances(s, player.pid)).gem, before.gem + WELCOME.gem, 'paid once');
+
+  const added = (await s.admin('present', { pid: player.pid, title: 'Well played', gem: 3 })).body.present;
+  assert.deepEqual((await c.data('G_PRS', {})).presents.map((x) => x.title), ['Well played']);
+  assert.deepEqual((await c.data('OP_PR', { presentid: added._id })).gained, { gold: 0, gem: 3 });
 });

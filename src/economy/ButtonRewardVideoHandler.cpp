@@ -15,6 +15,7 @@
 #include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace lv {
 
@@ -38,6 +39,7 @@ void ButtonRewardVideoHandler::Start() {
   baseScaleFactor = std::hypot(world.c, world.d) * kPunchPerScale;
   if (rewardCover) rewardCover->color.a = 0;
   if (rewardBox) rewardBox->color.a = 0;
+  if (textInfo) textInfo->color.a = 0;
   if (button) button->interactable = false;
   GlobalData* g = GlobalData::Instance();
   if (g && g->isLoggedIn()) InitAfterLogin();
@@ -84,6 +86,7 @@ void ButtonRewardVideoHandler::StopAnimations() {
     DOKill(rewardCover);
     DOKill(rewardCover->element());
   }
+  if (textInfo) DOKill(textInfo);
 }
 
 void ButtonRewardVideoHandler::StartRewardButtonAnimation() {
@@ -98,6 +101,7 @@ void ButtonRewardVideoHandler::StartRewardButtonAnimation() {
     rewardBox->element()->rt.localRotation = 0;
   }
   if (boxContainer) boxContainer->rt.localScale = {1, 1};
+  if (textInfo) DOFade(textInfo, 1, 1);
   available_ = true;
   if (button) button->interactable = true;
   idleAnimaton();
@@ -140,6 +144,7 @@ void ButtonRewardVideoHandler::userTapped() {
     DOFade(rewardCover, 0, 1)->SetDelay(0.25f);
   }
   if (rewardBox) DOFade(rewardBox, 0, 1)->SetDelay(1);
+  if (textInfo) DOFade(textInfo, 0, 0.5f);
   ads->ShowRewardVideoAd(BindAlive(this, [this](ShowResult result, const std::string& viewId) {
     OnVideo(static_cast<int>(result), viewId);
   }));

@@ -35,10 +35,12 @@ void PanelHandlerOpenPresentPopup::ShowPanel(const std::string& textTitle,
       std::min({presentTexts.size(), presentImages.size(), textPresents.size(), imagePresents.size()});
   for (size_t i = 0; i < n; ++i) {
     if (textPresents[i]) textPresents[i]->text = presentTexts[i];
-    if (imagePresents[i]) {
-      imagePresents[i]->setSprite(presentImages[i]);
-      if (Element* slot = imagePresents[i]->element()->parent()) slot->SetActive(true);
-    }
+    if (imagePresents[i]) imagePresents[i]->setSprite(presentImages[i]);
+  }
+  // Only the slots of this present show; the others keep their content out of sight.
+  for (size_t i = 0; i < imagePresents.size(); ++i) {
+    if (!imagePresents[i]) continue;
+    if (Element* slot = imagePresents[i]->element()->parent()) slot->SetActive(i < n);
   }
   function = std::move(fn);
   OpenFaded();

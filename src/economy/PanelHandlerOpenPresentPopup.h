@@ -22,9 +22,9 @@ class PanelHandlerOpenPresentPopup : public PanelHandler {
   std::vector<Image*> imagePresents;  // the same number
   std::function<void()> function;
 
-  // Fills the first presentTexts.size() slots (sprite names in presentImages, same length);
-  // slots beyond keep their content, items beyond the slots are left out. A slot's element is
-  // shown when it is filled.
+  // Fills the first presentTexts.size() slots (sprite names in presentImages, same length) and
+  // shows them; slots beyond keep their content and are hidden, items beyond the slots are left
+  // out.
   void ShowPanel(const std::string& textTitle, const std::vector<std::string>& presentTexts,
                  const std::vector<std::string>& presentImages, std::function<void()> function);
   void ButtonClickPositive();

@@ -18,6 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "screens/PanelHandler.h"
 
 namespace lv {
 
@@ -45,6 +46,8 @@ bool PanelHandlerShop::isShown() const { return panelBase && panelBase->activeIn
 
 void PanelHandlerShop::ShowPanel() {
   showRequested_ = true;
+  // Shown by the bottom bar: its back leads to the lobby.
+  if (!returnTo_) fromPriceButton_ = false;
   if (panelBase) panelBase->SetActive(true);
   if (hooks.showScreen) hooks.showScreen();
   if (!isInstantiated) BuildCards();
@@ -52,6 +55,10 @@ void PanelHandlerShop::ShowPanel() {
 
 void PanelHandlerShop::HidePanel() {
   if (panelBase) panelBase->SetActive(false);
+  // Left by any way: a later opening starts afresh.
+  returnTo_.reset();
+  returnPopup_.reset();
+  fromPriceButton_ = false;
 }
 
 void PanelHandlerShop::FadeOutPanels() {
@@ -60,6 +67,11 @@ void PanelHandlerShop::FadeOutPanels() {
 
 void PanelHandlerShop::OpenFrom(ButtonPurchaseHandler& from) {
   returnTo_ = &from;
+  fromPriceButton_ = true;
+  // The popup that holds the price button steps aside for the shop and waits for the player.
+  PanelFader* popup = from.element() ? from.element()->getInParent<PanelFader>() : nullptr;
+  returnPopup_ = popup && popup->isShown() ? popup : nullptr;
+  if (PanelFader* p = returnPopup_.get()) p->HidePanel();
   if (hooks.openFrom) {
     hooks.openFrom(from);
   } else {
@@ -69,12 +81,18 @@ void PanelHandlerShop::OpenFrom(ButtonPurchaseHandler& from) {
 
 void PanelHandlerShop::Back() {
   Weak<ButtonPurchaseHandler> from = returnTo_;
+  Weak<PanelFader> popup = returnPopup_;
+  const bool fromPriceButton = fromPriceButton_;
   returnTo_.reset();
+  returnPopup_.reset();
+  fromPriceButton_ = false;
   if (hooks.back) {
-    hooks.back();
+    hooks.back(fromPriceButton);
   } else {
     HidePanel();
   }
+  if (!fromPriceButton) return;
+  if (PanelFader* p = popup.get()) p->OpenFaded();
   // Gold bought meanwhile may now cover the price.
   if (ButtonPurchaseHandler* b = from.get()) b->Refresh();
 }

@@ -17,6 +17,7 @@ namespace lv {
 
 class Button;
 class ButtonPurchaseHandler;
+class PanelFader;
 class Element;
 class ScrollRect;
 class Text;
@@ -34,8 +35,9 @@ class PanelHandlerShop : public Behaviour {
     std::function<void()> coverFadeIn;
     // A price button sent the player here: bring the shop up over what is shown.
     std::function<void(ButtonPurchaseHandler& from)> openFrom;
-    // The back button and the back key: leave the shop.
-    std::function<void()> back;
+    // The back button and the back key: leave the shop, for the screen it was opened from when
+    // a price button sent the player here.
+    std::function<void(bool fromPriceButton)> back;
   };
   Hooks hooks;
 
@@ -56,10 +58,11 @@ class PanelHandlerShop : public Behaviour {
   void ShowPanel();
   void HidePanel();
   void FadeOutPanels();
-  // A price button whose balance was short: the shop comes up, and its back leads back there.
+  // A price button whose balance was short: the popup that holds it gives way, the shop comes
+  // up, and its back leads back there.
   void OpenFrom(ButtonPurchaseHandler& from);
-  // Leaves the shop (back button, back key); the price button that sent the player here, if
-  // any, is set up again against the new balance.
+  // Leaves the shop (back button, back key). When a price button sent the player here, its popup
+  // comes back and the button is set up again against the new balance.
   void Back();
   bool isShown() const;
 
@@ -85,8 +88,14 @@ class PanelHandlerShop : public Behaviour {
   void SetBuying(const std::string& key, bool buying);
   std::vector<Card> cards_;
   Weak<ButtonPurchaseHandler> returnTo_;
+  Weak<PanelFader> returnPopup_;
+  bool fromPriceButton_ = false;
   bool showRequested_ = false;
   bool duplicate_ = false;
 };
+
+// Builds the shop under `parent` (hidden until shown). `overScene`: it lies over another screen
+// (a game) and brings its own background.
+PanelHandlerShop* BuildPanelHandlerShop(Element& parent, bool overScene);
 
 }  // namespace lv

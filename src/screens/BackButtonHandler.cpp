@@ -28,7 +28,13 @@ void BackButtonHandler::Update() {
   HandleBack();
 }
 
+BackButtonHandler::Hooks& BackButtonHandler::hooks() {
+  static Hooks h;
+  return h;
+}
+
 void BackButtonHandler::HandleBack() {
+  if (hooks().overlayBack && hooks().overlayBack()) return;
   const std::string scene = SceneManager::GetActiveSceneName();
   if (scene == "Login") {
     log::Line("[BackButtonHandler] quit from the sign-in screen");

@@ -18,6 +18,12 @@ class BackButtonHandler : public Singleton<BackButtonHandler> {
   // What one press of the back key does in the active scene.
   void HandleBack();
 
+  struct Hooks {
+    // A screen that lies over the scene's own (the shop) takes the press first; true when it did.
+    std::function<bool()> overlayBack;
+  };
+  static Hooks& hooks();
+
   // Set by the scene "Game" while it lives: true when it used the press itself.
   static std::function<bool()>& gameTakesBack();
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/art/ArtPalette.h"
+#include "app/art/EconomyArt.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/Sprite.h"
 
@@ -743,6 +744,7 @@ int BuildArt(float pixelsPerUnit) {
       "rounded", 48, 48, [](Pen& p) { p.fill(p.rr(0, 0, 48, 48, 16), Color::hex(0xFFFFFF)); }, 17);
   f.add(
       "rounded_small", 24, 24, [](Pen& p) { p.fill(p.rr(0, 0, 24, 24, 6), Color::hex(0xFFFFFF)); }, 7);
+  f.made += BuildEconomyArt(f.s);
   return f.made;
 }
 

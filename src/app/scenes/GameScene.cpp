@@ -1,9 +1,12 @@
 #include "app/scenes/GameScene.h"
 
 #include "app/automation/Automation.h"
+#include "app/scenes/EconomyScreens.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "data/DataPlayer.h"
+#include "economy/PanelHandlerFillEnergyPopup.h"
+#include "economy/PanelHandlerShop.h"
 #include "match/BestPlayAdvisor.h"
 #include "match/BoardKeyboard.h"
 #include "match/DataBoard.h"
@@ -19,6 +22,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Text.h"
 #include "screens/BackButtonHandler.h"
+#include "screens/PanelHandlerTopCompactLayout.h"
 #include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
@@ -100,7 +104,9 @@ bool BoardCovered() {
   auto shown = [](const PanelFader* p) { return p != nullptr && p->isShown(); };
   return shown(PanelHandlerScoreScreen::Instance()) || shown(PopupConfirm::Instance()) ||
          shown(PanelHandlerYesNoPopup::Instance()) || shown(PopupLoading::Instance()) ||
-         shown(PanelHandlerChangeLetterPopup::Instance()) || shown(PanelHandlerDefinitionPopup::Instance());
+         shown(PanelHandlerChangeLetterPopup::Instance()) || shown(PanelHandlerDefinitionPopup::Instance()) ||
+         shown(PanelHandlerFillEnergyPopup::Instance()) ||
+         (PanelHandlerShop::Instance() && PanelHandlerShop::Instance()->isShown());
 }
 
 }  // namespace
@@ -170,6 +176,9 @@ void WireTurnScreens() {
   board.changePlayerLetter = [](PlayerTile&, int32_t index) {
     PanelHandlerChangeLetterPopup::ChangePlayerLetter(index);
   };
+  board.openEnergyPopup = [] {
+    if (PanelHandlerFillEnergyPopup* refill = PanelHandlerFillEnergyPopup::Instance()) refill->ShowPanel();
+  };
 
   PanelHandlerScoreScreen::hooks().startNextBoard = [] {
     if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance())
@@ -191,7 +200,9 @@ void WireTurnScreens() {
 }  // namespace
 
 void BuildGameScene(Element& root) {
+  // The board lies under the top bar, which is laid last over everything but the messages.
   PanelHandlerBoard* board = BuildBoardScreen(root);
+  if (board && board->element()) board->element()->rt.setOffsetMax({0, -layout::kCompactTopBarHeight});
   root.AddChild("BestPlayAdvisor")->add<BestPlayAdvisor>()->hooks.turnBestChanged = [] {
     PanelHandlerScoreScreen* score = PanelHandlerScoreScreen::Instance();
     if (score && score->isShown()) score->ShowBestPlay(TurnBestPlayLine());
@@ -204,6 +215,8 @@ void BuildGameScene(Element& root) {
   BuildScoreScreen(root);
   BuildDefinitionPopup(root);
   BuildChangeLetterPopup(root);
+  AddGameEconomy(root);
+  BuildCompactTopBar(root);
   BuildPopups(root);
 }
 

@@ -1,5 +1,6 @@
 #include "app/scenes/LoginScene.h"
 
+#include "app/scenes/EconomyScreens.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
 #include "core/ForegroundEffectHandler.h"
@@ -81,6 +82,7 @@ void WireRequestLayerPopups() {
 
 void RegisterClientScenes() {
   WireRequestLayerPopups();
+  WireEconomy();
   RegisterLoginScene();
   RegisterMainMenuScene();
   RegisterGameScene();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/scenes/EconomyScreens.h"
 #include "app/scenes/LoginScene.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
@@ -82,6 +83,8 @@ void WireLobby() {
 void BuildMainMenuScreens(MainMenuLayout& l) {
   AddLobby(l);
   AddLetters(l);
+  AddShop(l);
+  AddRewardButton(l);
 }
 
 }  // namespace
@@ -108,6 +111,7 @@ MainMenuLayout BuildMainMenuScene(Element& root) {
   // activated) is brought in front of everything when it runs.
   l.top = BuildPanelHandlerTop(*f.panel);
   l.bottom = BuildPanelHandlerBottom(*f.panel);
+  AddEconomyPopups(root);
   AddScenePopups(root);
   return l;
 }

@@ -158,6 +158,7 @@ RewardedClipPlayer* RewardedClipPlayer::Open(std::function<void(bool)> closed) {
   Element* fill = bar->AddChild("Fill");
   fill->stretch();
   player->progress = fill->add<Image>();
+  player->progress->setSprite("white");  // a fill needs a sprite to cut
   player->progress->color = Color(1.0f, 0.80f, 0.25f, 1);
   player->progress->type = Image::Type::Filled;
   player->progress->fillMethod = Image::FillMethod::Horizontal;

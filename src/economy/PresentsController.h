@@ -1,0 +1,35 @@
+// The player's presents in the lobby: asked for when the lobby starts with a signed-in player and
+// shown one after another in the present popup. Confirming opens a present ("OP_PR"), whose
+// content the server pays; closing the popup leaves the others for the next visit of the lobby.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+
+namespace lv {
+
+class PresentsController : public Behaviour {
+ public:
+  using Json = nlohmann::ordered_json;
+
+  // "G_PRS" with the time in whole seconds and "count" "20"; the reply's presents are shown.
+  void GetPresents();
+  // The next present in the popup (nothing when none is left or the scene has no popup).
+  void ShowNext();
+  void OpenPresent(const std::string& presentId);
+
+  // The popup's texts and pictures for a present's items (gold and gems).
+  static void Describe(const Json& present, std::vector<std::string>& texts,
+                       std::vector<std::string>& images);
+
+ protected:
+  void Start() override;
+
+ private:
+  std::vector<Json> presents_;
+};
+
+}  // namespace lv
