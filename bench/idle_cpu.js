@@ -2,11 +2,12 @@
 // How much the client does while nothing happens: CPU time of the client process (all its
 // threads, from /proc/PID/stat) over a quiet stretch in the lobby and on a board, with the
 // offscreen backend (headless) and the sdl backend in a window of an Xvfb display, plus the
-// frames it ran and drew meanwhile. Also the cold start: from starting the process to the
-// Login scene showing its guest button.
+// frames it ran and drew meanwhile. Places: `lobby` and `board` at rest (no rewarded video on
+// offer), `lobby-gift` (a video on offer: the lobby's gift shakes and springs, an animation).
+// Also the cold start: from starting the process to the Login scene showing its guest button.
 //
 //   node bench/idle_cpu.js [--exe build/lettrovex] [--seconds 20] [--backends offscreen,sdl]
-//                          [--places lobby,board] [--starts 5]
+//                          [--places lobby,board,lobby-gift] [--starts 5]
 //
 // It starts its own dev server (no bots, so nothing pushes) and drives the client through its
 // automation door; nothing is sent to the client while it is measured. Linux only (/proc).
@@ -25,7 +26,7 @@ function parseArgs(argv) {
     exe: path.join(ROOT, 'build', 'lettrovex'),
     seconds: 20,
     backends: ['offscreen', 'sdl'],
-    places: ['lobby', 'board'],
+    places: ['lobby', 'board', 'lobby-gift'],
     starts: 5,
   };
   for (let i = 0; i < argv.length; ++i) {
@@ -69,12 +70,26 @@ function firstLine(stream, re, ms, what) {
   });
 }
 
+const ADMIN_TOKEN = 'idle-bench';
+
 async function startServer() {
-  const p = spawn(process.execPath, [path.join(ROOT, 'devserver', 'server.js'), '--port', '0', '--seed', '7'], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
+  const p = spawn(
+    process.execPath,
+    [path.join(ROOT, 'devserver', 'server.js'), '--port', '0', '--seed', '7', '--admin-token', ADMIN_TOKEN],
+    { stdio: ['ignore', 'pipe', 'ignore'] },
+  );
   const m = await firstLine(p.stdout, /^devserver listening on port (\d+)/, 15000, 'dev server');
   return { proc: p, url: `http://127.0.0.1:${m[1]}` };
+}
+
+// Whether the advertising endpoint has a video on offer ("ok") or none ("nofill").
+async function setAds(server, mode) {
+  const r = await fetch(`${server.url}/admin/ads`, {
+    method: 'POST',
+    headers: { Authorization: `Bearer ${ADMIN_TOKEN}`, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ mode }),
+  });
+  if (!r.ok) throw new Error(`admin ads ${mode}: ${r.status}`);
 }
 
 async function startXvfb() {
@@ -103,6 +118,7 @@ class Client {
       ...(backend === 'sdl' ? ['--backend', 'sdl'] : ['--headless']),
       '--automation', '--server', server.url, '--probe-url', `${server.url}/probe`,
       '--graph-url', `${server.url}/graph/`, '--auth-url', `${server.url}/dialog/oauth`,
+      '--ads-url', `${server.url}/ads/`,
       '--config-dir', path.join(this.home, 'config'), '--data-dir', path.join(this.home, 'data'),
       '--cache-dir', path.join(this.home, 'cache'),
     ];
@@ -186,6 +202,9 @@ async function reach(client, place) {
     if (i > 300) throw new Error('the word list did not load');
     await client.run('wait 0.1');
   }
+  if (place === 'lobby-gift') {
+    await client.expect('waitfor Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonRewardVideo visible 30');
+  }
   if (place === 'board') {
     await client.tap(PLAY);
     await client.expect('waitfor PanelBoard visible 20');
@@ -194,6 +213,7 @@ async function reach(client, place) {
 }
 
 async function idle(exe, server, backend, display, place, seconds) {
+  await setAds(server, place === 'lobby-gift' ? 'ok' : 'nofill');
   const client = new Client(exe, server, backend, display);
   try {
     await reach(client, place);

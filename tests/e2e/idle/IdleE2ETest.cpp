@@ -1,6 +1,7 @@
 // The client at rest: once the lobby or a board shows and nothing moves, the frame loop sleeps
 // instead of running frames, and nothing is drawn again; the screens it shows meanwhile are
-// kept (artefacts/e2e) for people to look at.
+// kept (artefacts/e2e) for people to look at. (The lobby's rewarded-video gift animates while a
+// video is on offer, so none is.)
 #include <gtest/gtest.h>
 
 #include "e2e/E2EClient.h"
@@ -34,6 +35,8 @@ std::pair<int64_t, int64_t> FramesAtRest(Client& c, double seconds) {
 TEST(IdleE2E, TheLobbyAndABoardAtRestRunAHandfulOfFramesAndDrawNone) {
   DevServer server("--seed 5");
   ASSERT_GT(server.port(), 0);
+  // No rewarded video on offer: its gift on the lobby would shake (an animation, not rest).
+  server.Admin("ads", {{"mode", "nofill"}});
   const fs::path home = MakeTempDir("idle");
   {
     Client c(server, home);
