@@ -13,7 +13,6 @@
 #include "app/scenes/LoginScene.h"
 #include "net/SocketController.h"
 #include "platform/Version.h"
-#include "platform/engine/Behaviour.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
@@ -30,21 +29,6 @@ bool haveDisplay() {
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (w && *w);
 }
-
-// Until the game's scenes exist, the start scene closes the client after a few frames.
-class StartSceneProbe : public lv::Behaviour {
- public:
-  bool automated = false;  // an automation session decides when to quit
-  void Update() override {
-    if (++frames_ >= 3 && !automated && !lv::SceneManager::HasScene("Login")) {
-      std::fprintf(stderr, "lettrovex: start scene opened; no further scenes yet, exiting\n");
-      lv::Application::Quit(0);
-    }
-  }
-
- private:
-  int frames_ = 0;
-};
 
 }  // namespace
 
@@ -110,10 +94,7 @@ int main(int argc, char** argv) {
     });
   }
   lv::app::RegisterClientScenes();
-  lv::RegisterStartScene([automated](lv::Element& root) {
-    root.add<StartSceneProbe>()->automated = automated;
-    lv::app::PopulateStartScene(root);
-  });
+  lv::RegisterStartScene([](lv::Element& root) { lv::app::PopulateStartScene(root); });
   lv::SceneManager::LoadScene(lv::kStartSceneName);
   const int code = engine.run();
   // The connection's I/O thread stops here, while everything it reports to still exists.

@@ -2,6 +2,13 @@
 
 #include "core/Localization.h"
 #include "core/Singleton.h"
+#include "data/DataChallenge.h"
+#include "data/DataHotPlayer.h"
+#include "data/DataPlayer.h"
+#include "data/DataRequest.h"
+#include "data/DataShopItem.h"
+#include "data/DataWaitingBoard.h"
+#include "match/DataBoard.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/services/Device.h"
@@ -20,6 +27,10 @@ std::string SystemLanguageChoice() { return Device().systemLanguage == "tr" ? "t
 }  // namespace
 
 GlobalData::GlobalData() : player(std::make_shared<DataPlayer>()), board(std::make_shared<DataBoard>()) {}
+
+GlobalData::~GlobalData() = default;
+
+bool GlobalData::isLoggedIn() const { return player && player->pid.has_value(); }
 
 GlobalData* GlobalData::Instance() { return SingleInstance<GlobalData>::Get(); }
 

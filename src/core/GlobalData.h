@@ -11,22 +11,25 @@
 #include <string>
 #include <vector>
 
-#include "data/DataChallenge.h"
-#include "data/DataHotPlayer.h"
-#include "data/DataPlayer.h"
-#include "data/DataRequest.h"
-#include "data/DataShopItem.h"
-#include "data/DataWaitingBoard.h"
 #include "data/LVDataContainer.h"
-#include "match/DataBoard.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/services/JsonUtil.h"
 
 namespace lv {
 
+// The records are named only: a file that reads one includes its header.
+class DataBoard;
+class DataChallenge;
+class DataHotPlayer;
+class DataPlayer;
+class DataRequest;
+class DataShopItem;
+class DataWaitingBoard;
+
 class GlobalData : public Behaviour {
  public:
   GlobalData();
+  ~GlobalData() override;
 
   // --- process-wide values (kept when scenes are reloaded)
   static GlobalData* Instance();
@@ -58,7 +61,7 @@ class GlobalData : public Behaviour {
   std::map<std::string, std::string> unsentMessages;
 
   // Signed in exactly when the player record has a pid (an empty one counts).
-  bool isLoggedIn() const { return player && player->pid.has_value(); }
+  bool isLoggedIn() const;
 
   // With no stored "lang": the system language ("tr" for Turkish, else "en") is used, stored
   // and saved at once. With one: that value, when it names a language of the client.

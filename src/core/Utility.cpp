@@ -1,15 +1,15 @@
 #include "core/Utility.h"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/services/Crypto.h"
 #include "platform/services/Http.h"
 #include "platform/services/Settings.h"
+#include "platform/services/Utf8.h"
 
 namespace lv {
 namespace {
@@ -23,32 +23,15 @@ std::function<double()>& ClockOverride() {
 // count as one character each, so nothing is lost.
 std::vector<std::string> SplitCharacters(const std::string& text) {
   std::vector<std::string> chars;
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t len = 1;
-    if (lead >= 0xF0 && lead <= 0xF4) {
-      len = 4;
-    } else if (lead >= 0xE0) {
-      len = lead <= 0xEF ? 3 : 1;
-    } else if (lead >= 0xC2) {
-      len = 2;
-    }
-    if (i + len > text.size()) len = 1;
-    for (size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-        len = 1;
-        break;
-      }
-    }
-    chars.push_back(text.substr(i, len));
-    i += len;
+  for (size_t i = 0, n = 0; i < text.size(); i += n) {
+    n = Utf8CharLength(text, i);
+    chars.push_back(text.substr(i, n));
   }
   return chars;
 }
 
 void SecureRandomBytes(uint8_t* out, size_t count) {
-  if (RAND_bytes(out, static_cast<int>(count)) != 1) throw std::runtime_error("secure random source failed");
+  if (!crypto::RandomBytes(out, count)) throw std::runtime_error("secure random source failed");
 }
 
 constexpr size_t kProbeChars = 80;

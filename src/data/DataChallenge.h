@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "data/DataSingleMessage.h"
 #include "data/LVDataContainer.h"
 #include "data/LVDataObjectBase.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 

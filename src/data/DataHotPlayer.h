@@ -1,11 +1,11 @@
 // A player featured in the lobby's hot player list for a paid period.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "data/LVDataObjectBase.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 

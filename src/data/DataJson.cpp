@@ -67,19 +67,26 @@ const Json& DataJsonReader::Value(std::string_view key) const {
 DataJsonReader DataJsonReader::Object(std::string_view key) const {
   const Json& value = Value(key);
   if (!value.is_object()) Fail(KeyPath(key), "is not an object");
-  return DataJsonReader(value, KeyPath(key));
+  return DataJsonReader(value, KeyPath(key), kinds_);
+}
+
+void DataJsonReader::RequireKind(std::string_view key, bool is, const char* kind) const {
+  if (kinds_ == Kinds::Strict && !is) Fail(KeyPath(key), std::string("is not ") + kind);
 }
 
 std::string DataJsonReader::Text(std::string_view key) const {
-  return datajson::ToText(Value(key), KeyPath(key));
+  const Json& value = Value(key);
+  RequireKind(key, value.is_string(), "a string");
+  return datajson::ToText(value, KeyPath(key));
 }
 
 std::optional<std::string> DataJsonReader::OptionalText(std::string_view key) const {
   if (!Has(key)) return std::nullopt;
-  return datajson::ToText(Value(key), KeyPath(key));
+  return Text(key);
 }
 
 int32_t DataJsonReader::Int(std::string_view key) const {
+  RequireKind(key, Value(key).is_number(), "a number");
   JsonStatus status = JsonStatus::Ok;
   const int32_t value = json::ToInt(&Value(key), 0, &status);
   Check(status, KeyPath(key), "a number");
@@ -87,6 +94,7 @@ int32_t DataJsonReader::Int(std::string_view key) const {
 }
 
 int64_t DataJsonReader::Int64(std::string_view key) const {
+  RequireKind(key, Value(key).is_number(), "a number");
   JsonStatus status = JsonStatus::Ok;
   const int64_t value = json::ToInt64(&Value(key), 0, &status);
   Check(status, KeyPath(key), "a number");
@@ -94,6 +102,7 @@ int64_t DataJsonReader::Int64(std::string_view key) const {
 }
 
 double DataJsonReader::Double(std::string_view key) const {
+  RequireKind(key, Value(key).is_number(), "a number");
   JsonStatus status = JsonStatus::Ok;
   const double value = json::ToDouble(&Value(key), 0, &status);
   Check(status, KeyPath(key), "a number");
@@ -109,6 +118,7 @@ float DataJsonReader::Float(std::string_view key) const {
 }
 
 bool DataJsonReader::Bool(std::string_view key) const {
+  RequireKind(key, Value(key).is_boolean(), "a boolean");
   JsonStatus status = JsonStatus::Ok;
   const bool value = json::ToBool(&Value(key), false, &status);
   Check(status, KeyPath(key), "a boolean");

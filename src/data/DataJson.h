@@ -6,11 +6,12 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 
@@ -22,8 +23,15 @@ class DataJsonError : public std::runtime_error {
 
 class DataJsonReader {
  public:
-  explicit DataJsonReader(const nlohmann::ordered_json& json, std::string path = {})
-      : json_(&json), path_(std::move(path)) {}
+  // How values are read: by the shared rules above (a numeric text is a number, a number or a
+  // boolean a text), or strictly by their JSON kind, for JSON whose keys have fixed kinds (a
+  // number must be a JSON number, a text a JSON string, a boolean a JSON boolean; null is none
+  // of them).
+  enum class Kinds { Converted, Strict };
+
+  explicit DataJsonReader(const nlohmann::ordered_json& json, std::string path = {},
+                          Kinds kinds = Kinds::Converted)
+      : json_(&json), path_(std::move(path)), kinds_(kinds) {}
 
   const nlohmann::ordered_json& json() const { return *json_; }
   const std::string& path() const { return path_; }
@@ -35,7 +43,7 @@ class DataJsonReader {
   bool Has(std::string_view key) const;
 
   const nlohmann::ordered_json& Value(std::string_view key) const;
-  // A nested object (an error when absent or not an object).
+  // A nested object (an error when absent or not an object), read the same way.
   DataJsonReader Object(std::string_view key) const;
 
   // A text; null gives the empty text, a number its decimal form.
@@ -51,8 +59,12 @@ class DataJsonReader {
   std::string KeyPath(std::string_view key) const;
 
  private:
+  // In strict reading: an error unless `value` is of the kind `is` tests.
+  void RequireKind(std::string_view key, bool is, const char* kind) const;
+
   const nlohmann::ordered_json* json_;
   std::string path_;
+  Kinds kinds_;
 };
 
 namespace datajson {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "data/DataLetterUpgrade.h"
 #include "data/LVDataContainer.h"
 #include "data/LVDataObjectBase.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 

@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "data/LVDataObjectBase.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 

@@ -1,10 +1,10 @@
 // One chat message of a conversation.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "data/LVDataObjectBase.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/Singleton.h"
 #include "platform/sdk/Advertising.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 

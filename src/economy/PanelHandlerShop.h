@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Prefab.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 

@@ -3,11 +3,11 @@
 // content the server pays; closing the popup leaves the others for the next visit of the lobby.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 

@@ -13,11 +13,11 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Input.h"
+#include "platform/services/Utf8.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextInput.h"
-#include "words/Utf8.h"
 
 namespace lv {
 

@@ -1,15 +1,14 @@
 #include "match/DataBoard.h"
 
-#include <spdlog/spdlog.h>
-
 #include <cmath>
-#include <limits>
-#include <optional>
 
 #include "core/Constants.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
+#include "data/DataJson.h"
+#include "data/DataPlayer.h"
 #include "platform/services/HtmlEntities.h"
+#include "platform/services/Log.h"
 
 namespace lv {
 
@@ -17,86 +16,17 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Why a board was refused; empty while it is fine.
-struct Problem {
-  std::string what;
-  explicit operator bool() const { return !what.empty(); }
-};
-
-int32_t Truncate(const Json& v) {
-  if (v.is_number_integer()) {
-    if (v.is_number_unsigned()) {
-      auto u = v.get<uint64_t>();
-      return u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                 ? std::numeric_limits<int32_t>::max()
-                 : static_cast<int32_t>(u);
-    }
-    auto i = v.get<int64_t>();
-    if (i > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (i < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(i);
-  }
-  double d = std::trunc(v.get<double>());
-  if (std::isnan(d)) return 0;
-  if (d >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (d <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(d);
+// A square array of arrays of side `size` under `key`.
+const Json& SquareGrid(const DataJsonReader& board, const char* key, int32_t size) {
+  const Json& v = board.Value(key);
+  bool ok = v.is_array() && v.size() == static_cast<size_t>(size);
+  for (size_t i = 0; ok && i < v.size(); ++i)
+    ok = v[i].is_array() && v[i].size() == static_cast<size_t>(size);
+  if (!ok)
+    throw DataJsonError(
+        key, std::string("\"") + key + "\" is not " + std::to_string(size) + " x " + std::to_string(size));
+  return v;
 }
-
-// Readers of required members: they note the first problem and return a neutral value.
-class Reader {
- public:
-  Problem problem;
-
-  const Json* member(const Json& obj, const char* key, const char* where) {
-    if (problem) return nullptr;
-    if (!obj.is_object()) {
-      problem.what = std::string(where) + " is not an object";
-      return nullptr;
-    }
-    auto it = obj.find(key);
-    if (it == obj.end()) {
-      problem.what = std::string("missing \"") + key + "\" in " + where;
-      return nullptr;
-    }
-    return &*it;
-  }
-  int32_t number(const Json& obj, const char* key, const char* where) {
-    const Json* v = member(obj, key, where);
-    if (!v) return 0;
-    if (!v->is_number()) {
-      problem.what = std::string("\"") + key + "\" in " + where + " is not a number";
-      return 0;
-    }
-    return Truncate(*v);
-  }
-  std::string text(const Json& obj, const char* key, const char* where) {
-    const Json* v = member(obj, key, where);
-    if (!v) return {};
-    if (!v->is_string()) {
-      problem.what = std::string("\"") + key + "\" in " + where + " is not a string";
-      return {};
-    }
-    return v->get<std::string>();
-  }
-  // A square array of arrays of side `size`.
-  const Json* grid(const Json& obj, const char* key, int32_t size) {
-    const Json* v = member(obj, key, "board");
-    if (!v) return nullptr;
-    bool ok = v->is_array() && v->size() == static_cast<size_t>(size);
-    for (size_t i = 0; ok && i < v->size(); ++i)
-      ok = (*v)[i].is_array() && (*v)[i].size() == static_cast<size_t>(size);
-    if (!ok) {
-      problem.what =
-          std::string("\"") + key + "\" is not " + std::to_string(size) + " x " + std::to_string(size);
-      return nullptr;
-    }
-    return v;
-  }
-  void fail(std::string what) {
-    if (!problem) problem.what = std::move(what);
-  }
-};
 
 // An optional text: empty when absent, null or not a string.
 std::string OptionalText(const Json& obj, const char* key) {
@@ -141,8 +71,6 @@ void BuildDefinitions(const Json& wdefs, DataBoard::Move& move) {
   move.definitions = std::move(text);
 }
 
-std::string DumpForLog(const Json& data) { return data.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
 }  // namespace
 
 bool DataBoard::Initialize(const nlohmann::ordered_json& data) {
@@ -153,118 +81,104 @@ bool DataBoard::Initialize(const nlohmann::ordered_json& data) {
 }
 
 bool DataBoard::Initialize(const nlohmann::ordered_json& data, const std::string& ownPid, float fillratio) {
-  if (spdlog::should_log(spdlog::level::debug)) spdlog::debug("BoardData: {}", DumpForLog(data));
-  Reader read;
+  if (log::DebugEnabled()) log::Debug("BoardData: {}", datajson::Dump(data));
   DataBoard b;
-  b.size = read.number(data, "gridsize", "board");
-  b.id = read.text(data, "_id", "board");
-  b.lang = read.text(data, "lang", "board");
-  b.type = read.number(data, "type", "board");
-  b.raund = read.number(data, "raund", "board");
-  b.changed = read.number(data, "changed", "board");
-  if (!read.problem && (b.size < 1 || b.size > kMaxSize))
-    read.fail("\"gridsize\" " + std::to_string(b.size) + " is outside 1..12");
+  try {
+    // The board's keys have fixed kinds: a number is a JSON number, a text a JSON string.
+    const DataJsonReader read(data, "board", DataJsonReader::Kinds::Strict);
+    b.size = read.Int("gridsize");
+    b.id = read.Text("_id");
+    b.lang = read.Text("lang");
+    b.type = read.Int("type");
+    b.raund = read.Int("raund");
+    b.changed = read.Int("changed");
+    if (b.size < 1 || b.size > kMaxSize)
+      throw DataJsonError("gridsize", "\"gridsize\" " + std::to_string(b.size) + " is outside 1..12");
 
-  if (!read.problem) {
     b.remaining =
         static_cast<int32_t>(std::floor(fillratio * static_cast<float>(b.size) * static_cast<float>(b.size)));
-    const Json* g = read.grid(data, "grid", b.size);
-    const Json* l = read.grid(data, "letters", b.size);
-    const Json* s = read.grid(data, "skin", b.size);
-    if (g && l && s) {
-      const auto n = static_cast<size_t>(b.size);
-      b.grid.assign(n, std::vector<int32_t>(n, 0));
-      b.lettersBase.assign(n, std::vector<std::string>(n));
-      b.skin.assign(n, std::vector<int32_t>(n, 0));
-      for (size_t c = 0; c < n && !read.problem; ++c) {
-        for (size_t r = 0; r < n; ++r) {
-          const Json& gv = (*g)[c][r];
-          const Json& lv = (*l)[c][r];
-          const Json& sv = (*s)[c][r];
-          if (!gv.is_number() || !(lv.is_null() || lv.is_string()) || !(sv.is_null() || sv.is_number())) {
-            read.fail("cell (" + std::to_string(c) + ", " + std::to_string(r) +
-                      ") has a value of the wrong kind");
-            break;
-          }
-          b.grid[c][r] = Truncate(gv);
-          if (lv.is_string()) {
-            b.lettersBase[c][r] = lv.get<std::string>();
-            --b.remaining;
-          }
-          b.skin[c][r] = sv.is_null() ? 0 : Truncate(sv);
+    const Json& g = SquareGrid(read, "grid", b.size);
+    const Json& l = SquareGrid(read, "letters", b.size);
+    const Json& s = SquareGrid(read, "skin", b.size);
+    const auto n = static_cast<size_t>(b.size);
+    b.grid.assign(n, std::vector<int32_t>(n, 0));
+    b.lettersBase.assign(n, std::vector<std::string>(n));
+    b.skin.assign(n, std::vector<int32_t>(n, 0));
+    for (size_t c = 0; c < n; ++c) {
+      for (size_t r = 0; r < n; ++r) {
+        const Json& gv = g[c][r];
+        const Json& lv = l[c][r];
+        const Json& sv = s[c][r];
+        if (!gv.is_number() || !(lv.is_null() || lv.is_string()) || !(sv.is_null() || sv.is_number()))
+          throw DataJsonError("grid", "cell (" + std::to_string(c) + ", " + std::to_string(r) +
+                                          ") has a value of the wrong kind");
+        b.grid[c][r] = json::ToInt(&gv);
+        if (lv.is_string()) {
+          b.lettersBase[c][r] = lv.get<std::string>();
+          --b.remaining;
         }
+        b.skin[c][r] = json::ToInt(&sv);
       }
-      b.letters = b.lettersBase;
     }
-  }
+    b.letters = b.lettersBase;
 
-  if (const Json* last = read.member(data, "lastmove", "board")) {
-    const Json* list = read.member(*last, "letterlist", "lastmove");
-    if (list && !list->is_null()) {
-      if (!list->is_array()) read.fail("\"letterlist\" is neither an array nor null");
+    const DataJsonReader last = read.Object("lastmove");
+    const Json& list = last.Value("letterlist");
+    if (!list.is_null()) {
+      if (!list.is_array()) throw DataJsonError("letterlist", "\"letterlist\" is neither an array nor null");
       Move& m = b.lastMove;
       m.hasLastMove = true;
-      if (last->is_object()) {
-        m.bio = OptionalText(*last, "bio");
-        m.fbid = OptionalText(*last, "fbid");
+      m.bio = OptionalText(last.json(), "bio");
+      m.fbid = OptionalText(last.json(), "fbid");
+      m.pn = last.Text("pn");
+      m.level = last.Int("level");
+      m.point = last.Int("point");
+      m.pid = last.Text("pid");
+      for (const Json& item : list) {
+        const DataJsonReader letterRead(item, "letter", DataJsonReader::Kinds::Strict);
+        Letter letter;
+        letter.x = letterRead.Int("x");
+        letter.y = letterRead.Int("y");
+        letter.p = letterRead.Int("p");
+        letter.L = letterRead.Text("L");
+        m.letterList.push_back(std::move(letter));
       }
-      m.pn = read.text(*last, "pn", "lastmove");
-      m.level = read.number(*last, "level", "lastmove");
-      m.point = read.number(*last, "point", "lastmove");
-      m.pid = read.text(*last, "pid", "lastmove");
-      if (!read.problem) {
-        for (const Json& item : *list) {
-          Letter letter;
-          letter.x = read.number(item, "x", "letter");
-          letter.y = read.number(item, "y", "letter");
-          letter.p = read.number(item, "p", "letter");
-          letter.L = read.text(item, "L", "letter");
-          if (read.problem) break;
-          m.letterList.push_back(std::move(letter));
-        }
-      }
-      if (!read.problem && !m.letterList.empty()) {
-        const Json* wdefs = read.member(*last, "wdefs", "lastmove");
-        if (wdefs && !wdefs->is_array()) read.fail("\"wdefs\" is not an array");
-        if (!read.problem) BuildDefinitions(*wdefs, m);
+      if (!m.letterList.empty()) {
+        const Json& wdefs = last.Value("wdefs");
+        if (!wdefs.is_array()) throw DataJsonError("wdefs", "\"wdefs\" is not an array");
+        BuildDefinitions(wdefs, m);
       }
     }
-  }
+    log::Debug("type: {} -raund: {}", b.type, b.raund);
 
-  if (!read.problem) spdlog::debug("type: {} -raund: {}", b.type, b.raund);
-
-  if (!read.problem && b.type == 2) {
-    const Json* duel = read.member(data, "duel", "board");
-    const Json* inviter = duel ? read.member(*duel, "inviter", "duel") : nullptr;
-    const Json* guest = duel ? read.member(*duel, "guest", "duel") : nullptr;
-    Player sides[2];
-    const Json* objects[2] = {inviter, guest};
-    for (int i = 0; i < 2 && !read.problem; ++i) {
-      sides[i].pid = read.text(*objects[i], "pid", "duel player");
-      sides[i].fbid = read.text(*objects[i], "fbid", "duel player");
-      sides[i].bio = read.text(*objects[i], "bio", "duel player");
-      sides[i].pn = read.text(*objects[i], "pn", "duel player");
-      sides[i].level = read.number(*objects[i], "level", "duel player");
-      sides[i].duelPoint = read.number(*objects[i], "point", "duel player");
-    }
-    if (!read.problem) {
+    if (b.type == 2) {
+      const DataJsonReader duel = read.Object("duel");
+      Player sides[2];
+      const char* names[2] = {"inviter", "guest"};
+      for (int i = 0; i < 2; ++i) {
+        const DataJsonReader side = duel.Object(names[i]);
+        sides[i].pid = side.Text("pid");
+        sides[i].fbid = side.Text("fbid");
+        sides[i].bio = side.Text("bio");
+        sides[i].pn = side.Text("pn");
+        sides[i].level = side.Int("level");
+        sides[i].duelPoint = side.Int("point");
+      }
       const bool inviterIsOpponent = sides[0].pid != ownPid;
       b.opponent = inviterIsOpponent ? sides[0] : sides[1];
       b.playerDuelBoardScore = inviterIsOpponent ? sides[1].duelPoint : sides[0].duelPoint;
       b.opponent.point = b.raund > 1 ? b.lastMove.point : 0;
+    } else if (b.raund > 1) {
+      b.opponent.fbid = b.lastMove.fbid;
+      b.opponent.pid = b.lastMove.pid;
+      b.opponent.bio = b.lastMove.bio;
+      b.opponent.pn = b.lastMove.pn;
+      b.opponent.level = b.lastMove.level;
+      b.opponent.point = b.lastMove.point;
+      b.opponent.duelPoint = 0;
     }
-  } else if (!read.problem && b.raund > 1) {
-    b.opponent.fbid = b.lastMove.fbid;
-    b.opponent.pid = b.lastMove.pid;
-    b.opponent.bio = b.lastMove.bio;
-    b.opponent.pn = b.lastMove.pn;
-    b.opponent.level = b.lastMove.level;
-    b.opponent.point = b.lastMove.point;
-    b.opponent.duelPoint = 0;
-  }
-
-  if (read.problem) {
-    spdlog::warn("BoardData: board refused ({}); the previous board stays", read.problem.what);
+  } catch (const DataJsonError& e) {
+    log::Warn("BoardData: board refused ({}); the previous board stays", e.what());
     return false;
   }
   *this = std::move(b);

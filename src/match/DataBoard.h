@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "data/DataChallenge.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 

@@ -10,6 +10,7 @@
 #include "core/LVColor.h"
 #include "core/Localization.h"
 #include "core/Singleton.h"
+#include "data/DataPlayer.h"
 #include "match/BoardTile.h"
 #include "match/DataBoard.h"
 #include "match/DynamicGrid.h"
@@ -368,7 +369,7 @@ void PanelHandlerBoard::OnTurnReply(const Json& reply, bool pass) {
   const Json& data = reply.contains("data") && reply["data"].is_object() ? reply["data"] : kEmpty;
   if (!pass && data.contains("error")) {
     if (buttonPlayTheRaund) buttonPlayTheRaund->interactable = true;
-    if (data["error"].is_string() && data["error"].get<std::string>() == "ERROR_TEXT.INSUFFICIENT_ENERGY") {
+    if (json::GetString(data, "error") == "ERROR_TEXT.INSUFFICIENT_ENERGY") {
       OpenEnergyPopup();
     }
     return;

@@ -9,12 +9,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Prefab.h"
+#include "platform/services/JsonUtil.h"
 #include "words/PlayerLetterPlacement.h"
 #include "words/ValidateWord.h"
 

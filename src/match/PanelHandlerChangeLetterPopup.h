@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/services/JsonUtil.h"
 #include "screens/PanelHandler.h"
 
 namespace lv {

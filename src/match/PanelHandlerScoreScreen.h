@@ -6,10 +6,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/engine/Coroutine.h"
+#include "platform/services/JsonUtil.h"
 #include "screens/PanelHandler.h"
 
 namespace lv {

@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 #include "core/GlobalData.h"
 #include "core/LVColor.h"
+#include "data/DataPlayer.h"
 #include "match/BoardTile.h"
 #include "match/DataBoard.h"
 #include "match/PanelHandlerBoard.h"

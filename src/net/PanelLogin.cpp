@@ -7,6 +7,7 @@
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "core/Singleton.h"
+#include "data/DataPlayer.h"
 #include "data/DataShopItem.h"
 #include "net/ServerRequest.h"
 #include "net/SocketController.h"
@@ -16,8 +17,6 @@
 #include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
 #include "platform/ui/Text.h"
-#include "screens/PopupLoading.h"
-#include "settings/AudioController.h"
 
 namespace lv {
 namespace {
@@ -31,12 +30,17 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
 }
 
 void PlayButtonSound() {
-  if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+  if (PanelLogin::hooks().playButtonClick) PanelLogin::hooks().playButtonClick();
 }
 
 }  // namespace
 
 PanelLogin* PanelLogin::Instance() { return SingleInstance<PanelLogin>::Get(); }
+
+PanelLogin::Hooks& PanelLogin::hooks() {
+  static Hooks h;
+  return h;
+}
 
 const std::vector<std::string>& PanelLogin::ReadPermissions() {
   static const std::vector<std::string> permissions = {"public_profile", "email",        "user_about_me",
@@ -75,11 +79,11 @@ void PanelLogin::ShowPanel() {
 }
 
 void PanelLogin::ShowLoading() {
-  if (PopupLoading* loading = PopupLoading::Instance()) loading->ShowPanel(Localization::LOGGING_IN());
+  if (hooks().showLoading) hooks().showLoading(Localization::LOGGING_IN());
 }
 
 void PanelLogin::HideLoading() {
-  if (PopupLoading* loading = PopupLoading::Instance()) loading->HidePanel();
+  if (hooks().hideLoading) hooks().hideLoading();
 }
 
 void PanelLogin::AutoInitLoginTryCallback() {

@@ -5,11 +5,12 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 
@@ -22,6 +23,15 @@ class PanelLogin : public Behaviour {
   using Json = nlohmann::ordered_json;
 
   static PanelLogin* Instance();
+
+  // What the screen asks of the scene around it: the button click sound and the loading popup
+  // while a sign-in runs. The scene assembly wires them (app/scenes); empty hooks do nothing.
+  struct Hooks {
+    std::function<void()> playButtonClick;
+    std::function<void(const std::string& message)> showLoading;
+    std::function<void()> hideLoading;
+  };
+  static Hooks& hooks();
 
   // Stored sign-in values.
   static constexpr const char* kFacebookLogin = "FacebookLogin";

@@ -17,8 +17,6 @@
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/socketio/SocketIOClient.h"
-#include "screens/PopupConfirm.h"
-#include "screens/PopupLoading.h"
 
 namespace lv {
 
@@ -28,14 +26,13 @@ using Json = SocketController::Json;
 
 const char* const kHashCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-// A text field of a server object; "" when it is missing or not text.
+// A text field of a server object ("" when it is missing); an object or an array (an "error"
+// sent as a structure) reads as its JSON text, so that the player still sees something.
 std::string TextOf(const Json& object, const char* key) {
-  if (!object.is_object()) return {};
-  auto it = object.find(key);
-  if (it == object.end()) return {};
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_null()) return {};
-  return it->dump();
+  JsonStatus status = JsonStatus::Ok;
+  std::string text = json::GetString(object, key, {}, &status);
+  if (status == JsonStatus::WrongType) return json::Dump(*json::Find(object, key));
+  return text;
 }
 
 // Dumps for the log only when the log is on: replies can be large.
@@ -59,22 +56,16 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
 
 SocketController::Hooks DefaultHooks() {
   SocketController::Hooks h;
-  // Without a confirmation popup in the scene the error is logged and its callback runs at
-  // once, so that no caller waits forever for a button nobody can press.
-  h.showConfirm = [](const std::string& title, const std::string& body, const std::string& button,
+  // The scene assembly shows these in the scene's popups (app/scenes). Without them the error
+  // is logged and its callback runs at once, so that no caller waits forever for a button
+  // nobody can press.
+  h.showConfirm = [](const std::string& title, const std::string& body, const std::string&,
                      std::function<void()> onOk) {
-    if (PopupConfirm* popup = PopupConfirm::Instance())
-      return popup->ShowPanel(title, body, button, std::move(onOk));
     log::Line("[SocketIO] " + title + ": " + body);
     if (onOk) onOk();
   };
-  h.showLoading = [](const std::string& message) {
-    if (PopupLoading* popup = PopupLoading::Instance()) return popup->ShowPanel(message);
-    log::Line("[SocketIO] loading: " + message);
-  };
-  h.hideLoading = [] {
-    if (PopupLoading* popup = PopupLoading::Instance()) popup->FadeOutPanels();
-  };
+  h.showLoading = [](const std::string& message) { log::Line("[SocketIO] loading: " + message); };
+  h.hideLoading = [] {};
   h.isNetworkReachable = [] { return true; };
   h.fetchProbe = [](const std::string& url) { return Utility::GetHtmlFromUri(url); };
   h.fillPlayer = [](const Json& player) {

@@ -11,10 +11,10 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/Singleton.h"
+#include "platform/services/JsonUtil.h"
 #include "platform/socketio/SocketIOConnection.h"
 
 namespace lv {

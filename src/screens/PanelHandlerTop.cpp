@@ -5,6 +5,7 @@
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "core/Singleton.h"
+#include "data/DataPlayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Text.h"

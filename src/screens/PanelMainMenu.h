@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Coroutine.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 

@@ -1,7 +1,5 @@
 #include "words/Dictionary.h"
 
-#include <spdlog/spdlog.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,10 +11,15 @@
 #include "platform/engine/Time.h"
 #include "platform/services/Files.h"
 #include "platform/services/Folders.h"
-#include "screens/PopupLoading.h"
+#include "platform/services/Log.h"
 #include "words/WordListLoad.h"
 
 namespace lv {
+
+Dictionary::Hooks& Dictionary::hooks() {
+  static Hooks h;
+  return h;
+}
 
 void Dictionary::FillFileNames() {
   if (!dictionaryFileNames.empty()) return;
@@ -55,11 +58,11 @@ void Dictionary::CreateDictionaryOfCurrentLanguage() {
   auto it = dictionaryFileNames.find(GlobalData::currentLanguage);
   if (it == dictionaryFileNames.end()) {
     // No list for this language: keep the tree as it is rather than empty every move.
-    spdlog::warn("dictionary: no word list for language \"{}\"", GlobalData::currentLanguage);
+    log::Warn("dictionary: no word list for language \"{}\"", GlobalData::currentLanguage);
     return;
   }
   if (SceneManager::GetActiveSceneName() == "MainMenu") {
-    if (PopupLoading* popup = PopupLoading::Instance()) popup->ShowPanel(Localization::LOADING_DICTIONARY());
+    if (hooks().showLoading) hooks().showLoading(Localization::LOADING_DICTIONARY());
   }
   StartCoroutine(LoadDictionary(it->second));
 }
@@ -82,7 +85,7 @@ CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
   if (auto resource = ReadTextResource(fileName)) {
     text = std::move(*resource);
   } else {
-    spdlog::error("dictionary: cannot read the word list \"{}\"", fileName);
+    log::Error("dictionary: cannot read the word list \"{}\"", fileName);
   }
 
   const std::string path = AppFolders().data.string() + "/" + fileName + ".txt";
@@ -93,10 +96,10 @@ CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
   std::istringstream memory;
   if (copied) {
     file.open(path, std::ios::binary);
-    if (!file) spdlog::error("dictionary: cannot open \"{}\"", path);
+    if (!file) log::Error("dictionary: cannot open \"{}\"", path);
   } else {
     // Without the copy the list is read from memory: the player keeps the word check.
-    spdlog::error("dictionary: cannot write \"{}\": {}", path, error);
+    log::Error("dictionary: cannot write \"{}\": {}", path, error);
     memory.str(std::move(text));
   }
   std::istream& in = copied ? static_cast<std::istream&>(file) : memory;
@@ -109,7 +112,7 @@ CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
       // A newer load of the same list has already replaced the copy; another list's copy is ours.
       std::error_code ec;
       if (copied && currentFile_ != fileName) std::filesystem::remove(path, ec);
-      spdlog::info("dictionary {} load stopped by a newer load", LanguageOf(fileName));
+      log::Info("dictionary {} load stopped by a newer load", LanguageOf(fileName));
       co_return;
     }
   }
@@ -122,11 +125,11 @@ CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
   Freeze(generation);
   lastWordCount_ = load.wordCount();
   loading_ = false;
-  spdlog::info("dictionary {} loaded with {} words", LanguageOf(fileName), load.wordCount());
-  if (PopupLoading* popup = PopupLoading::Instance()) popup->HidePanel();
+  log::Info("dictionary {} loaded with {} words", LanguageOf(fileName), load.wordCount());
+  if (hooks().hideLoading) hooks().hideLoading();
   timeEnd = static_cast<float>(Time::realtimeSinceStartup());
   timeSpent = timeEnd - timeStart;
-  spdlog::info("timeSpent: {}", timeSpent);
+  log::Info("timeSpent: {}", timeSpent);
 }
 
 }  // namespace lv

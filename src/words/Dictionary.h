@@ -22,6 +22,15 @@ namespace lv {
 
 class Dictionary : public Singleton<Dictionary> {
  public:
+  // What a load shows the player: a message while a load started in the lobby runs, hidden
+  // when a load ends. The scene assembly points them at the scene's loading popup; empty
+  // hooks show nothing.
+  struct Hooks {
+    std::function<void(const std::string& message)> showLoading;
+    std::function<void()> hideLoading;
+  };
+  static Hooks& hooks();
+
   TreeRoot treex;
   std::map<std::string, std::string> dictionaryFileNames;  // language code -> resource name
   float timeStart = 0;                                     // real time since start of the last load

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "match/DataBoard.h"
+#include "platform/services/Utf8.h"
 #include "words/TreeRoot.h"
-#include "words/Utf8.h"
 #include "words/WordScore.h"
 
 namespace lv {

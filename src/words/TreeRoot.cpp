@@ -5,7 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "words/Utf8.h"
+#include "platform/services/Utf8.h"
 
 namespace lv {
 

@@ -1,13 +1,12 @@
 #include "words/ValidateWord.h"
 
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <climits>
 
 #include "core/Constants.h"
 #include "core/GlobalData.h"
 #include "match/DataBoard.h"
+#include "platform/services/Log.h"
 #include "words/Dictionary.h"
 #include "words/PlayerLetterPlacement.h"
 #include "words/TreeRoot.h"
@@ -69,7 +68,7 @@ bool ValidateWord::CurrentInputs(const DataBoard*& board, const PlayerLetterPlac
   board = global != nullptr ? global->board.get() : nullptr;
   tiles = playerLettersOwner_ && !playerLettersOwner_->alive ? nullptr : playerLetters_;
   if (board == nullptr || tiles == nullptr) {
-    spdlog::warn("[ValidateWord] no {} to check", board == nullptr ? "board" : "rack");
+    log::Warn("[ValidateWord] no {} to check", board == nullptr ? "board" : "rack");
     return false;
   }
   // Without the word list every word is wrong, as after a list that could not be read.

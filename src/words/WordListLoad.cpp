@@ -1,8 +1,7 @@
 #include "words/WordListLoad.h"
 
-#include <spdlog/spdlog.h>
-
-#include "words/Utf8.h"
+#include "platform/services/Log.h"
+#include "platform/services/Utf8.h"
 
 namespace lv {
 
@@ -38,13 +37,12 @@ WordListLoad::Step WordListLoad::Run() {
         ++skippedLines_;  // no word, or one no board can hold
       } else if (!Utf8ToUtf16(*line, units_)) {
         ++skippedLines_;
-        spdlog::warn("dictionary: line {} skipped, it is not valid UTF-8", lineNumber_);
+        log::Warn("dictionary: line {} skipped, it is not valid UTF-8", lineNumber_);
       } else if (units_.size() > kMaxLetters) {
         ++skippedLines_;
       } else if (!tree_.add(std::u16string_view(units_))) {
         ++skippedLines_;
-        spdlog::warn("dictionary: line {} skipped, too many different letters after one beginning",
-                     lineNumber_);
+        log::Warn("dictionary: line {} skipped, too many different letters after one beginning", lineNumber_);
       } else {
         ++wordCount_;
       }

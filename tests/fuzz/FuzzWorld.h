@@ -15,6 +15,7 @@
 #include "core/Localization.h"
 #include "core/Singleton.h"
 #include "core/Utility.h"
+#include "data/DataPlayer.h"
 #include "net/SocketController.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"

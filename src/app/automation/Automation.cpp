@@ -21,10 +21,10 @@
 #include "platform/engine/MainThread.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/services/Utf8.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "words/Utf8.h"
 
 namespace lv::automation {
 

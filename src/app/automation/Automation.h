@@ -20,9 +20,10 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 

@@ -6,6 +6,7 @@
 #include "core/ForegroundEffectHandler.h"
 #include "core/LVColor.h"
 #include "economy/AdsController.h"
+#include "net/PanelLogin.h"
 #include "net/PanelLoginLayout.h"
 #include "net/SocketController.h"
 #include "platform/engine/Element.h"
@@ -15,6 +16,8 @@
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
+#include "settings/AudioController.h"
+#include "words/Dictionary.h"
 
 namespace lv::app {
 
@@ -50,11 +53,10 @@ void RegisterLoginScene() {
   });
 }
 
-namespace {
-
 // The request layer shows its messages in the popups of the scene on display; without them
-// (between scenes) it keeps its own fallback.
-void WireRequestLayerPopups() {
+// (between scenes) it keeps its own fallback. The word list and the sign-in screen show their
+// waits in the same loading popup.
+void WireSceneHooks() {
   SocketController::Hooks& h = SocketController::hooks();
   auto fallbackConfirm = h.showConfirm;
   auto fallbackLoading = h.showLoading;
@@ -73,15 +75,25 @@ void WireRequestLayerPopups() {
       fallbackLoading(message);
     }
   };
-  h.hideLoading = [] {
+  auto showLoading = [](const std::string& message) {
+    if (PopupLoading* popup = PopupLoading::Instance()) popup->ShowPanel(message);
+  };
+  auto hideLoading = [] {
     if (PopupLoading* popup = PopupLoading::Instance()) popup->HidePanel();
+  };
+  h.hideLoading = hideLoading;
+  Dictionary::hooks().showLoading = showLoading;
+  Dictionary::hooks().hideLoading = hideLoading;
+  PanelLogin::Hooks& login = PanelLogin::hooks();
+  login.showLoading = showLoading;
+  login.hideLoading = hideLoading;
+  login.playButtonClick = [] {
+    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
   };
 }
 
-}  // namespace
-
 void RegisterClientScenes() {
-  WireRequestLayerPopups();
+  WireSceneHooks();
   WireEconomy();
   RegisterLoginScene();
   RegisterMainMenuScene();

@@ -23,9 +23,12 @@ void AddScenePopups(Element& root);
 // "Login": the sign-in screen.
 void RegisterLoginScene();
 
-// Registers every game scene, points the request layer's popups at the scene's popups, and
-// adds the long-lived objects of the start scene (request layer, back key) to `startRoot`.
+// Registers every game scene (wiring the hooks below first), and adds the long-lived objects
+// of the start scene (request layer, back key) to `startRoot`.
 void RegisterClientScenes();
+// Points the hooks of the request layer, the word list and the sign-in screen at the popups
+// and the sound of the scene on display, looked up when they are needed.
+void WireSceneHooks();
 void PopulateStartScene(Element& startRoot);
 
 }  // namespace app

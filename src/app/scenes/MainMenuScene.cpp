@@ -90,7 +90,6 @@ void BuildMainMenuScreens(MainMenuLayout& l) {
 }  // namespace
 
 void AddMainMenuScreenBuilder(MainMenuScreenBuilder builder) { Builders().push_back(std::move(builder)); }
-void ClearMainMenuScreenBuilders() { Builders().clear(); }
 
 MainMenuLayout BuildMainMenuScene(Element& root) {
   MainMenuLayout l;

@@ -33,7 +33,6 @@ struct MainMenuLayout {
 using MainMenuScreenBuilder = std::function<void(MainMenuLayout&)>;
 // Builders run in the order added, after the built-in screens and before the popups.
 void AddMainMenuScreenBuilder(MainMenuScreenBuilder builder);
-void ClearMainMenuScreenBuilders();
 
 // Builds the scene's tree under `root` (also used by tests).
 MainMenuLayout BuildMainMenuScene(Element& root);

@@ -53,12 +53,6 @@ std::unique_ptr<Backend> CreateBackend(const std::string& name) {
   return it == factories().end() ? nullptr : it->second();
 }
 
-std::vector<std::string> RegisteredBackends() {
-  std::vector<std::string> names;
-  for (auto& [n, f] : factories()) names.push_back(n);
-  return names;
-}
-
 void RenderTree(Element& root, RenderContext& ctx) {
   float alpha = 1;
   for (Element* p = root.parent(); p; p = p->parent())

@@ -76,6 +76,5 @@ using BackendFactory = std::function<std::unique_ptr<Backend>()>;
 void RegisterBackend(const std::string& name, BackendFactory factory);
 // nullptr if no backend of that name is registered ("null" always is).
 std::unique_ptr<Backend> CreateBackend(const std::string& name);
-std::vector<std::string> RegisteredBackends();
 
 }  // namespace lv

@@ -250,14 +250,6 @@ void Raster::stroke(const Shape& s, float width, const Paint& paint, float opaci
   fill(edge, paint, opacity);
 }
 
-void Raster::gloss(const Shape& s, float fromY, float toY, float strength) {
-  fill(s, Paint::vertical(fromY, Color{1, 1, 1, strength}, toY, Color{1, 1, 1, 0}));
-}
-
-void textSize(_TTF_Font* font, const std::string& utf8, int* w, int* h) {
-  if (TTF_SizeUTF8(font, utf8.c_str(), w, h) != 0) *w = *h = 0;
-}
-
 void Raster::text(_TTF_Font* font, const std::string& utf8, float cx, float cy, const Paint& paint,
                   float opacity) {
   if (!font || utf8.empty()) return;

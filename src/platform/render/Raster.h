@@ -77,8 +77,6 @@ class Raster {
   void shadow(const Shape& shape, float dx, float dy, float blur, const Color& color);
   // A stroke of the outline, centred on the edge.
   void stroke(const Shape& shape, float width, const Paint& paint, float opacity = 1.f);
-  // Glossy highlight: the upper part of the shape lightened by a fading white.
-  void gloss(const Shape& shape, float fromY, float toY, float strength);
   // UTF-8 text centred on (cx, cy), using the font's own size.
   void text(_TTF_Font* font, const std::string& utf8, float cx, float cy, const Paint& paint,
             float opacity = 1.f);
@@ -97,8 +95,5 @@ class Raster {
   int w_, h_;
   std::vector<float> px_;  // premultiplied RGBA
 };
-
-// Text size of a UTF-8 string in the font, in pixels.
-void textSize(_TTF_Font* font, const std::string& utf8, int* w, int* h);
 
 }  // namespace lv::raster

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/render/RichText.h"
+#include "platform/services/Utf8.h"
 
 namespace lv {
 
@@ -50,10 +51,6 @@ int Width(FontStyle style, int px, const std::string& s) {
   TTF_Font* f = Fonts::Get(style, px);
   if (!f || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
   return w;
-}
-
-size_t Utf8Len(unsigned char c) {
-  return c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
 }
 
 struct Atom {
@@ -139,7 +136,7 @@ Layout DoLayout(const TextKey& key) {
         // Too long for a line of its own: break between characters.
         std::string part;
         for (size_t p = 0; p < w.text.size();) {
-          const size_t n = std::min(Utf8Len(static_cast<unsigned char>(w.text[p])), w.text.size() - p);
+          const size_t n = Utf8CharLength(w.text, p);
           const std::string ch = w.text.substr(p, n);
           if (!line->pieces.empty() || !part.empty()) {
             if (line->width + Width(w.style, key.pixelSize, part + ch) > key.wrapWidth) {

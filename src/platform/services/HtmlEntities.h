@@ -16,7 +16,4 @@ namespace lv {
 // Everything else, including invalid UTF-8, passes through unchanged.
 std::string HtmlDecode(std::string_view text);
 
-// One code point as UTF-8 (U+FFFD for values that are not scalar values).
-void AppendUtf8(std::string& out, char32_t codePoint);
-
 }  // namespace lv

@@ -237,6 +237,8 @@ void SetEnabled(bool on) {
 
 bool Enabled() { return St().logger->level() != spdlog::level::off; }
 
+bool DebugEnabled() { return St().logger->should_log(spdlog::level::debug); }
+
 bool RequestedOnCommandLine() { return St().requested; }
 
 void AddSecret(std::string_view value) {

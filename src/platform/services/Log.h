@@ -32,6 +32,8 @@ void ClientSwitchOff();
 // Raw switch (tests, tools). Enabling uses the configured level.
 void SetEnabled(bool on);
 bool Enabled();
+// A Debug line would be written (callers build costly dumps only then).
+bool DebugEnabled();
 bool RequestedOnCommandLine();
 
 // Secrets that must never reach a sink. Values shorter than 4 characters are ignored (they would

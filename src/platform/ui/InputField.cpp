@@ -1,11 +1,13 @@
 #include "platform/ui/InputField.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/services/Utf8.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextInput.h"
@@ -15,28 +17,9 @@ namespace lv {
 namespace {
 Weak<InputField> gFocused;
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-size_t PrevBoundary(const std::string& s, size_t i) {
-  if (i == 0) return 0;
-  --i;
-  while (i > 0 && IsContinuation(static_cast<unsigned char>(s[i]))) --i;
-  return i;
-}
-
-size_t NextBoundary(const std::string& s, size_t i) {
-  if (i >= s.size()) return s.size();
-  ++i;
-  while (i < s.size() && IsContinuation(static_cast<unsigned char>(s[i]))) ++i;
-  return i;
-}
-
-size_t CountChars(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if (!IsContinuation(c)) ++n;
-  return n;
-}
+size_t PrevBoundary(const std::string& s, size_t i) { return Utf8PreviousChar(s, i); }
+size_t NextBoundary(const std::string& s, size_t i) { return std::min(s.size(), i + Utf8CharLength(s, i)); }
+size_t CountChars(const std::string& s) { return Utf8CharCount(s); }
 }  // namespace
 
 InputField* InputField::focused() { return gFocused.get(); }
@@ -55,10 +38,11 @@ void InputField::SetTextWithoutNotify(const std::string& t) {
 }
 
 void InputField::setCaretPosition(size_t bytes) {
+  // A caret inside a character moves to the character's start.
   bytes = std::min(bytes, text_.size());
-  while (bytes > 0 && bytes < text_.size() && IsContinuation(static_cast<unsigned char>(text_[bytes])))
-    --bytes;
-  caret_ = bytes;
+  size_t start = 0;
+  for (size_t next; start < bytes && (next = NextBoundary(text_, start)) <= bytes;) start = next;
+  caret_ = start;
   refresh();
 }
 

@@ -16,6 +16,7 @@
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "core/Singleton.h"
+#include "data/DataPlayer.h"
 #include "match/BoardTile.h"
 #include "match/DataBoard.h"
 #include "match/PanelHandlerBoard.h"

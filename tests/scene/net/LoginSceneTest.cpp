@@ -1,5 +1,6 @@
 // The sign-in screen against a real dev server: guest and Facebook sign-in, the Facebook
 // retry and give-up on the stepped clock, server errors, the back key.
+#include "data/DataPlayer.h"
 #include "data/DataShopItem.h"
 #include "net/PanelLogin.h"
 #include "platform/engine/Input.h"

@@ -16,6 +16,7 @@
 #include "core/Localization.h"
 #include "core/Singleton.h"
 #include "core/Utility.h"
+#include "data/DataPlayer.h"
 #include "data/DataShopItem.h"
 #include "net/MD5Util.h"
 #include "net/PanelLogin.h"

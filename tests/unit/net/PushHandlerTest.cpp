@@ -4,6 +4,7 @@
 
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
+#include "data/DataChallenge.h"
 #include "data/DataSingleMessage.h"
 #include "unit/net/NetFixture.h"
 

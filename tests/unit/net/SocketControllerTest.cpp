@@ -4,9 +4,6 @@
 
 #include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
-#include "platform/ui/Text.h"
-#include "screens/PopupConfirm.h"
-#include "screens/PopupLayouts.h"
 #include "unit/net/NetFixture.h"
 
 namespace lv::test {
@@ -188,29 +185,6 @@ TEST_F(NetTest, DestroyingTheLayerClosesTheConnectionAndSilencesItsHandlers) {
   EXPECT_NO_THROW(Reply("G_PLL", hash));
   EXPECT_NO_THROW(fake->Deliver("open", Json::object()));
   EXPECT_EQ(calls, 0);
-}
-
-struct DefaultPopupTest : NetTest {
-  void BuildScene(Element& root) override {
-    BuildPopups(root);
-    NetTest::BuildScene(root);
-  }
-};
-
-TEST_F(DefaultPopupTest, AnErrorOpensTheConfirmationPopupWhoseButtonRunsTheErrorCallback) {
-  SocketController::ResetHooksForTesting();  // the real popups, not the recorder
-  std::vector<std::string> errors;
-  const std::string hash =
-      Send("RQ_FR", Json{{"opponentid", "y"}}, {}, [&](const std::string& e) { errors.push_back(e); });
-  Ack(hash);
-  fake->Deliver("RQ_FR", Json{{"hash", hash}, {"servertime", 1}, {"error", "Zaten arkadaşsınız"}});
-  PopupConfirm* popup = PopupConfirm::Instance();
-  ASSERT_NE(popup, nullptr);
-  ASSERT_NE(popup->textFieldBody, nullptr);
-  EXPECT_EQ(popup->textFieldBody->text, "Zaten arkadaşsınız");
-  EXPECT_TRUE(errors.empty());
-  popup->ButtonClickOk();
-  EXPECT_EQ(errors, std::vector<std::string>{"Zaten arkadaşsınız"});
 }
 
 }  // namespace

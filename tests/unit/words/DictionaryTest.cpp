@@ -14,8 +14,6 @@
 #include "platform/engine/Time.h"
 #include "platform/services/Folders.h"
 #include "platform/services/Preferences.h"
-#include "screens/PopupLayouts.h"
-#include "screens/PopupLoading.h"
 #include "support/TempAppFolders.h"
 #include "words/Dictionary.h"
 
@@ -48,10 +46,13 @@ class DictionaryTest : public testing::Test {
     engine_ = std::make_unique<Engine>(std::move(o));
     ASSERT_TRUE(engine_->start());
     SceneManager::Register("Login", [](Element&) {});
-    SceneManager::Register("MainMenu", [](Element& root) { BuildPopupLoading(root); });
+    SceneManager::Register("MainMenu", [](Element&) {});
     SceneManager::LoadScene("Login");
+    Dictionary::hooks().showLoading = [this](const std::string& message) { shown_ = message; };
+    Dictionary::hooks().hideLoading = [this] { shown_.clear(); };
   }
   void TearDown() override {
+    Dictionary::hooks() = {};
     engine_.reset();
     ResetAllSingletonsForTesting();
     GlobalData::currentLanguage = savedLanguage_;
@@ -83,6 +84,7 @@ class DictionaryTest : public testing::Test {
   std::unique_ptr<Engine> engine_;
   TempAppFolders folders_;
   std::string savedLanguage_;
+  std::string shown_;  // the loading message on display, empty when none
 };
 
 TEST_F(DictionaryTest, LoadsInSlicesOf500LinesOneSlicePerFixedTick) {
@@ -159,36 +161,32 @@ TEST_F(DictionaryTest, StartsWithTheStoredLanguage) {
   EXPECT_TRUE(d->treex.check(std::string_view("TR0")));
 }
 
-TEST_F(DictionaryTest, TheLobbyShowsTheLoadingPopupUntilTheListIsLoaded) {
+TEST_F(DictionaryTest, TheLobbyShowsTheLoadingMessageUntilTheListIsLoaded) {
   Dictionary* d = Dictionary::Instance();
   start();
   finish(d);
   SceneManager::LoadScene("MainMenu");
   tick();
-  PopupLoading* popup = PopupLoading::Instance();
-  ASSERT_NE(popup, nullptr);
-  popup->HidePanel();
+  EXPECT_EQ(shown_, "");
   GlobalData::currentLanguage = "tr";
   d->CreateDictionaryOfCurrentLanguage();
   EXPECT_TRUE(d->isLoading());
-  EXPECT_TRUE(popup->isShown());
+  EXPECT_EQ(shown_, Localization::LOADING_DICTIONARY());
   finish(d);
-  EXPECT_FALSE(popup->isShown());
+  EXPECT_EQ(shown_, "");
 }
 
-TEST_F(DictionaryTest, OutsideTheLobbyNoPopupIsShownButItIsHiddenAtTheEnd) {
-  SceneManager::Register("Game", [](Element& root) { BuildPopupLoading(root); });
+TEST_F(DictionaryTest, OutsideTheLobbyNothingIsShownButTheWaitEndsWithTheLoad) {
+  SceneManager::Register("Game", [](Element&) {});
   SceneManager::LoadScene("Game");
   tick();
-  PopupLoading* popup = PopupLoading::Instance();
-  ASSERT_NE(popup, nullptr);
   Dictionary* d = Dictionary::Instance();
   start();
   EXPECT_TRUE(d->isLoading());
-  EXPECT_FALSE(popup->isShown());
-  popup->ShowPanel("something else");
+  EXPECT_EQ(shown_, "");
+  shown_ = "something else";
   finish(d);
-  EXPECT_FALSE(popup->isShown());
+  EXPECT_EQ(shown_, "");
 }
 
 TEST_F(DictionaryTest, AnUnreadableListGivesAnEmptyTree) {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "match/DataBoard.h"
+#include "platform/services/Utf8.h"
 #include "words/MoveGenerator.h"
 #include "words/PlayerLetterPlacement.h"
 #include "words/TreeRoot.h"
-#include "words/Utf8.h"
 #include "words/ValidateWord.h"
 
 namespace lv {

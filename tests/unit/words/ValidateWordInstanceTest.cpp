@@ -9,6 +9,7 @@
 #include "core/Constants.h"
 #include "core/GlobalData.h"
 #include "core/Singleton.h"
+#include "data/DataPlayer.h"
 #include "match/DataBoard.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Element.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/Utf8.h"
 #include "words/TreeRoot.h"
-#include "words/Utf8.h"
 
 namespace lv {
 namespace {

@@ -1,5 +1,7 @@
-// UTF-8 <-> UTF-16 for the word engine. Letters are compared as UTF-16 code units, so the word
-// lists (UTF-8 text) and the tile letters are turned into code units before they meet the tree.
+// UTF-8 for the whole client: one strict decoder, one encoder, and the steps from character to
+// character that text editing, line breaking and splitting take. The word engine compares
+// letters as UTF-16 code units, so word lists and tile letters become code units before they
+// meet the word tree.
 #pragma once
 
 #include <cstddef>
@@ -45,7 +47,19 @@ inline uint32_t DecodeUtf8(const unsigned char*& p, const unsigned char* end) {
   return cp;
 }
 
+// One code point as UTF-8; a value that is no scalar value (a surrogate, above U+10FFFF) is
+// written as U+FFFD.
+void AppendUtf8(std::string& out, char32_t codePoint);
 // Unpaired surrogates are written as U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view in);
+
+// The bytes of the character at `pos`: those of the valid character that starts there, or 1
+// for a byte that starts none, so that stepping through any text loses nothing. 0 at the end.
+size_t Utf8CharLength(std::string_view text, size_t pos);
+// The start of the character that ends at `pos` (0 at the start), stepping back the way
+// Utf8CharLength steps forward.
+size_t Utf8PreviousChar(std::string_view text, size_t pos);
+// The number of Utf8CharLength steps through `text`.
+size_t Utf8CharCount(std::string_view text);
 
 }  // namespace lv
