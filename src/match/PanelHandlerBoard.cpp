@@ -367,7 +367,8 @@ void PanelHandlerBoard::ButtonClick_PlayTheRaund() {
 void PanelHandlerBoard::OnTurnReply(const Json& reply, bool pass) {
   static const Json kEmpty = Json::object();
   const Json& data = reply.contains("data") && reply["data"].is_object() ? reply["data"] : kEmpty;
-  if (!pass && data.contains("error")) {
+  // A refused move or pass (for a pass only energy can be missing) was not played.
+  if (data.contains("error")) {
     if (buttonPlayTheRaund) buttonPlayTheRaund->interactable = true;
     if (json::GetString(data, "error") == "ERROR_TEXT.INSUFFICIENT_ENERGY") {
       OpenEnergyPopup();

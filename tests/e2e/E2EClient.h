@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/DevServer.h"
+#include "support/TempDir.h"
 
 namespace lv::test {
 
@@ -32,14 +33,7 @@ inline std::string ReadFile(const fs::path& p) {
   return ss.str();
 }
 
-inline fs::path MakeTempDir(const std::string& tag) {
-  const char* base = std::getenv("LETTROVEX_TEST_TMP");
-  fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path();
-  fs::create_directories(root);
-  std::string templ = (root / ("e2e-" + tag + "-XXXXXX")).string();
-  char* made = mkdtemp(templ.data());
-  return made ? fs::path(made) : fs::path();
-}
+inline fs::path MakeTempDir(const std::string& tag) { return MakeUniqueDir("e2e-" + tag); }
 
 // One run of the client with its automation channel on pipes.
 class Client {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/services/Folders.h"
+#include "support/TempDir.h"
 
 namespace lv {
 
@@ -17,9 +18,7 @@ class TempAppFolders {
  public:
   void Create(const std::string& tag) {
     namespace fs = std::filesystem;
-    const char* base = std::getenv("LETTROVEX_TEST_TMP");
-    root_ = fs::path(base ? base : fs::temp_directory_path().string()) /
-            (tag + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = test::TestTmpRoot() / (tag + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     Folders folders{root_ / "config", root_ / "data", root_ / "cache", root_ / "resources"};
     for (const auto& dir : {folders.config, folders.data, folders.cache, folders.resources})

@@ -1,4 +1,5 @@
-// A fresh folder per test under LETTROVEX_TEST_TMP (or /tmp), removed afterwards.
+// The tests' temporary folders, all under one root: LETTROVEX_TEST_TMP (ctest sets it to the
+// build's test-tmp/) or /tmp.
 #pragma once
 
 #include <stdlib.h>
@@ -9,16 +10,25 @@
 
 namespace lv::test {
 
+// The root, created when missing.
+inline std::filesystem::path TestTmpRoot() {
+  const char* base = std::getenv("LETTROVEX_TEST_TMP");
+  std::filesystem::path root = base && *base ? base : "/tmp";
+  std::filesystem::create_directories(root);
+  return root;
+}
+
+// A folder of its own under the root, "<tag>-XXXXXX", that stays (for a look afterwards).
+inline std::filesystem::path MakeUniqueDir(const std::string& tag) {
+  std::string tmpl = (TestTmpRoot() / (tag + "-XXXXXX")).string();
+  if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
+  return tmpl;
+}
+
+// A fresh folder per test, removed with everything in it afterwards.
 class TempDir {
  public:
-  TempDir() {
-    const char* base = std::getenv("LETTROVEX_TEST_TMP");
-    std::filesystem::path root = base && *base ? base : "/tmp";
-    std::filesystem::create_directories(root);
-    std::string tmpl = (root / "services-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-    path_ = tmpl;
-  }
+  explicit TempDir(const std::string& tag = "services") : path_(MakeUniqueDir(tag)) {}
   ~TempDir() {
     std::error_code ec;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);

@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace lv {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
 std::string Dir() {
-  const char* t = std::getenv("LETTROVEX_TEST_TMP");
-  std::string d = std::string(t ? t : "/tmp") + "/client_automation";
+  const auto d = test::TestTmpRoot() / "client_automation";
   std::filesystem::create_directories(d);
-  return d;
+  return d.string();
 }
 
 std::vector<std::string> Lines(const std::string& file) {

@@ -100,6 +100,19 @@ TEST_F(BoardSceneTest, NoEnergyOpensTheEnergyPopupAndSendsNothing) {
   EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(BoardSceneTest, APassTheServerRefusesForLackOfEnergyIsNotPlayed) {
+  Open();
+  Screen()->ButtonClick_PlayTheRaund();
+  Question()->ButtonClickPositive();
+  ASSERT_EQ(Count("PS_RD"), 1);
+  Last("PS_RD")->callback(Reply({{"error", "ERROR_TEXT.INSUFFICIENT_ENERGY"}}));
+  EXPECT_EQ(energyPopups, 1);
+  EXPECT_FALSE(Locked());
+  EXPECT_EQ(Count("G_ACB"), 0);
+  EXPECT_TRUE(scoreScreens.empty());
+  EXPECT_TRUE(GlobalData::lastPlayedBoardId.empty());
+}
+
 TEST_F(BoardSceneTest, RefusedMoveUnlocksAndKeepsTheTiles) {
   Open();
   TapPlace(0, 5, 4);

@@ -16,13 +16,13 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
+#include "support/TempDir.h"
 
 namespace lv::test {
 
-// A folder for one test under LETTROVEX_TEST_TMP (or /tmp), emptied first.
+// A folder for one test under the tests' temporary root, emptied first.
 inline std::filesystem::path TestFolder(const std::string& name) {
-  const char* base = std::getenv("LETTROVEX_TEST_TMP");
-  auto dir = std::filesystem::path(base ? base : "/tmp") / "core" / name;
+  auto dir = TestTmpRoot() / "core" / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

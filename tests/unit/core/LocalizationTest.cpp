@@ -5,6 +5,7 @@
 
 #include "core/GlobalData.h"
 #include "core/Localization.h"
+#include "support/TempDir.h"
 
 namespace lv {
 namespace {
@@ -63,9 +64,7 @@ TEST_F(LocalizationTest, UnknownKeyOrLanguageIsAnError) {
 }
 
 TEST_F(LocalizationTest, LaterEntryWinsAndUnreadableFileKeepsTheTable) {
-  const auto dir =
-      std::filesystem::path(std::getenv("LETTROVEX_TEST_TMP") ? std::getenv("LETTROVEX_TEST_TMP") : "/tmp") /
-      "localization";
+  const auto dir = test::TestTmpRoot() / "localization";
   std::filesystem::create_directories(dir);
   const auto file = dir / "texts.json";
   std::ofstream(file) << R"({"OKAY": {"tr": "A", "en": "B"}, "OKAY": {"tr": "C", "en": "D"}})";

@@ -24,6 +24,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
+#include "support/TempDir.h"
 
 namespace lv::test {
 
@@ -50,8 +51,7 @@ class DataTestWorld : public ::testing::Test {
     Constants::ResetToDefaults();
     EventManager::StartListening(ClientAction::UPDATE_TOP_PANEL().Value, Listener());
 
-    const char* base = std::getenv("LETTROVEX_TEST_TMP");
-    logFile_ = std::filesystem::path(base ? base : "/tmp") / "data" /
+    logFile_ = TestTmpRoot() / "data" /
                (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
     std::filesystem::create_directories(logFile_.parent_path());
     std::filesystem::remove(logFile_);

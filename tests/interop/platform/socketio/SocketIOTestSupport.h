@@ -14,6 +14,7 @@
 
 #include "platform/socketio/SocketIOClient.h"
 #include "support/NodeProcess.h"
+#include "support/TempDir.h"
 
 namespace lv::testing {
 
@@ -96,9 +97,6 @@ inline std::string EchoServerScript() {
   return std::string(LETTROVEX_TEST_DIR) + "/interop/platform/socketio/echo_server.js";
 }
 
-inline std::string TestTmpDir() {
-  const char* t = std::getenv("LETTROVEX_TEST_TMP");
-  return t ? t : "/tmp";
-}
+inline std::string TestTmpDir() { return test::TestTmpRoot().string(); }
 
 }  // namespace lv::testing

@@ -8,6 +8,7 @@
 
 #include "app/automation/Automation.h"
 #include "scene/platform/ui/UiTestScene.h"
+#include "support/TempDir.h"
 
 namespace lv {
 namespace {
@@ -15,10 +16,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 std::string TempDir() {
-  const char* t = std::getenv("LETTROVEX_TEST_TMP");
-  std::string dir = std::string(t ? t : "/tmp") + "/automation_scene";
+  const auto dir = test::TestTmpRoot() / "automation_scene";
   std::filesystem::create_directories(dir);
-  return dir;
+  return dir.string();
 }
 
 struct Driven {

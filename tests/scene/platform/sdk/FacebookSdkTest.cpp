@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "scene/net/LoginSceneFixture.h"
+#include "support/TempDir.h"
 
 namespace lv::test {
 namespace {
@@ -16,12 +17,7 @@ struct FacebookSdkTest : LoginSceneTest {
   fs::path dir;
   void SetUp() override {
     LoginSceneTest::SetUp();
-    const char* base = std::getenv("LETTROVEX_TEST_TMP");
-    fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path();
-    fs::create_directories(root);
-    std::string templ = (root / "sdk-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir = templ;
+    dir = MakeUniqueDir("sdk");
   }
   void TearDown() override {
     LoginSceneTest::TearDown();

@@ -11,6 +11,7 @@
 #include "platform/render/SdlBackends.h"
 #include "platform/ui/InputField.h"
 #include "scene/platform/ui/UiTestScene.h"
+#include "support/TempDir.h"
 
 namespace lv {
 namespace {
@@ -18,10 +19,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 std::string TempDir() {
-  const char* t = std::getenv("LETTROVEX_TEST_TMP");
-  std::string dir = std::string(t ? t : "/tmp") + "/ui_scene";
+  const auto dir = test::TestTmpRoot() / "ui_scene";
   std::filesystem::create_directories(dir);
-  return dir;
+  return dir.string();
 }
 
 SDL_Color PixelAt(SDL_Surface* s, int x, int y) {

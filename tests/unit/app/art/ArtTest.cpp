@@ -6,6 +6,7 @@
 
 #include "app/art/SpriteFactory.h"
 #include "platform/render/Sprite.h"
+#include "support/TempDir.h"
 
 namespace lv {
 namespace {
@@ -44,10 +45,7 @@ TEST(Art, EveryNamedSpriteIsDrawnAndVisible) {
   auto panel = SpriteLibrary::Instance().Get("panel");
   EXPECT_GT(panel->border.l, 0);
   EXPECT_LT(panel->border.l * 2, panel->pixelWidth());
-  if (const char* tmp = std::getenv("LETTROVEX_TEST_TMP")) {
-    std::filesystem::create_directories(tmp);
-    EXPECT_TRUE(art::WriteContactSheet(std::string(tmp) + "/art_sheet.png"));
-  }
+  EXPECT_TRUE(art::WriteContactSheet((test::TestTmpRoot() / "art_sheet.png").string()));
 }
 
 TEST(Art, BonusLabelsFitTheirLanguage) {

@@ -15,6 +15,7 @@
 #include "platform/engine/MainThread.h"
 #include "platform/render/SdlBackends.h"
 #include "platform/ui/TextInput.h"
+#include "support/TempDir.h"
 
 namespace lv {
 namespace {
@@ -115,9 +116,7 @@ TEST_F(DummyWindow, DrawsAndTakesScreenshots) {
   EXPECT_TRUE(backend->draws());
   backend->clearColor = Color(1, 0, 0, 1);
   engine->advance(1.0 / 60);
-  const char* tmp = std::getenv("LETTROVEX_TEST_TMP");
-  const std::string file = std::string(tmp ? tmp : "/tmp") + "/dummy_window.png";
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  const std::string file = (test::TestTmpRoot() / "dummy_window.png").string();
   std::string error;
   ASSERT_TRUE(engine->screenshot(file, &error)) << error;
   SDL_Surface* s = IMG_Load(file.c_str());
