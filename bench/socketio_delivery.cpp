@@ -9,7 +9,6 @@
 // case) and notes the time just before it writes the answer (so the figure includes the write
 // and the loopback, a few microseconds). The handler notes when it runs; the difference is the
 // figure (p50, p90, p99, max).
-// Both with the client's default options and with busy polling off.
 //
 //   bench_socketio_delivery [--benchmark_filter=...]
 //
@@ -46,7 +45,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using json = nlohmann::ordered_json;
 constexpr int kReplies = 250;
-const int64_t kDefaultPoll = SocketIOOptions{}.busyPollWindow.count();
 
 // Speaks just enough Engine.IO 4 / Socket.IO 5 for one client: the open packet, the namespace
 // connect, and an answer "A" {"n"} for every event "Q" {"n"}, `delay` after it came.
@@ -160,7 +158,6 @@ double Percentile(std::vector<double> v, double p) {
 void BM_ReplyToHandler(benchmark::State& state) {
   const bool animating = state.range(0) != 0;
   const auto delay = std::chrono::microseconds(state.range(1));
-  const int64_t poll = state.range(2);
   std::vector<double> micros;
   std::int64_t frames = 0, drawn = 0;
   double seconds = 0;
@@ -176,7 +173,6 @@ void BM_ReplyToHandler(benchmark::State& state) {
     SocketIOOptions so;
     so.url = "ws://127.0.0.1:" + std::to_string(server.port());
     so.reconnection = false;
-    so.busyPollWindow = std::chrono::microseconds(poll);
     SocketIOClient client(so, [](std::function<void()> fn) { RunOnMainThread(std::move(fn)); });
     Requester* requester = nullptr;
     SceneManager::Register("Board", [&](Element& root) {
@@ -211,8 +207,8 @@ void BM_ReplyToHandler(benchmark::State& state) {
   state.counters["drawn_per_s"] = static_cast<double>(drawn) / seconds;
 }
 BENCHMARK(BM_ReplyToHandler)
-    ->ArgNames({"animating", "reply_delay_us", "busy_poll_us"})
-    ->ArgsProduct({{0, 1}, {0, 5000}, {kDefaultPoll, 0}})
+    ->ArgNames({"animating", "reply_delay_us"})
+    ->ArgsProduct({{0, 1}, {0, 5000}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
