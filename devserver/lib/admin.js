@@ -66,6 +66,7 @@ function createAdmin(ctx) {
     'GET clients': () => ({
       clients: [...ctx.sockets().values()].map((s) => ({ socket: s.id, pid: ctx.sessions.get(s.id) || null })),
     }),
+    'GET reports': () => ({ reports: (game.reports || []).map((r) => ({ ...r })) }),
     'GET players': () => ({
       players: [...game.players.values()].map((p) => ({ pid: p.pid, pn: p.pn, lang: p.lang, bot: p.bot, fbid: p.fbid || null })),
     }),

@@ -330,6 +330,11 @@ async function createDevServer(options = {}) {
     httpServer.once('error', reject);
     httpServer.listen(opts.port, opts.host, resolve);
   });
+  {
+    const { port } = httpServer.address();
+    const host = opts.host.includes(':') ? `[${opts.host}]` : opts.host;
+    require('./profiles').seedBotProfiles(game, `${tls ? 'https' : 'http'}://${host}:${port}`);
+  }
 
   return {
     port: httpServer.address().port,

@@ -5,6 +5,7 @@
 const rules = require('./rules');
 const { UserError, toInt, str } = require('./game');
 const economy = require('./economy');
+const profiles = require('./profiles');
 
 const count = (data, key, fallback = 20) => {
   const n = toInt(data[key], fallback);
@@ -15,16 +16,6 @@ const num = (value) => {
   return Number.isFinite(n) ? n : undefined;
 };
 const lang = (data, fallback) => (rules.LANGUAGES.includes(data.lang) ? data.lang : fallback);
-
-function socialContent(value, pick) {
-  if (!value || typeof value !== 'object' || Array.isArray(value)) throw new UserError('Bad social content.');
-  const out = {};
-  for (const [id, item] of Object.entries(value)) {
-    if (!/^\d{1,32}$/.test(id) || !item || typeof item !== 'object') continue;
-    out[id] = pick(item);
-  }
-  return out;
-}
 
 // [code, needs a session, handler]
 const CATALOGUE = [
@@ -42,7 +33,8 @@ const CATALOGUE = [
     const profile = { gender: o.gender };
     if (o.age !== undefined) profile.age = o.age;
     if (o.location !== undefined) profile.location = o.location;
-    return { profile, interaction: g.interaction(p, o), challenge: g.challengeJSON(g.relation(p.pid, o.pid)) };
+    const interaction = { ...g.interaction(p, o), blocked: p.blocked.has(o.pid) };
+    return { profile, interaction, challenge: g.challengeJSON(g.relation(p.pid, o.pid)) };
   }],
   ['G_PBI', true, (g, p, d) => {
     const o = g.player(str(d.pid || d.gameid || d.opponentid));
@@ -78,10 +70,10 @@ const CATALOGUE = [
   ['CH_PL', true, (g, p, d) => g.changeLetter(p, d)],
   ['PL_RD', true, (g, p, d) => g.playMove(p, d)],
   ['PS_RD', true, (g, p) => g.passMove(p)],
-  ['BL_OP', true, (g, p, d) => { p.blocked.add(g.other(p, d).pid); return {}; }],
-  ['UB_OP', true, (g, p, d) => { p.blocked.delete(g.other(p, d).pid); return {}; }],
-  ['RP_OP', true, (g, p, d) => { p.reported.add(g.other(p, d).pid); return {}; }],
-  ['UR_OP', true, (g, p, d) => { p.reported.delete(g.other(p, d).pid); return {}; }],
+  ['BL_OP', true, (g, p, d) => profiles.block(g, p, g.other(p, d))],
+  ['UB_OP', true, (g, p, d) => profiles.unblock(g, p, g.other(p, d))],
+  ['RP_OP', true, (g, p, d) => profiles.report(g, p, g.other(p, d), d)],
+  ['UR_OP', true, (g, p, d) => profiles.unreport(g, p, g.other(p, d))],
   ['RD_HP', true, (g, p, d) => g.requestDuel(p, g.other(p, d), d.lang)],
   ['RD_RB', true, (g, p, d) => {
     if (d.opponentid) return g.requestDuel(p, g.other(p, d), d.lang);
@@ -117,30 +109,25 @@ const CATALOGUE = [
     return { cards: { [str(d.letter)]: { ...card } } };
   }],
   ['S_FBL', true, (g, p, d) => {
-    p.fblikes = socialContent(d.likes, (i) => ({ name: str(i.name), path: str(i.path) }));
+    profiles.setLikes(p, d.likes);
     return { player: g.playerJSON(p) };
   }],
   ['S_UPH', true, (g, p, d) => {
-    const imported = socialContent(d.photos, (i) => ({ fb: i.fb === true, path: str(i.path), icon: str(i.icon || i.path) }));
-    const kept = Object.fromEntries(Object.entries(p.photos).filter(([, ph]) => !ph.fb));
-    p.photos = Object.fromEntries(Object.entries({ ...kept, ...imported }).slice(0, 10));
+    profiles.setImportedPhotos(p, d.photos);
     return { player: g.playerJSON(p) };
   }],
   ['R_PFP', true, (g, p, d) => {
-    const id = str(d.photoid);
-    if (!p.photos[id]) throw new UserError('There is no such photo.');
-    delete p.photos[id];
+    profiles.removePhoto(p, d.photoid);
     return { player: g.playerJSON(p) };
   }],
   ['PB_UP', true, (g, p, d) => {
-    const bio = str(d.bio);
-    if (Array.from(bio).length > rules.BIO_LENGTH) throw new UserError(`The profile text may have at most ${rules.BIO_LENGTH} characters.`);
-    p.bio = bio;
+    p.bio = profiles.checkBio(d.bio);
     return {};
   }],
   ['GO_SI', true, (g, p, d) => ({ social: g.socialJSON(g.player(str(d.opponentid || d.pid)) || p) })],
   ['RQ_FR', true, (g, p, d) => {
     const o = g.other(p, d);
+    profiles.refuseIfBlocked(o, p, 'requests');
     if (g.relation(p.pid, o.pid).friend) throw new UserError('You are already friends.');
     if (p.gem < rules.PRICES.FR_REQ) throw new UserError('Insufficient gems.');
     p.gem -= rules.PRICES.FR_REQ;

@@ -22,6 +22,17 @@ function toInt(value, fallback = NaN) {
   return fallback;
 }
 
+// Whole years from a birthday written MM/DD/YYYY to `now` (seconds); undefined when unreadable.
+function ageOn(birthday, now) {
+  const m = /^(\d{2})\/(\d{2})\/(\d{4})$/.exec(typeof birthday === 'string' ? birthday : '');
+  if (!m) return undefined;
+  const today = new Date(now * 1000);
+  const [month, day, year] = [Number(m[1]), Number(m[2]), Number(m[3])];
+  let age = today.getUTCFullYear() - year;
+  if (today.getUTCMonth() + 1 < month || (today.getUTCMonth() + 1 === month && today.getUTCDate() < day)) age -= 1;
+  return age >= 0 && age < 150 ? age : undefined;
+}
+
 function str(value) {
   return typeof value === 'string' ? value : value === undefined || value === null ? '' : String(value);
 }
@@ -40,6 +51,7 @@ class Game {
     this.relations = new Map();
     this.duelRequests = new Map(); // guest pid -> Map(inviter pid -> request)
     this.friendRequests = new Map();
+    this.reports = []; // { reporter, reported, time, reason }
     this.midCounter = 0;
     this.requestCounter = 0;
     this.guestCounter = 0;
@@ -132,7 +144,15 @@ class Game {
       const user = this.social ? this.social.verifyToken(str(data.access_token), facebook) : null;
       if (!user) throw new UserError('Facebook sign-in failed: the access token is not valid.');
       const pid = this.byFb.get(facebook);
-      p = pid ? this.players.get(pid) : this.createPlayer({ pn: user.name, lang, fbid: facebook, gender: user.gender });
+      if (pid) {
+        p = this.players.get(pid);
+      } else {
+        p = this.createPlayer({ pn: user.name, lang, fbid: facebook, gender: user.gender === 'male' ? 'm' : user.gender === 'female' ? 'f' : user.gender });
+        // What the social network tells of the user starts the profile.
+        const age = ageOn(user.birthday, this.now());
+        if (age !== undefined) p.age = age;
+        if (user.location) p.location = str(user.location);
+      }
       const deviceid = str(data.deviceid);
       if (deviceid && !this.byDevice.has(deviceid)) this.byDevice.set(deviceid, p.pid);
     } else {
@@ -537,6 +557,8 @@ class Game {
   requestDuel(p, o, lang) {
     const rel = this.relation(p.pid, o.pid);
     if (rel.duelactive) throw new UserError('A duel is already running with this player.');
+    // Refused before the price is taken.
+    if (o.blocked.has(p.pid)) throw new UserError('This player does not accept requests from you.');
     if (p.gold < rules.PRICES.DUEL_REQ) throw new UserError('Insufficient gold.');
     p.gold -= rules.PRICES.DUEL_REQ;
     this.addRequest(this.duelRequests, 'OA_DUL', p, o, rules.LANGUAGES.includes(lang) ? lang : p.lang);

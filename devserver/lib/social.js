@@ -10,6 +10,16 @@ const TOKEN_SECONDS = 60 * 24 * 3600;
 const CODE_SECONDS = 120;
 const MAX_SIDE = 1280; // bounds the work of one picture
 const PICTURE_TYPES = { small: 50, square: 50, album: 50, normal: 100, large: 200 };
+const PAGE_DEFAULT = 25; // items of a list answer unless "limit" asks otherwise
+const PAGE_MAX = 100;
+const GRAPH_PARTS = ['albums', 'photos', 'images', 'likes']; // what "fail" can break
+
+// Cursors are opaque to the client: the position of the next item, encoded.
+const cursorOf = (index) => Buffer.from(`i${index}`).toString('base64url');
+function indexOf(cursor) {
+  const m = /^i(\d{1,6})$/.exec(Buffer.from(String(cursor || ''), 'base64url').toString());
+  return m ? Number(m[1]) : null;
+}
 
 function loopbackRedirect(value) {
   let url;
@@ -33,9 +43,14 @@ function createSocial({ clock, appId, userId, userName } = {}) {
       first_name: (userName || 'Test User').split(' ')[0],
       email: 'test.user@example.invalid',
       gender: 'female',
+      birthday: '04/12/1994',
+      location: 'Istanbul, Turkey',
     },
     photos: 3,
     likes: 3,
+    albums: ['Cover Photos', 'Profile Pictures'], // names, in the order they are listed
+    likeNames: null, // names of the liked pages instead of "Liked Page N"
+    fail: [], // graph parts that answer an error: albums, photos, images, likes
   };
   const tokens = new Map(); // token -> { userId, expires }
   const codes = new Map(); // code -> { userId, redirectUri, clientId, challenge, method, expires }
@@ -62,7 +77,10 @@ function createSocial({ clock, appId, userId, userName } = {}) {
     return user && user.id === uid ? user : null;
   }
 
-  const albumId = () => `${config.user.id}01`;
+  const PROFILE_ALBUM = 'Profile Pictures';
+  // The album named exactly "Profile Pictures" holds the photos; the others are empty.
+  const albumIds = () => config.albums.map((_, i) => `${config.user.id}${String(i).padStart(2, '0')}`);
+  const albumId = () => albumIds()[config.albums.indexOf(PROFILE_ALBUM)];
   const photoIds = () => Array.from({ length: config.photos }, (_, i) => `${config.user.id}2${String(i).padStart(3, '0')}`);
   const likeIds = () => Array.from({ length: config.likes }, (_, i) => `${500000000000 + i}`);
 
@@ -74,6 +92,28 @@ function createSocial({ clock, appId, userId, userName } = {}) {
 
   function graphError(res, status, message, code = 190) {
     sendJSON(res, status, { error: { message, type: 'OAuthException', code } });
+  }
+
+  // One page of a list answer: "limit" items from the "after" cursor, with the cursors and,
+  // when more follow, the address of the next page (without the token, which the client
+  // sends in its header).
+  function page(items, q, root, path) {
+    const limit = Math.max(1, Math.min(PAGE_MAX, parseInt(q.get('limit'), 10) || PAGE_DEFAULT));
+    const start = q.get('after') === null ? 0 : indexOf(q.get('after'));
+    if (start === null) return null;
+    const data = items.slice(start, start + limit);
+    const out = { data };
+    if (data.length) {
+      out.paging = { cursors: { before: cursorOf(start), after: cursorOf(start + data.length) } };
+      if (start + data.length < items.length) {
+        const next = new URLSearchParams();
+        for (const [k, v] of q) if (k !== 'access_token' && k !== 'after' && k !== 'limit') next.set(k, v);
+        next.set('limit', String(limit));
+        next.set('after', cursorOf(start + data.length));
+        out.paging.next = `${root}/graph/${path}?${next}`;
+      }
+    }
+    return out;
   }
 
   function authorise(req, res, url) {
@@ -178,30 +218,45 @@ function createSocial({ clock, appId, userId, userName } = {}) {
       out.id = user.id;
       return sendJSON(res, 200, out);
     }
+    const failing = (part) => {
+      if (!config.fail.includes(part)) return false;
+      graphError(res, 500, `An unexpected error has occurred (${part}).`, 2);
+      return true;
+    };
+    const paged = (items, path) => {
+      const out = page(items, q, root, path);
+      return out ? sendJSON(res, 200, out) : graphError(res, 400, 'Invalid cursor.', 100);
+    };
+    const albumPhotos = () => (parts[0] === albumId() ? photoIds() : []).map((id) => ({ id, created_time: '2021-05-01T10:00:00+0000' }));
     if (parts.length === 2 && me(parts[0]) && parts[1] === 'albums') {
-      return sendJSON(res, 200, {
-        data: [
-          { id: `${user.id}00`, name: 'Cover Photos', created_time: '2020-01-01T00:00:00+0000' },
-          { id: albumId(), name: 'Profile Pictures', created_time: '2020-01-02T00:00:00+0000' },
-        ],
-      });
+      if (failing('albums')) return undefined;
+      const ids = albumIds();
+      return paged(config.albums.map((name, i) => ({ id: ids[i], name, created_time: '2020-01-01T00:00:00+0000' })), 'me/albums');
     }
     if (parts.length === 2 && me(parts[0]) && parts[1] === 'likes') {
-      return sendJSON(res, 200, {
-        data: likeIds().map((id, i) => ({
-          picture: { data: { url: `${root}/img/${id}/100x100.png`, width: 100, height: 100, is_silhouette: false } },
-          name: `Liked Page ${i + 1}`,
-          id,
-        })),
-      });
+      if (failing('likes')) return undefined;
+      const names = config.likeNames;
+      return paged(likeIds().map((id, i) => ({
+        picture: { data: { url: `${root}/img/${id}/100x100.png`, width: 100, height: 100, is_silhouette: false } },
+        name: names && names.length ? names[i % names.length] : `Liked Page ${i + 1}`,
+        id,
+      })), 'me/likes');
     }
-    if (parts.length === 1 && parts[0] === albumId()) {
-      return sendJSON(res, 200, {
-        id: albumId(),
-        photos: { data: photoIds().map((id) => ({ id, created_time: '2021-05-01T10:00:00+0000' })) },
-      });
+    if (albumIds().includes(parts[0]) && (parts.length === 1 || (parts.length === 2 && parts[1] === 'photos'))) {
+      if (failing('photos')) return undefined;
+      if (parts.length === 2) return paged(albumPhotos(), `${parts[0]}/photos`);
+      // The photos edge asked as a field: its first page, nested, whose next page is the edge.
+      const fields = (q.get('fields') || '').split(',').map((f) => f.trim());
+      const out = { id: parts[0] };
+      if (fields.includes('photos')) {
+        const edge = new URLSearchParams();
+        const first = page(albumPhotos(), edge, root, `${parts[0]}/photos`);
+        if (first.data.length) out.photos = first;
+      }
+      return sendJSON(res, 200, out);
     }
     if (parts.length === 1 && photoIds().includes(parts[0])) {
+      if (failing('images')) return undefined;
       const id = parts[0];
       const sizes = [[960, 720], [480, 360], [130, 98]];
       return sendJSON(res, 200, {
@@ -255,12 +310,30 @@ function createSocial({ clock, appId, userId, userName } = {}) {
     }
     if (typeof body.deny === 'boolean') config.deny = body.deny;
     for (const k of ['photos', 'likes']) {
-      if (body[k] !== undefined) config[k] = Math.max(0, Math.min(50, parseInt(body[k], 10) || 0));
+      if (body[k] !== undefined) config[k] = Math.max(0, Math.min(300, parseInt(body[k], 10) || 0));
+    }
+    const texts = (v, name) => {
+      if (!Array.isArray(v) || v.length > 500 || !v.every((x) => typeof x === 'string' && x.length <= 200)) {
+        throw Object.assign(new Error(`${name} must be a list of texts`), { status: 400 });
+      }
+      return v.slice();
+    };
+    if (body.albums !== undefined) config.albums = texts(body.albums, 'albums');
+    if (body.likeNames !== undefined) config.likeNames = body.likeNames === null ? null : texts(body.likeNames, 'likeNames');
+    if (body.fail !== undefined) {
+      const fail = texts(body.fail, 'fail');
+      if (!fail.every((f) => GRAPH_PARTS.includes(f))) {
+        throw Object.assign(new Error(`fail names graph parts: ${GRAPH_PARTS.join(', ')}`), { status: 400 });
+      }
+      config.fail = fail;
     }
     if (body.revoke === true) tokens.clear();
     let token;
     if (body.issueToken === true) token = issueToken(config.user.id);
-    return { user: { ...config.user }, deny: config.deny, photos: config.photos, likes: config.likes, ...(token ? { token } : {}) };
+    return {
+      user: { ...config.user }, deny: config.deny, photos: config.photos, likes: config.likes,
+      albums: config.albums.slice(), likeNames: config.likeNames, fail: config.fail.slice(), ...(token ? { token } : {}),
+    };
   }
 
   return { handle, verifyToken, configure, issueToken };

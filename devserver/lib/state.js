@@ -7,7 +7,7 @@ const fs = require('fs');
 const path = require('path');
 
 const FIELDS = ['players', 'byDevice', 'byFb', 'boards', 'randomBoards', 'relations', 'duelRequests',
-  'friendRequests', 'midCounter', 'requestCounter', 'guestCounter'];
+  'friendRequests', 'reports', 'midCounter', 'requestCounter', 'guestCounter'];
 
 // Maps and Sets survive JSON as tagged arrays.
 const replacer = (key, value) => {
@@ -43,7 +43,7 @@ function loadState(file, { game, clock, replyCache }) {
   }
   const state = JSON.parse(text, reviver);
   if (!state || state.version !== 1) throw new Error(`${file} is no state file of this server`);
-  for (const f of FIELDS) game[f] = state.world[f];
+  for (const f of FIELDS) if (state.world[f] !== undefined) game[f] = state.world[f];
   game.rng.state = state.rng >>> 0;
   clock.offset = Number(state.clockOffset) || 0;
   replyCache.clear();

@@ -129,10 +129,13 @@ test('energy: the refill with gems, and regeneration counted like the client', a
   await t.test('the move that leaves the maximum starts the count', async () => {
     await s.admin('player', { pid: player.pid, energy: max, energyupdatetime: 1000 });
     s.server.clock.advance(30);
+    const before = Math.floor(s.server.clock.now());
     await c.data('PS_RD');
+    const after = Math.floor(s.server.clock.now());
     const p = await c.data('G_PLD');
     assert.equal(p.energy, max - 1);
-    assert.equal(p.energyupdatetime, Math.floor(s.server.clock.now()));
+    // The second of the move, which may be the next one by the time the reply is read.
+    assert.ok(p.energyupdatetime >= before && p.energyupdatetime <= after, `${p.energyupdatetime} in ${before}..${after}`);
   });
 });
 

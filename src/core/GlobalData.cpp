@@ -113,7 +113,7 @@ std::shared_ptr<DataChallenge> GlobalData::getChallengeDataByPlayerId(const std:
 
 void GlobalData::ClearGlobalData() {
   Preferences& prefs = Prefs();
-  prefs.SetString(kAccessTokenKey, "");
+  prefs.DeleteKey(kAccessTokenKey);  // out of the credential store, not just emptied
   prefs.SetString("FacebookUserId", "");
   prefs.SetString("FacebookTokenExpirationDate", "");
   prefs.SetInt("FacebookLogin", 0);
@@ -127,6 +127,15 @@ void GlobalData::ClearGlobalData() {
   hotPlayerList = LVDataContainer<std::shared_ptr<DataHotPlayer>>(true, true);
   friendList = LVDataContainer<std::shared_ptr<DataChallenge>>(true, true);
   unsentMessages.clear();
+
+  // Nothing of the previous player stays for the next one: the token (a credential) in
+  // memory, the opponent last looked at, the badge counts and the last board played.
+  facebookAccessToken.clear();
+  activeChallenge.reset();
+  countDuelInviteRequests = 0;
+  countFriendshipInviteRequests = 0;
+  countUnreadMessages = 0;
+  lastPlayedBoardId.clear();
 }
 
 }  // namespace lv

@@ -81,7 +81,10 @@ class GlobalData : public Behaviour {
   // The friend's record, or a fresh one for a stranger (not added to friendList).
   std::shared_ptr<DataChallenge> getChallengeDataByPlayerId(const std::string& pid);
 
-  // Sign-out: forgets the stored sign-in values and empties the player and the lists.
+  // Sign-out: forgets the stored sign-in values (the token leaves the credential store) and
+  // empties the player, the lists, the token in memory, the active challenge, the counts and
+  // the last board played. The language, the device values, the gold packs and the server
+  // clock stay.
   void ClearGlobalData();
 
  protected:

@@ -3,6 +3,7 @@
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
+#include "app/scenes/ProfileWiring.h"
 #include "core/ForegroundEffectHandler.h"
 #include "core/LVColor.h"
 #include "economy/AdsController.h"
@@ -95,6 +96,7 @@ void WireSceneHooks() {
 void RegisterClientScenes() {
   WireSceneHooks();
   WireEconomy();
+  WireProfiles();
   RegisterLoginScene();
   RegisterMainMenuScene();
   RegisterGameScene();

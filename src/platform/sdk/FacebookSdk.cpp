@@ -304,6 +304,8 @@ void FacebookSdk::LogInWithReadPermissions(const std::vector<std::string>& permi
   });
 }
 
+std::string FacebookSdk::GraphAddress() { return Opts().graphUrl; }
+
 void FacebookSdk::API(const std::string& query, std::function<void(const FacebookGraphResult&)> completion) {
   HttpOptions http;
   http.timeoutSeconds = Opts().httpTimeoutSeconds;

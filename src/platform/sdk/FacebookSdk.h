@@ -63,6 +63,8 @@ class FacebookSdk {
   static std::optional<FacebookAccessToken> CurrentAccessToken();
   static void LogInWithReadPermissions(const std::vector<std::string>& permissions,
                                        std::function<void(const FacebookLoginResult&)> completion);
+  // The graph address (ending in '/'); graph paths are relative to it.
+  static std::string GraphAddress();
   // GET graphUrl + query with the current token (as a bearer header).
   static void API(const std::string& query, std::function<void(const FacebookGraphResult&)> completion);
   // Forgets the session (also the stored one).

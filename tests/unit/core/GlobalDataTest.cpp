@@ -115,7 +115,7 @@ TEST_F(GlobalDataTest, DetermineLanguage) {
   }
 }
 
-TEST_F(GlobalDataTest, ClearGlobalDataClearsTheSessionAndKeepsTheRest) {
+TEST_F(GlobalDataTest, ClearGlobalDataLeavesNothingOfThePlayerAndKeepsTheRest) {
   GlobalData* data = StartWithGlobalData();
   ASSERT_NE(data, nullptr);
   Prefs().SetString("lang", "tr");
@@ -149,7 +149,7 @@ TEST_F(GlobalDataTest, ClearGlobalDataClearsTheSessionAndKeepsTheRest) {
   data->ClearGlobalData();
 
   // Cleared.
-  EXPECT_EQ(Prefs().GetString(kAccessTokenKey, "?"), "");
+  EXPECT_EQ(Prefs().GetString(kAccessTokenKey), "");
   EXPECT_EQ(Prefs().GetString("FacebookUserId", "?"), "");
   EXPECT_EQ(Prefs().GetString("FacebookTokenExpirationDate", "?"), "");
   EXPECT_EQ(Prefs().GetInt("FacebookLogin", -1), 0);
@@ -163,26 +163,23 @@ TEST_F(GlobalDataTest, ClearGlobalDataClearsTheSessionAndKeepsTheRest) {
   EXPECT_EQ(data->activeFriendRequests.Count(), 0);
   EXPECT_EQ(data->friendList.Count(), 0);
   EXPECT_TRUE(data->unsentMessages.empty());
+  EXPECT_FALSE(Prefs().HasKey(kAccessTokenKey)) << "the credential is removed, not emptied";
+  EXPECT_EQ(GlobalData::facebookAccessToken, "");
+  EXPECT_EQ(GlobalData::countDuelInviteRequests, 0);
+  EXPECT_EQ(GlobalData::countFriendshipInviteRequests, 0);
+  EXPECT_EQ(GlobalData::countUnreadMessages, 0);
+  EXPECT_EQ(GlobalData::lastPlayedBoardId, "");
+  EXPECT_EQ(data->activeChallenge, nullptr);
   // Kept.
   EXPECT_EQ(Prefs().GetString("lang", "?"), "tr");
   EXPECT_EQ(GlobalData::currentLanguage, "tr");
   EXPECT_EQ(GlobalData::deviceIdentifier, "0123456789abcdef0123456789abcdef");
   EXPECT_EQ(GlobalData::appVersion, "9.8.7");
-  EXPECT_EQ(GlobalData::facebookAccessToken, "kept-token");
-  EXPECT_EQ(GlobalData::countDuelInviteRequests, 2);
-  EXPECT_EQ(GlobalData::countFriendshipInviteRequests, 3);
-  EXPECT_EQ(GlobalData::countUnreadMessages, 4);
-  EXPECT_EQ(GlobalData::lastPlayedBoardId, "b9");
-  EXPECT_EQ(data->activeChallenge, challenge);
   EXPECT_EQ(data->shopItemsListGoldPacks.size(), 1u);
   EXPECT_DOUBLE_EQ(GlobalData::servertime, 123.5);
   // The containers keep their modes: hot players and friends sorted, requests in arrival order.
   data->addNewHotPlayerData(Json::parse(R"({"pid":"h2","pn":"H","gender":"m","start":1,"end":2})"));
   EXPECT_EQ(data->hotPlayerList.Count(), 1);
-  GlobalData::facebookAccessToken.clear();
-  GlobalData::countDuelInviteRequests = GlobalData::countFriendshipInviteRequests =
-      GlobalData::countUnreadMessages = 0;
-  GlobalData::lastPlayedBoardId.clear();
   GlobalData::servertime = 0;
 }
 
