@@ -9,12 +9,12 @@
 
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "core/Singleton.h"
 #include "platform/sdk/FacebookSdk.h"
+#include "platform/services/JsonUtil.h"
 
 namespace lv {
 
