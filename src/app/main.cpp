@@ -17,12 +17,17 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/render/Fonts.h"
 #include "platform/sdk/Advertising.h"
 #include "platform/sdk/FacebookSdk.h"
+#include "platform/services/Folders.h"
 #include "platform/services/Services.h"
 #include "platform/services/Settings.h"
 
 namespace {
+
+// The exit code of a command line that cannot be used (as the shells' own).
+constexpr int kUsageError = 2;
 
 bool haveDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -34,13 +39,28 @@ bool haveDisplay() {
 
 int main(int argc, char** argv) {
   CLI::App app{"Lettrovex word game client"};
+  app.set_version_flag("--version", std::string("lettrovex ") + lv::ApplicationVersion());
   lv::SettingsCommandLine cl;
   lv::RegisterSettingsOptions(app, cl);
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version answer with 0; a command line that cannot be used is a usage error.
+    const int code = app.exit(e);
+    return code == 0 ? 0 : kUsageError;
+  }
   lv::CollectSettingsOptions(app, cl);
   std::vector<std::string> problems;
   const lv::Settings settings = lv::LoadSettings(cl, lv::ProcessEnvironment(), &problems);
   if (!lv::InitServices(settings, problems)) return 1;
+  // A client without its texts, word lists or fonts would run with blank screens: it stops here.
+  std::vector<std::string> resources = {"texts.json", "words_en_lte12", "words_tr_lte12"};
+  for (const char* face : lv::Fonts::kFiles) resources.push_back(std::string("fonts/") + face);
+  if (std::string why; !lv::CheckResources(lv::AppFolders().resources, resources, &why)) {
+    std::fprintf(stderr, "lettrovex: %s\n", why.c_str());
+    lv::ShutdownServices();
+    return 1;
+  }
   std::string backendName = settings.backend;
   bool headless = settings.headless;
 

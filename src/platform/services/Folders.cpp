@@ -1,5 +1,9 @@
 #include "platform/services/Folders.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
 #include "platform/services/Files.h"
 
 namespace lv {
@@ -46,12 +50,49 @@ fs::path DefaultFolder(FolderKind kind, const EnvironmentLookup& env) {
   return Home(env) / fallback / "lettrovex";
 }
 
+fs::path DefaultResourceFolder(const fs::path& executableFolder) {
+  std::error_code ec;
+  if (!executableFolder.empty()) {
+    for (const fs::path& candidate :
+         {executableFolder / "resources", executableFolder / LETTROVEX_INSTALLED_RESOURCES_RELATIVE}) {
+      if (fs::is_regular_file(candidate / "texts.json", ec)) return candidate.lexically_normal();
+    }
+  }
+  return fs::path(LETTROVEX_DEFAULT_RESOURCE_DIR);
+}
+
+fs::path ExecutableFolder() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe.parent_path();
+}
+
+bool CheckResources(const fs::path& resourceDir, const std::vector<std::string>& names, std::string* error) {
+  for (const auto& name : names) {
+    const fs::path p = resourceDir / name;
+    std::error_code ec;
+    std::string why;
+    if (!fs::exists(p, ec)) {
+      why = "it does not exist";
+    } else if (!fs::is_regular_file(p, ec)) {
+      why = "it is not a file";
+    } else if (std::ifstream in(p, std::ios::binary); !in || in.peek() == std::ifstream::traits_type::eof()) {
+      why = in ? "it is empty" : std::strerror(errno);
+    }
+    if (!why.empty()) {
+      if (error) *error = "cannot read the resource " + p.string() + ": " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
 Folders ResolveFolders(const Settings& s, const EnvironmentLookup& env) {
   Folders f;
   f.config = s.configDir.empty() ? DefaultFolder(FolderKind::Config, env) : fs::path(s.configDir);
   f.data = s.dataDir.empty() ? DefaultFolder(FolderKind::Data, env) : fs::path(s.dataDir);
   f.cache = s.cacheDir.empty() ? DefaultFolder(FolderKind::Cache, env) : fs::path(s.cacheDir);
-  f.resources = s.resourceDir.empty() ? fs::path(LETTROVEX_DEFAULT_RESOURCE_DIR) : fs::path(s.resourceDir);
+  f.resources = s.resourceDir.empty() ? DefaultResourceFolder(ExecutableFolder()) : fs::path(s.resourceDir);
   return f;
 }
 
