@@ -93,7 +93,8 @@ class NodeProcess {
 
   void Kill() {
     if (pid_ > 0) {
-      ::kill(pid_, SIGCONT);
+      // SIGKILL ends a stopped process as well; a SIGCONT first would let a stopped server run
+      // for a moment and answer what it had read, just before it dies.
       ::kill(pid_, SIGKILL);
       int status = 0;
       waitpid(pid_, &status, 0);
