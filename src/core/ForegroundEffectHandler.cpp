@@ -16,10 +16,12 @@ void ForegroundEffectHandler::Awake() { duplicate_ = !SingleInstance<ForegroundE
 void ForegroundEffectHandler::Start() {
   if (duplicate_) return;
   SingleInstance<ForegroundEffectHandler>::Claim(this);
-  DeactivatePanel();
+  // Put away unless a screen's Start, which may run first, already asked for the cover.
+  if (!used_) DeactivatePanel();
 }
 
 void ForegroundEffectHandler::ActivatePanel() {
+  used_ = true;
   if (panelForeground == nullptr || panelBase == nullptr) return;
   if (Element* parent = panelBase->parent(); parent != nullptr && panelForeground->parent() != parent) {
     panelForeground->SetParent(parent, false);
@@ -40,6 +42,7 @@ void ForegroundEffectHandler::FadeInPanels() { fadeCover(0, 1, false); }
 void ForegroundEffectHandler::FadeOutPanels() { fadeCover(1, 0, true); }
 
 void ForegroundEffectHandler::fadeCover(float from, float to, bool deactivateAtEnd) {
+  used_ = true;
   if (panelForeground == nullptr) return;
   // A fade in progress stops where it is: a fade-out started during a fade-in begins at 1,
   // and a fade-out's end no longer hides a cover that is fading in again.

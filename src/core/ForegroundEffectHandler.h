@@ -38,6 +38,7 @@ class ForegroundEffectHandler : public Behaviour {
   void setCoverAlpha(float a);
   void fadeCover(float from, float to, bool deactivateAtEnd);
   bool duplicate_ = false;
+  bool used_ = false;  // shown or faded since it was made
 };
 
 }  // namespace lv

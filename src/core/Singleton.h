@@ -90,6 +90,9 @@ class Singleton : public Behaviour {
     return created;
   }
 
+  // The live instance, or null; never creates one (for readers that must change nothing).
+  static T* Existing() { return m_ShuttingDown ? nullptr : m_Instance.get(); }
+
   static bool ShuttingDown() { return m_ShuttingDown; }
   // Name of the element Instance() creates.
   static std::string CreatedName() { return detail::ShortTypeName<T>() + " (Singleton)"; }

@@ -9,6 +9,7 @@
 #include "platform/services/Log.h"
 #include "platform/ui/ButtonTint.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
 
 namespace lv {
@@ -74,51 +75,36 @@ void ButtonPurchaseHandler::Refresh() {
 }
 
 namespace {
-Text* Label(Element& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, float size) {
-  Element* e = parent.AddChild(name);
-  e->setAnchors(anchorMin, anchorMax);
-  e->rt.sizeDelta = {0, 0};
-  e->rt.anchoredPosition = {0, 0};
-  Text* t = e->add<Text>("", size);
-  t->wrap = false;
-  t->bestFit = true;
-  t->maxSize = size;
-  t->minSize = 9;
-  t->fontStyle = FontStyle::Bold;
-  return t;
+// A text in one part of the button: `anchorMin`..`anchorMax`.
+Text* PartLabel(Element& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, float size) {
+  return kit::Label(parent, name, kit::Span(anchorMin, anchorMax), {.size = size, .style = FontStyle::Bold});
 }
-Image* Icon(Element& parent, const char* name, Vec2 pos) {
-  Element* e = parent.AddChild(name);
-  e->setAnchors({0.62f, 0.5f}, {0.62f, 0.5f}).setAnchoredPosition(pos).setSizeDelta({26, 26});
-  Image* i = e->add<Image>();
-  i->preserveAspect = true;
-  return i;
+// The currency's icon left of the amount.
+Image* CurrencyIcon(Element& parent, const char* name) {
+  return kit::Picture(parent, name, kit::Anchored({0.62f, 0.5f}, {-2, 0}, {26, 26}).pivotAt(kit::kCenter), "",
+                      {.keepAspect = true});
 }
 }  // namespace
 
 ButtonPurchaseHandler* BuildPurchaseButton(Element& parent) {
-  Element* e = parent.AddChild("ButtonPurchase");
-  e->stretch();
-  e->add<Image>()->setSprite("button_gold");
-  e->add<ButtonTint>();
-  e->add<Button>();
+  using namespace kit;
+  Button* button = MakeButton(parent, "ButtonPurchase", Fill(), {.sprite = "button_gold", .sliced = false});
+  Element* e = button->element();
   auto* h = e->add<ButtonPurchaseHandler>();
 
-  Element* buy = e->AddChild("panelPurchaseItem");
-  buy->stretch();
+  Element* buy = Place(*e, "panelPurchaseItem", Fill());
   h->panelPurchaseItem = buy;
-  h->textBuyItemWithCurrency = Label(*buy, "textBuyItemWithCurrency", {0, 0.5f}, {0.62f, 1}, 18);
-  h->imageCurrency1 = Icon(*buy, "imageCurrency1", {-2, 0});
-  h->textCurrencyAmount1 = Label(*buy, "textCurrencyAmount1", {0.62f, 0}, {1, 1}, 20);
+  h->textBuyItemWithCurrency = PartLabel(*buy, "textBuyItemWithCurrency", {0, 0.5f}, {0.62f, 1}, 18);
+  h->imageCurrency1 = CurrencyIcon(*buy, "imageCurrency1");
+  h->textCurrencyAmount1 = PartLabel(*buy, "textCurrencyAmount1", {0.62f, 0}, {1, 1}, 20);
 
-  Element* shop = e->AddChild("panelBuyCurrency");
-  shop->stretch();
+  Element* shop = Place(*e, "panelBuyCurrency", Fill());
   h->panelBuyCurrency = shop;
-  h->textInfoInefficientCurrency = Label(*shop, "textInfoInefficientCurrency", {0, 0.5f}, {0.62f, 1}, 15);
-  h->textBuyCurrency = Label(*shop, "textBuyCurrency", {0, 0}, {0.62f, 0.5f}, 15);
+  h->textInfoInefficientCurrency = PartLabel(*shop, "textInfoInefficientCurrency", {0, 0.5f}, {0.62f, 1}, 15);
+  h->textBuyCurrency = PartLabel(*shop, "textBuyCurrency", {0, 0}, {0.62f, 0.5f}, 15);
   h->textBuyCurrency->text.assign(1, '+');  // (a literal trips g++ 12's -Wrestrict)
-  h->imageCurrency2 = Icon(*shop, "imageCurrency2", {-2, 0});
-  h->textCurrencyAmount2 = Label(*shop, "textCurrencyAmount2", {0.62f, 0}, {1, 1}, 20);
+  h->imageCurrency2 = CurrencyIcon(*shop, "imageCurrency2");
+  h->textCurrencyAmount2 = PartLabel(*shop, "textCurrencyAmount2", {0.62f, 0}, {1, 1}, 20);
   shop->SetActive(false);
   return h;
 }

@@ -31,7 +31,6 @@ void BoardTile::Initialize(int32_t c, int32_t r) {
   col = c;
   row = r;
   DataBoard* board = Board();
-  PanelHandlerBoard* screen = PanelHandlerBoard::Instance();
   if (!board || !board->inside(c, r)) return;
   const auto uc = static_cast<size_t>(c);
   const auto ur = static_cast<size_t>(r);
@@ -65,7 +64,7 @@ void BoardTile::PointerDown() {
   auto& hooks = PanelHandlerBoard::hooks();
   if (hooks.showDefinitions) {
     hooks.showDefinitions(board->lastMove.definitionTitle, board->lastMove.definitions, Localization::OKAY());
-  } else if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) {
+  } else if (screen) {
     screen->ShowConfirm(board->lastMove.definitionTitle, board->lastMove.definitions, Localization::OKAY());
   }
 }

@@ -10,6 +10,8 @@
 
 namespace lv {
 
+class PanelHandlerBoard;
+
 class Image;
 class Text;
 
@@ -17,7 +19,8 @@ class BoardTile : public Behaviour, public IPointerDownHandler, public IPointerC
  public:
   int32_t col = -1;
   int32_t row = -1;
-  std::string letter;  // the board's letter on this cell, empty for none
+  PanelHandlerBoard* screen = nullptr;  // the board screen that made this tile (an ancestor)
+  std::string letter;                   // the board's letter on this cell, empty for none
 
   Text* letterText = nullptr;
   Text* pointText = nullptr;

@@ -1,3 +1,6 @@
+// The board screen's turn cycle: the move check of the tiles as they lie, sending a move or a
+// pass, the replies that lead to the next board, and the rack's changes. What the screen shows is
+// laid out in PanelHandlerBoardDisplay.cpp.
 #include "match/PanelHandlerBoard.h"
 
 #include <algorithm>
@@ -7,38 +10,24 @@
 #include "core/Constants.h"
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
-#include "core/LVColor.h"
 #include "core/Localization.h"
 #include "core/Singleton.h"
 #include "data/DataPlayer.h"
 #include "match/BoardTile.h"
 #include "match/DataBoard.h"
-#include "match/DynamicGrid.h"
 #include "match/PlayerTile.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Tween.h"
 #include "platform/services/Log.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Layout.h"
-#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
-#include "screens/PanelHandlerYesNoPopup.h"
-#include "screens/PopupConfirm.h"
-#include "screens/PopupLoading.h"
-#include "words/Dictionary.h"
+#include "words/TreeRoot.h"
 
 namespace lv {
 
 namespace {
-constexpr std::array<const char*, 5> kLanguages{"az", "en", "fr", "it", "tr"};
-
-Color ToColor(LVColor::Color32 c) { return Color{c.rf(), c.gf(), c.bf(), c.af()}; }
-
 GlobalData* Global() { return GlobalData::Instance(); }
 
 DataBoard* Board() {
@@ -50,13 +39,6 @@ void SetText(Text* t, const std::string& s) {
   if (t) t->text = s;
 }
 
-void SetActive(Element* e, bool on) {
-  if (e) e->SetActive(on);
-}
-
-std::string AvatarFor(const std::string& pid) {
-  return "avatar_" + std::to_string(std::hash<std::string>{}(pid) % 10);
-}
 }  // namespace
 
 PanelHandlerBoard* PanelHandlerBoard::Instance() { return SingleInstance<PanelHandlerBoard>::Get(); }
@@ -130,12 +112,7 @@ BoardTile* PanelHandlerBoard::GetBoardTileAt(int32_t col, int32_t row) const {
 int32_t PanelHandlerBoard::checkLettersOnTheBoard() {
   DataBoard* board = Board();
   if (!board) return 0;
-  const TreeRoot* tree = nullptr;
-  if (hooks().wordTree) {
-    tree = hooks().wordTree();
-  } else if (Dictionary* d = Dictionary::Instance()) {
-    tree = &d->treex;
-  }
+  const TreeRoot* tree = hooks().wordTree ? hooks().wordTree() : nullptr;
   static const TreeRoot kEmpty;
   auto table = Constants::letterPoints.find(board->lang);
   ValidateWord::Inputs in{*board, *this, tree ? *tree : kEmpty,
@@ -148,26 +125,17 @@ int32_t PanelHandlerBoard::checkLettersOnTheBoard() {
 
 void PanelHandlerBoard::Request(const std::string& code, Json data, Callback cb, ErrorCallback err,
                                 std::function<void()> lost) {
-  if (hooks().request) {
-    hooks().request(code, std::move(data), std::move(cb), std::move(err));
-  } else {
-    SocketController::Request(code, std::move(data), std::move(cb), std::move(err), std::move(lost));
-  }
+  SendRequest(hooks().request, code, std::move(data), std::move(cb), std::move(err), std::move(lost));
 }
 
 void PanelHandlerBoard::ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
                                     std::function<void()> fn) {
-  if (PopupConfirm* popup = PopupConfirm::Instance()) {
-    popup->ShowPanel(title, body, ok, std::move(fn));
-  } else {
-    log::Warn("[Board] no confirmation popup: {} / {}", title, body);
-    if (fn) fn();
-  }
+  hooks().popups.Confirm(title, body, ok, std::move(fn));
 }
 
 void PanelHandlerBoard::ShowErrorThenMainMenu(const std::string& error) {
   ShowConfirm(Localization::ERROR(), error, Localization::OKAY(), [] {
-    if (PopupLoading* loading = PopupLoading::Instance()) loading->ShowPanel(Localization::LOADING_MENU());
+    hooks().popups.ShowLoading(Localization::LOADING_MENU());
     SceneManager::LoadSceneAsync("MainMenu");
   });
 }
@@ -189,16 +157,6 @@ void PanelHandlerBoard::ShowScoreScreen(const Json& data) {
   CheckBoardIdAndStartTheGameBeforeNewRaund();
 }
 
-void PanelHandlerBoard::LoadPhoto(Image* target, const std::string& fbid, const std::string& pid) {
-  if (!target) return;
-  if (hooks().loadPlayerPhoto) {
-    hooks().loadPlayerPhoto(target, fbid, pid);
-    return;
-  }
-  target->setSprite(AvatarFor(pid));
-  target->color = Color::White();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Turn cycle.
 
@@ -217,16 +175,21 @@ void PanelHandlerBoard::CheckBoardIdAndStartTheGameBeforeNewRaund() {
     SetupNewRaund();
     return;
   }
-  if (PopupLoading* loading = PopupLoading::Instance()) loading->ShowPanel(Localization::LOADING_MENU());
+  hooks().popups.ShowLoading(Localization::LOADING_MENU());
   Request(ServerRequest::GET_ACTIVE_BOARD(), Json::object(),
           Bind(this,
                [](PanelHandlerBoard* self, const Json& reply) {
-                 if (PopupLoading* loading = PopupLoading::Instance()) loading->FadeOutPanels();
-                 self->ReadNextBoard(reply);
+                 hooks().popups.FadeOutLoading();
+                 // Without a new board the one just played would be laid out again, and every
+                 // move on it refused: the player is told and goes back to the lobby instead.
+                 if (!self->ReadNextBoard(reply)) {
+                   self->ShowErrorThenMainMenu(Localization::RETURNING_TO_MAIN_MENU());
+                   return;
+                 }
                  self->SetupNewRaund();
                }),
           Bind(this, [](PanelHandlerBoard* self, const std::string& error) {
-            if (PopupLoading* loading = PopupLoading::Instance()) loading->FadeOutPanels();
+            hooks().popups.FadeOutLoading();
             self->ShowErrorThenMainMenu(error);
           }));
 }
@@ -268,14 +231,16 @@ void PanelHandlerBoard::OpenActiveBoard() {
   });
 }
 
-void PanelHandlerBoard::ReadNextBoard(const Json& reply) {
-  if (!ReadActiveBoard(reply)) return;
+bool PanelHandlerBoard::ReadNextBoard(const Json& reply) {
+  if (!ReadActiveBoard(reply)) return false;
   SetText(textBoardId, Board()->id);
+  return true;
 }
 
 void PanelHandlerBoard::SetupNewRaund() {
   if (buttonPlayTheRaund) buttonPlayTheRaund->interactable = true;
   if (!Board()) return;
+  ++raundsSetUp_;
   InitializeNewBoard();
   if (hooks().turnStarted) hooks().turnStarted();
   if (hooks().showRaundIntro) hooks().showRaundIntro();
@@ -306,12 +271,8 @@ void PanelHandlerBoard::ButtonClick_PlayTheRaund() {
       if (self->buttonPlayTheRaund) self->buttonPlayTheRaund->interactable = false;
       self->PassTheRaund();
     });
-    if (PanelHandlerYesNoPopup* ask = PanelHandlerYesNoPopup::Instance()) {
-      ask->ShowPanel(Localization::PASS_TITLE(), Localization::PASS_TEXT(), Localization::OKAY(),
-                     Localization::CANCEL(), pass);
-    } else {
-      log::Warn("[Board] no question popup; pass not asked");
-    }
+    hooks().popups.Ask(Localization::PASS_TITLE(), Localization::PASS_TEXT(), Localization::OKAY(),
+                       Localization::CANCEL(), pass);
     return;
   }
   const int32_t result = checkLettersOnTheBoard();
@@ -461,14 +422,18 @@ void PanelHandlerBoard::GetActiveBoard() {
 void PanelHandlerBoard::GetPlayerLetters() {
   DataBoard* board = Board();
   Json data{{"lang", board ? board->lang : GlobalData::currentLanguage}};
+  const uint32_t askedDuring = raundsSetUp_;
   Request(ServerRequest::GET_PLAYER_LETTERS(), data,
           Bind(this,
-               [](PanelHandlerBoard*, const Json& reply) {
+               [askedDuring](PanelHandlerBoard* self, const Json& reply) {
                  GlobalData* g = Global();
                  if (!g || !reply.contains("data") || !reply["data"].is_object()) return;
                  const Json& d = reply["data"];
-                 if (d.contains("letters")) g->player->UpdateLetters(d["letters"]);
+                 const bool rack = d.contains("letters") && g->player->UpdateLetters(d["letters"]);
                  if (d.contains("cards")) g->player->SetLetterUpgrades(d["cards"]);
+                 // The next turn was laid out before the new rack came: its tiles still show the
+                 // old letters, which the server would refuse. They take the new ones.
+                 if (rack && self->raundsSetUp_ != askedDuring) self->ResetPlayerLetters();
                }),
           Bind(this, [](PanelHandlerBoard* self, const std::string& error) {
             self->ShowErrorThenMainMenu(error);
@@ -580,6 +545,11 @@ void PanelHandlerBoard::UpdatePlayerLetters(int32_t index) {
     selected->ResetPosition();
     PlayerTile::Deselect();
   }
+  // The changed letter leaves the rack, and its cell with it, also when its tile was deselected
+  // while the change was on its way.
+  if (PlayerTile* changed = playerLetters[static_cast<size_t>(index)]; changed->isPlaced()) {
+    changed->ResetPosition();
+  }
   // The new rack is the old one without the letter of `index`, the new letter last: each tile
   // from `index` up takes the letter of the next slot, and with it the next tile's cell when
   // that tile lies on the board. Cells keep their letters, which do not change.
@@ -597,228 +567,6 @@ void PanelHandlerBoard::UpdatePlayerLetters(int32_t index) {
   last->SetLetter(count - 1);
   last->InitializePosition();
   UpdatePlayedStatus();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Display.
-
-void PanelHandlerBoard::wideScreenFix() {
-  const int w = Screen::width();
-  const int h = Screen::height();
-  if (w <= 0 || static_cast<float>(h) / static_cast<float>(w) >= 1.5f) return;
-  if (panelRival) panelRival->SetSizeWithCurrentAnchors(1, 40);
-  if (panelInteraction) {
-    panelInteraction->SetSizeWithCurrentAnchors(1, 40);
-    if (panelTop) panelInteraction->SetSizeWithCurrentAnchors(0, panelTop->size().x);
-  }
-  if (panelTop) panelTop->SetSizeWithCurrentAnchors(1, 120);
-  if (boardGridBase) {
-    Vec2 m = boardGridBase->rt.offsetMax();
-    m.y = -120;
-    boardGridBase->rt.setOffsetMax(m);
-  }
-}
-
-void PanelHandlerBoard::InitializeBlockMap() {
-  for (size_t i = 0; i < kLanguages.size(); ++i) {
-    const std::string lang = kLanguages[i];
-    if (block_2L[i].empty()) block_2L[i] = "block_2L_" + lang;
-    if (block_3L[i].empty()) block_3L[i] = "block_3L_" + lang;
-    if (block_2W[i].empty()) block_2W[i] = "block_2W_" + lang;
-    if (block_3W[i].empty()) block_3W[i] = "block_3W_" + lang;
-    blockMap["L2"][lang] = block_2L[i];
-    blockMap["L3"][lang] = block_3L[i];
-    blockMap["W2"][lang] = block_2W[i];
-    blockMap["W3"][lang] = block_3W[i];
-  }
-}
-
-std::string PanelHandlerBoard::BonusSprite(int32_t v, const std::string& lang) const {
-  const char* key = nullptr;
-  switch (v) {
-    case 1:
-      return block_1;
-    case 2:
-      key = "L2";
-      break;
-    case 3:
-      key = "L3";
-      break;
-    case -2:
-      key = "W2";
-      break;
-    case -3:
-      key = "W3";
-      break;
-    default:
-      return "";
-  }
-  auto k = blockMap.find(key);
-  if (k == blockMap.end()) return "";
-  auto l = k->second.find(lang);
-  return l == k->second.end() ? "" : l->second;
-}
-
-void PanelHandlerBoard::CreateTiles() {
-  if (tilesCreated_ || !boardGrid || !boardTileTemplate || !playerTileTemplate || !panelBase) return;
-  tilesCreated_ = true;
-  const int32_t count = maxBoardSize * maxBoardSize;
-  boardPool.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    Element* e = Instantiate(boardTileTemplate, *boardGrid, "BT");
-    e->rt.localScale = {1, 1};
-    if (BoardTile* t = e->get<BoardTile>()) boardPool.push_back(t);
-  }
-  InitializeBlockMap();
-  for (int32_t i = 0; i < playerLetterCount_; ++i) {
-    Element* e = Instantiate(playerTileTemplate, *panelBase, "PT" + std::to_string(i));
-    e->rt.localScale = {1, 1};
-    if (PlayerTile* t = e->get<PlayerTile>()) {
-      t->index = i;
-      playerLetters.push_back(t);
-    }
-  }
-}
-
-void PanelHandlerBoard::InitializeNewBoard() {
-  DataBoard* board = Board();
-  if (!board) return;
-  // Tiles left on cells by the previous turn go back before the grid is rebuilt.
-  for (PlayerTile* t : playerLetters) {
-    t->InitializePosition();
-  }
-  board->ClearPlayingBoard();
-  const int32_t n = size();
-  for (int32_t r = 0; r < n; ++r) {
-    for (int32_t c = 0; c < n; ++c) {
-      const auto i = static_cast<size_t>(c + r * n);
-      if (i >= boardPool.size()) continue;
-      BoardTile* t = boardPool[i];
-      t->element()->SetActive(true);
-      SetActive(t->element()->find("PanelLastMovePoint"), false);
-      t->element()->setName("BT_" + std::to_string(c) + "_" + std::to_string(r));
-      t->Initialize(c, r);
-      t->ResetColour();
-    }
-  }
-  for (size_t i = static_cast<size_t>(n * n); i < boardPool.size(); ++i)
-    boardPool[i]->element()->SetActive(false);
-  SetColRowCount(n, n);
-  SetLastMoveDefsAndLettersColours();
-  InitializePlayerLetters();
-  FillUpperPanel();
-  UpdateRecycleCost();
-  SetText(textPlayButton, Localization::PASS_TITLE());
-}
-
-void PanelHandlerBoard::SetColRowCount(int32_t col, int32_t row) {
-  if (!boardGrid) return;
-  if (DynamicGrid* g = boardGrid->get<DynamicGrid>()) {
-    // The grid's rectangle may still follow a fitter that has not run this frame.
-    if (auto* fit = boardGrid->get<AspectRatioFitter>(); fit && fit->enabled()) fit->SetLayout();
-    g->SetColRowCount(col, row);
-  }
-}
-
-void PanelHandlerBoard::SetLastMoveDefsAndLettersColours() {
-  DataBoard* board = Board();
-  if (!board || !board->lastMove.hasLastMove) return;
-  int32_t maxX = -1;
-  int32_t maxY = -1;
-  for (const DataBoard::Letter& l : board->lastMove.letterList) {
-    if (BoardTile* t = GetBoardTileAt(l.x, l.y)) t->SetColourLastPlayed();
-    maxX = std::max(maxX, l.x);
-    maxY = std::max(maxY, l.y);
-  }
-  if (board->lastMove.letterList.empty() || board->raund == 1) return;
-  BoardTile* t = GetBoardTileAt(maxX, maxY);
-  if (!t) return;
-  Element* badge = t->element()->find("PanelLastMovePoint");
-  if (!badge) return;
-  badge->SetActive(true);
-  if (Element* text = badge->find("TextLastMovePoint")) {
-    if (Text* tx = text->get<Text>()) tx->text = std::to_string(board->lastMove.point);
-  }
-}
-
-void PanelHandlerBoard::FillUpperPanel() {
-  EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
-  GlobalData* g = Global();
-  DataBoard* board = Board();
-  if (!g || !board) return;
-  const DataPlayer& me = *g->player;
-  SetText(playerName, me.pn);
-  LoadPhoto(imagePlayer, me.fbid.value_or(""), me.pid.value_or(""));
-  if (board->isFirstBoard()) {
-    SetActive(opponentName ? opponentName->element() : nullptr, false);
-    SetActive(imageContainerOpponent, false);
-    SetActive(middleScorePanel, false);
-  } else {
-    SetActive(opponentName ? opponentName->element() : nullptr, true);
-    SetActive(imageContainerOpponent, true);
-    SetActive(middleScorePanel, true);
-    SetText(opponentName, board->opponent.pn);
-    LoadPhoto(imageOpponent, board->opponent.fbid, board->opponent.pid);
-    if (g->activeChallenge) {
-      SetText(midScore, std::to_string(g->activeChallenge->player.stats.total.score) + " - " +
-                            std::to_string(g->activeChallenge->opponent.stats.total.score));
-    } else {
-      SetText(midScore, "0 - 0");
-    }
-  }
-  SetText(textBoardType, board->GetBoardTypeText());
-  SetText(textRemainingRaund, Localization::REMAINING() + " " + std::to_string(board->remaining));
-  SetText(textRaund, Localization::RAUND() + " " + std::to_string(board->raund));
-  if (imageFlag) {
-    auto f = flags.find(board->lang);
-    if (f != flags.end()) imageFlag->setSprite(f->second);
-  }
-  if (board->isDuelBoard()) {
-    if (imageInteraction) imageInteraction->color = ToColor(LVColor::defaultTheme.Lightest());
-    SetActive(panelDuelBoardScoreContainer, true);
-    SetActive(panelGameNameContainer, false);
-    SetText(textDuelBoardScore,
-            std::to_string(board->playerDuelBoardScore) + " - " + std::to_string(board->opponent.duelPoint));
-  } else {
-    if (imageInteraction) imageInteraction->color = ToColor(LVColor::defaultTheme.BackLight());
-    SetActive(panelDuelBoardScoreContainer, false);
-    SetActive(panelGameNameContainer, true);
-  }
-}
-
-void PanelHandlerBoard::UpdateRecycleCost() {
-  GlobalData* g = Global();
-  const int32_t recycle = g ? g->player->recycle : 0;
-  SetText(textRecycleCount, std::to_string(recycle));
-  SetText(recycleTitle, Localization::CHANGE_LETTER_TITLE());
-  SetText(recycleCost, std::to_string(Constants::CH_LTR + recycle * Constants::CH_LTR_INC));
-}
-
-void PanelHandlerBoard::ButtonZoom() {
-  if (!boardGrid) return;
-  auto* fit = boardGrid->get<AspectRatioFitter>();
-  auto* pan = boardGridBase ? boardGridBase->get<ScrollRect>() : nullptr;
-  if (!zoomedIn) {
-    const Vec2 s = boardGrid->size();
-    if (fit) fit->setEnabled(false);
-    boardGrid->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    // Twice the size, centred on the frame, which clips it.
-    boardGrid->setPivot({0.5f, 0.5f});
-    boardGrid->rt.setOffsetMin({-s.x, -s.y});
-    boardGrid->rt.setOffsetMax({s.x, s.y});
-    zoomedIn = true;
-    if (pan) pan->setEnabled(true);
-  } else {
-    if (pan) {
-      pan->StopMovement();
-      pan->setEnabled(false);
-    }
-    if (fit) fit->setEnabled(true);
-    boardGrid->stretch();
-    if (fit) fit->SetLayout();
-    zoomedIn = false;
-  }
-  SetColRowCount(size(), size());
 }
 
 }  // namespace lv

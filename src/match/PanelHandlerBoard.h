@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Prefab.h"
 #include "platform/services/JsonUtil.h"
+#include "screens/Popups.h"
 #include "words/PlayerLetterPlacement.h"
 #include "words/ValidateWord.h"
 
@@ -42,7 +44,9 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
   // screen falls back to the simplest working behaviour noted next to each.
   struct Hooks {
     // Sends a request; unset: the request layer (SocketController::Request).
-    std::function<void(const std::string& code, Json data, Callback, ErrorCallback)> request;
+    Requester request;
+    // The scene's confirmation, question and loading popups (see Popups for the unset case).
+    Popups popups;
     // The score screen with the reply's "data"; unset: the next turn starts at once.
     std::function<void(const Json& data)> showScoreScreen;
     // The turn intro; unset: nothing.
@@ -60,7 +64,7 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
     std::function<void(const std::string& pid)> openOpponentProfile;
     // A player's small photo into an image; unset: a generated avatar.
     std::function<void(Image* target, const std::string& fbid, const std::string& pid)> loadPlayerPhoto;
-    // The word tree of the current language; unset: the dictionary's.
+    // The word tree of the current language; unset or null: no word is known.
     std::function<const TreeRoot*()> wordTree;
     // A turn has been set up: the board laid out and the rack filled; unset: nothing.
     std::function<void()> turnStarted;
@@ -194,7 +198,8 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
  private:
   static void Request(const std::string& code, Json data, Callback cb, ErrorCallback err = {},
                       std::function<void()> lost = {});
-  void ReadNextBoard(const Json& reply);
+  // False (and the board in memory kept) when the reply holds no board that can be read.
+  bool ReadNextBoard(const Json& reply);
   void ShowErrorThenMainMenu(const std::string& error);
   void OnTurnReply(const Json& reply, bool pass);
   void ShowScoreScreen(const Json& data);
@@ -203,6 +208,7 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
 
   bool tilesCreated_ = false;
   bool duplicate_ = false;
+  uint32_t raundsSetUp_ = 0;  // one more for every turn laid out
 };
 
 }  // namespace lv

@@ -10,7 +10,6 @@
 #include "economy/ButtonPurchaseHandler.h"
 #include "match/DataBoard.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Element.h"
@@ -19,6 +18,7 @@
 #include "platform/services/Log.h"
 #include "platform/ui/ButtonTint.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
 
 namespace lv {
@@ -98,13 +98,9 @@ void PanelHandlerChangeLetterPopup::ChangePlayerLetter(int32_t index) {
   // The price is the one of the offer, before the counter moves on.
   const int32_t price = ChangePrice();
   auto cb = [index, price](const Json& reply) { OnChangePlayerLetter(index, price, reply); };
-  if (hooks().request) {
-    hooks().request(ServerRequest::CHANGE_PLAYER_LETTER().Value, data, cb);
-  } else {
-    SocketController::Request(ServerRequest::CHANGE_PLAYER_LETTER().Value, data, cb, {}, [] {
-      if (hooks().resynchroniseRack) hooks().resynchroniseRack();
-    });
-  }
+  SendRequest(hooks().request, ServerRequest::CHANGE_PLAYER_LETTER().Value, data, cb, {}, [] {
+    if (hooks().resynchroniseRack) hooks().resynchroniseRack();
+  });
 }
 
 void PanelHandlerChangeLetterPopup::OnChangePlayerLetter(int32_t index, int32_t price, const Json& reply) {
@@ -121,48 +117,30 @@ void PanelHandlerChangeLetterPopup::OnChangePlayerLetter(int32_t index, int32_t 
   if (hooks().updateRecycleCost) hooks().updateRecycleCost();
 }
 
-namespace {
-Text* Label(Element& parent, const char* name, Vec2 pos, Vec2 size, float fontSize, Color color) {
-  Element* e = parent.AddChild(name);
-  e->setAnchoredPosition(pos).setSizeDelta(size);
-  Text* t = e->add<Text>("", fontSize);
-  t->color = color;
-  return t;
-}
-}  // namespace
-
 PanelHandlerChangeLetterPopup* BuildChangeLetterPopup(Element& parent) {
+  using namespace kit;
   auto* p = AddFadingScreen<PanelHandlerChangeLetterPopup>(parent, "ChangeLetterPopup");
   Element* base = p->panelBase;
-  Image* dim = base->AddChild("Dim")->add<Image>();
-  dim->element()->stretch();
-  dim->color = Color{0, 0, 0, 0.6f};
-  dim->element()->add<Button>()->onClick.AddListener(BindAlive(p, [p] { p->ButtonClose(); }));
+  Dim(*base)->element()->add<Button>()->onClick.AddListener(BindAlive(p, [p] { p->ButtonClose(); }));
 
-  Element* card = base->AddChild("Card");
-  card->setSizeDelta({400, 420});
-  card->add<Image>()->setSprite("panel");
+  Element* card = Place(*base, "Card", Center({0, 0}, {400, 420}));
+  Picture(*card, "panel", {.hits = true});
   const Color ink{0.15f, 0.15f, 0.2f, 1};
-  p->textFieldTitle = Label(*card, "textFieldTitle", {0, 170}, {360, 44}, 28, ink);
-  p->textFieldTitle->fontStyle = FontStyle::Bold;
-  p->textFieldMain = Label(*card, "textFieldMain", {0, 90}, {360, 100}, 18, ink);
+  p->textFieldTitle = Label(*card, "textFieldTitle", Center({0, 170}, {360, 44}),
+                            {.size = 28, .style = FontStyle::Bold, .color = ink});
+  p->textFieldMain =
+      Label(*card, "textFieldMain", Center({0, 90}, {360, 100}), {.size = 18, .color = ink, .wrap = true});
 
-  Element* tile = card->AddChild("Tile");
-  tile->setAnchoredPosition({0, -30}).setSizeDelta({96, 96});
-  tile->add<Image>()->setSprite("tile");
-  p->textFieldLetter = Label(*tile, "textFieldLetter", {0, 0}, {90, 90}, 52, ink);
-  p->textFieldLetter->fontStyle = FontStyle::Bold;
-  p->textFieldPoint = Label(*tile, "textFieldPoint", {30, -30}, {30, 30}, 16, ink);
+  Element* tile = Place(*card, "Tile", Center({0, -30}, {96, 96}));
+  Picture(*tile, "tile");
+  p->textFieldLetter = Label(*tile, "textFieldLetter", Center({0, 0}, {90, 90}),
+                             {.size = 52, .style = FontStyle::Bold, .color = ink});
+  p->textFieldPoint = Label(*tile, "textFieldPoint", Center({30, -30}, {30, 30}), {.size = 16, .color = ink});
 
-  Element* buy = card->AddChild("Purchase");
-  buy->setAnchoredPosition({0, -140}).setSizeDelta({260, 64});
-  p->buttonPurchase = BuildPurchaseButton(*buy);
+  p->buttonPurchase = BuildPurchaseButton(*Place(*card, "Purchase", Center({0, -140}, {260, 64})));
 
-  Element* close = card->AddChild("ButtonClose");
-  close->setAnchors({1, 1}, {1, 1}).setAnchoredPosition({-24, -24}).setSizeDelta({40, 40});
-  close->add<Image>()->setSprite("icon_close");
-  close->add<ButtonTint>();
-  close->add<Button>()->onClick.AddListener(BindAlive(p, [p] { p->ButtonClose(); }));
+  MakeButton(*card, "ButtonClose", Anchored(kTopRight, {-24, -24}, {40, 40}).pivotAt(kCenter),
+             {.sprite = "icon_close", .sliced = false}, BindAlive(p, [p] { p->ButtonClose(); }));
   return p;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "net/Requester.h"
 #include "platform/services/JsonUtil.h"
 #include "screens/PanelHandler.h"
 
@@ -24,7 +25,7 @@ class PanelHandlerChangeLetterPopup : public PanelHandler {
 
   struct Hooks {
     // Sends a request; unset: the request layer (SocketController::Request).
-    std::function<void(const std::string& code, Json data, std::function<void(const Json&)> cb)> request;
+    Requester request;
     // The change's answer was lost with the connection (the server may have made it): the
     // board screen reads the rack again.
     std::function<void()> resynchroniseRack;

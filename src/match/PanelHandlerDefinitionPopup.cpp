@@ -9,6 +9,7 @@
 #include "platform/engine/Tween.h"
 #include "platform/ui/ButtonTint.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
@@ -58,51 +59,34 @@ void PanelHandlerDefinitionPopup::ScrollToBottom() {
 }
 
 PanelHandlerDefinitionPopup* BuildDefinitionPopup(Element& parent) {
+  using namespace kit;
   auto* p = AddFadingScreen<PanelHandlerDefinitionPopup>(parent, "DefinitionPopup");
   Element* base = p->panelBase;
-  Image* dim = base->AddChild("Dim")->add<Image>();
-  dim->element()->stretch();
-  dim->color = Color{0, 0, 0, 0.6f};
+  Dim(*base);
 
-  Element* card = base->AddChild("Card");
-  card->setAnchoredPosition({0, 0}).setSizeDelta({420, 520});
-  card->add<Image>()->setSprite("panel");
+  Element* card = Place(*base, "Card", Center({0, 0}, {420, 520}));
+  Picture(*card, "panel", {.hits = true});
+  const Color ink{0.15f, 0.15f, 0.2f, 1};
 
-  Element* title = card->AddChild("textFieldTitle");
-  title->setAnchors({0, 1}, {1, 1}).setPivot({0.5f, 1}).setAnchoredPosition({0, -16}).setSizeDelta({-40, 60});
-  p->textFieldTitle = title->add<Text>("", 24);
+  // Title and body show the definitions' bold and italic marks.
+  p->textFieldTitle = Label(*card, "textFieldTitle", At{kTopLeft, kTopRight, kTop, {0, -16}, {-40, 60}},
+                            {.size = 24, .color = ink, .wrap = true, .fit = false});
   p->textFieldTitle->richText = true;
-  p->textFieldTitle->color = Color{0.15f, 0.15f, 0.2f, 1};
 
-  Element* view = card->AddChild("scrollRect");
-  view->stretch({20, 90}, {-20, -86});
-  view->add<Image>()->color = Color{1, 1, 1, 0};
-  view->add<Mask>();
-  ScrollRect* scroll = view->add<ScrollRect>();
-  scroll->horizontal = false;
-  scroll->vertical = true;
-  Element* content = view->AddChild("Content");
-  content->setAnchors({0, 1}, {1, 1}).setPivot({0.5f, 1}).setAnchoredPosition({0, 0}).setSizeDelta({0, 400});
-  scroll->content = content;
-  p->scrollRect = scroll;
-  Element* body = content->AddChild("textFieldBody");
-  body->stretch({0, 0}, {0, 0});
-  p->textFieldBody = body->add<Text>("", 18, TextAnchor::UpperLeft);
+  // The body scrolls inside the card; its content grows with the text.
+  ScrollList list =
+      AddScrollList(*card, "scrollRect", Fill({20, 90}, {-20, -86}), "Content", {.clamped = false});
+  list.content->rt.sizeDelta.y = 400;
+  p->scrollRect = list.scroll;
+  p->textFieldBody =
+      Label(*list.content, "textFieldBody", Fill(),
+            {.size = 18, .color = ink, .align = TextAnchor::UpperLeft, .wrap = true, .fit = false});
   p->textFieldBody->richText = true;
-  p->textFieldBody->color = Color{0.15f, 0.15f, 0.2f, 1};
 
-  Element* ok = card->AddChild("ButtonOk");
-  ok->setAnchors({0.5f, 0}, {0.5f, 0})
-      .setPivot({0.5f, 0})
-      .setAnchoredPosition({0, 20})
-      .setSizeDelta({200, 56});
-  ok->add<Image>()->setSprite("button_primary");
-  ok->add<ButtonTint>();
-  ok->add<Button>()->onClick.AddListener(BindAlive(p, [p] { p->ButtonClickOk(); }));
-  Element* okText = ok->AddChild("textFieldOk");
-  okText->stretch();
-  p->textFieldOk = okText->add<Text>("", 22);
-  p->textFieldOk->fontStyle = FontStyle::Bold;
+  Button* ok =
+      MakeButton(*card, "ButtonOk", Anchored(kBottom, {0, 20}, {200, 56}),
+                 {.sprite = "button_primary", .sliced = false}, BindAlive(p, [p] { p->ButtonClickOk(); }));
+  p->textFieldOk = Label(*ok->element(), "textFieldOk", Fill(), {.size = 22, .style = FontStyle::Bold});
   return p;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Tween.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
 
 namespace lv {
@@ -108,53 +109,36 @@ void PanelHandlerRaundIntro::ButtonClose() {
   FadeOutPanels();
 }
 
-namespace {
-Element* Box(Element& parent, const char* name, Vec2 pos, Vec2 size) {
-  Element* e = parent.AddChild(name);
-  e->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f}).setAnchoredPosition(pos).setSizeDelta(size);
-  return e;
-}
-Text* Label(Element& parent, const char* name, Vec2 pos, Vec2 size, float fontSize) {
-  Text* t = Box(parent, name, pos, size)->add<Text>("", fontSize);
-  t->fontStyle = FontStyle::Bold;
-  t->wrap = false;
-  t->bestFit = true;
-  t->maxSize = fontSize;
-  return t;
-}
-}  // namespace
-
 PanelHandlerRaundIntro* BuildRaundIntro(Element& parent) {
+  using namespace kit;
   auto* p = AddFadingScreen<PanelHandlerRaundIntro>(parent, "RaundIntro");
   Element* base = p->panelBase;
-  Image* dim = base->AddChild("Dim")->add<Image>();
-  dim->element()->stretch();
-  dim->color = Color{0, 0, 0, 0.55f};
   // A touch anywhere closes the intro at once.
-  dim->element()->add<Button>()->onClick.AddListener(BindAlive(p, [p] { p->ButtonClose(); }));
+  Dim(*base, 0.55f)->element()->add<Button>()->onClick.AddListener(BindAlive(p, [p] { p->ButtonClose(); }));
 
-  Element* card = Box(*base, "Card", {0, 40}, {420, 320});
-  card->add<Image>()->setSprite("panel_dark");
-  p->textTitle = Label(*card, "textTitle", {0, 120}, {380, 44}, 30);
+  const TextLook title{.size = 30, .style = FontStyle::Bold};
+  const TextLook name{.size = 20, .style = FontStyle::Bold};
+  Element* card = Place(*base, "Card", Center({0, 40}, {420, 320}));
+  Picture(*card, "panel_dark", {.hits = true});
+  p->textTitle = Label(*card, "textTitle", Center({0, 120}, {380, 44}), title);
 
-  Element* player = Box(*card, "panelPlayer", {-120, -10}, {160, 180});
+  Element* player = Place(*card, "panelPlayer", Center({-120, -10}, {160, 180}));
   p->panelPlayer = player->add<CanvasGroup>();
-  p->imagePlayer = Box(*player, "imagePlayer", {0, 30}, {100, 100})->add<Image>();
-  p->imagePlayer->preserveAspect = true;
-  p->textPlayerName = Label(*player, "textPlayerName", {0, -50}, {160, 30}, 20);
+  p->imagePlayer = Picture(*player, "imagePlayer", Center({0, 30}, {100, 100}), "", {.keepAspect = true});
+  p->textPlayerName = Label(*player, "textPlayerName", Center({0, -50}, {160, 30}), name);
 
-  Element* duel = Box(*card, "panelDuel", {0, -10}, {80, 80});
+  Element* duel = Place(*card, "panelDuel", Center({0, -10}, {80, 80}));
   p->panelDuel = duel->add<CanvasGroup>();
-  duel->add<Image>()->setSprite("icon_duel");
-  Element* random = Box(*card, "panelRandom", {0, -10}, {80, 80});
+  Picture(*duel, "icon_duel");
+  Element* random = Place(*card, "panelRandom", Center({0, -10}, {80, 80}));
   p->panelRandom = random->add<CanvasGroup>();
-  random->add<Text>("VS", 32)->fontStyle = FontStyle::Bold;
+  Label(*random, {.size = 32, .style = FontStyle::Bold}, "VS");
 
-  Element* opponent = Box(*card, "panelOpponent", {120, -10}, {160, 180});
+  Element* opponent = Place(*card, "panelOpponent", Center({120, -10}, {160, 180}));
   p->panelOpponent = opponent->add<CanvasGroup>();
-  p->imageOpponent = Box(*opponent, "imageOpponent", {0, 30}, {100, 100})->add<Image>();
-  p->imageOpponent->preserveAspect = true;
-  p->textOpponentName = Label(*opponent, "textOpponentName", {0, -50}, {160, 30}, 20);
+  p->imageOpponent =
+      Picture(*opponent, "imageOpponent", Center({0, 30}, {100, 100}), "", {.keepAspect = true});
+  p->textOpponentName = Label(*opponent, "textOpponentName", Center({0, -50}, {160, 30}), name);
   return p;
 }
 

@@ -65,7 +65,6 @@ void PlayerTile::SetLetter(int32_t idx) {
 }
 
 void PlayerTile::PutOnSlot() {
-  PanelHandlerBoard* screen = PanelHandlerBoard::Instance();
   if (!screen || !screen->letterPlaces) return;
   Element* slot = screen->letterPlaces->child(static_cast<size_t>(index));
   if (!slot) slot = screen->letterPlaces;
@@ -78,7 +77,6 @@ void PlayerTile::PutOnSlot() {
 }
 
 void PlayerTile::PutOnCell(int32_t c, int32_t r) {
-  PanelHandlerBoard* screen = PanelHandlerBoard::Instance();
   BoardTile* cell = screen ? screen->GetBoardTileAt(c, r) : nullptr;
   if (!cell) return;
   Element* e = element();
@@ -144,7 +142,6 @@ void PlayerTile::OnDragStart(Vec2 canvasPoint) {
   // A tile selected by a tap before keeps no highlight once another one is picked up.
   if (gSelected && gSelected != this) gSelected->SetColourPlayer();
   Select();
-  PanelHandlerBoard* screen = PanelHandlerBoard::Instance();
   Element* e = element();
   const Vec2 shown = e->size();
   if (screen && screen->panelBase) {
@@ -213,7 +210,7 @@ void PlayerTile::OnDragEnd(Vec2 screenPoint) {
     gSelected = nullptr;
     SetColourPlayer();
   }
-  if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->UpdatePlayedStatus();
+  if (screen) screen->UpdatePlayedStatus();
 }
 
 void PlayerTile::HitToBoardTile(BoardTile* hit) {
@@ -239,7 +236,7 @@ void PlayerTile::HitToBoardTile(BoardTile* hit) {
   } else {
     PutOnCell(placedCol, placedRow);
   }
-  if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->UpdatePlayedStatus();
+  if (screen) screen->UpdatePlayedStatus();
 }
 
 void PlayerTile::LetterMovedToRecycle() {

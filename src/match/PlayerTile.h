@@ -12,6 +12,7 @@
 namespace lv {
 
 class BoardTile;
+class PanelHandlerBoard;
 class Image;
 class Text;
 
@@ -22,6 +23,7 @@ class PlayerTile : public Behaviour,
                    public IEndDragHandler {
  public:
   static constexpr float kSlotSize = 50;
+  PanelHandlerBoard* screen = nullptr;  // the board screen that made this tile (an ancestor)
 
   // The tile selected by a tap or picked up by a drag; null for none.
   static PlayerTile* selectedTile();

@@ -5,100 +5,49 @@
 #include "platform/Version.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
-#include "platform/ui/ButtonTint.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
 
 namespace lv {
+
+using namespace kit;
+
 namespace {
 
 constexpr Color kFacebookBlue{0.094f, 0.467f, 0.949f, 1};
 
-// A wide button centred horizontally, `y` units above the bottom; returns its caption.
-Text* WideButton(Element& parent, const char* name, float y, const char* sprite, Color tint,
+// A wide button centred horizontally, `y` units above the bottom, with an icon on its left;
+// returns its caption.
+Text* WideButton(Element& parent, const char* name, float y, const ButtonLook& look, const char* icon,
                  Button** button) {
-  Element* e = parent.AddChild(name);
-  e->setAnchors({0.5f, 0}, {0.5f, 0})
-      .setPivot({0.5f, 0.5f})
-      .setAnchoredPosition({0, y})
-      .setSizeDelta({372, 78});
-  auto* image = e->add<Image>();
-  image->setSprite(sprite);
-  image->type = Image::Type::Sliced;
-  image->color = tint;
-  *button = e->add<Button>();
-  e->add<ButtonTint>();
-  Element* caption = e->AddChild("Text");
-  caption->stretch();
-  caption->rt.setOffsetMin({68, 0});
-  caption->rt.setOffsetMax({-24, 0});
-  auto* text = caption->add<Text>("", 22);
-  text->fontStyle = FontStyle::Bold;
-  text->color = LVColor::White.ToColor();
-  text->wrap = false;
-  return text;
-}
-
-void ButtonIcon(Element& button, const char* sprite) {
-  Element* icon = button.AddChild("Icon");
-  icon->setAnchors({0, 0.5f}, {0, 0.5f})
-      .setPivot({0, 0.5f})
-      .setAnchoredPosition({22, 0})
-      .setSizeDelta({38, 38});
-  auto* image = icon->add<Image>();
-  image->setSprite(sprite);
-  image->preserveAspect = true;
-  image->raycastTarget = false;
+  *button = MakeButton(parent, name, Anchored(kBottom, {0, y}, {372, 78}).pivotAt(kCenter), look);
+  Element& e = *(*button)->element();
+  Text* caption = Caption(e, {.size = 22, .style = FontStyle::Bold, .color = LVColor::White.ToColor()}, "",
+                          {68, 0}, {-24, 0});
+  Picture(e, "Icon", Anchored(kLeft, {22, 0}, {38, 38}), icon, {.keepAspect = true});
+  return caption;
 }
 
 }  // namespace
 
 PanelLogin* BuildPanelLogin(Element& panel) {
-  Element* logo = panel.AddChild("Logo");
-  logo->setAnchors({0.5f, 1}, {0.5f, 1})
-      .setPivot({0.5f, 0.5f})
-      .setAnchoredPosition({0, -200})
-      .setSizeDelta({340, 120});
-  auto* logoImage = logo->add<Image>();
-  logoImage->setSprite("logo_title");
-  logoImage->preserveAspect = true;
-  logoImage->raycastTarget = false;
-
-  Element* title = panel.AddChild("Title");
-  title->setAnchors({0, 1}, {1, 1})
-      .setPivot({0.5f, 0.5f})
-      .setAnchoredPosition({0, -360})
-      .setSizeDelta({-40, 72});
-  auto* titleText = title->add<Text>("", 54);
-  titleText->fontStyle = FontStyle::Bold;
-  titleText->color = LVColor::White.ToColor();
-  titleText->wrap = false;
-  titleText->bestFit = true;
-  titleText->minSize = 30;
-  titleText->maxSize = 54;
-
-  Element* tagline = panel.AddChild("Tagline");
-  tagline->setAnchors({0, 1}, {1, 1})
-      .setPivot({0.5f, 0.5f})
-      .setAnchoredPosition({0, -412})
-      .setSizeDelta({-60, 32});
-  auto* taglineText = tagline->add<Text>("TR  ·  EN", 20);
-  taglineText->color = LVColor::defaultTheme.Lightest().ToColor();
+  Picture(panel, "Logo", Anchored(kTop, {0, -200}, {340, 120}).pivotAt(kCenter), "logo_title",
+          {.keepAspect = true});
+  Text* titleText = Label(panel, "Title", Span(kTopLeft, kTopRight, {20, -396}, {-20, -324}),
+                          {.size = 54, .style = FontStyle::Bold, .color = LVColor::White.ToColor()});
+  Label(panel, "Tagline", Span(kTopLeft, kTopRight, {30, -428}, {-30, -396}),
+        {.size = 20, .color = LVColor::defaultTheme.Lightest().ToColor(), .fit = false}, "TR  ·  EN");
 
   Button* guest = nullptr;
   Button* facebook = nullptr;
-  Text* guestText = WideButton(panel, "ButtonGuest", 250, "button_primary", LVColor::White.ToColor(), &guest);
-  Text* facebookText = WideButton(panel, "ButtonFacebook", 154, "button_light", kFacebookBlue, &facebook);
-  ButtonIcon(*guest->element(), "icon_play");
-  ButtonIcon(*facebook->element(), "icon_friendship");
+  Text* guestText = WideButton(panel, "ButtonGuest", 250, {.sprite = "button_primary"}, "icon_play", &guest);
+  Text* facebookText =
+      WideButton(panel, "ButtonFacebook", 154, {.sprite = "button_light", .tint = kFacebookBlue},
+                 "icon_friendship", &facebook);
 
-  Element* version = panel.AddChild("Version");
-  version->setAnchors({0, 0}, {1, 0})
-      .setPivot({0.5f, 0})
-      .setAnchoredPosition({0, 18})
-      .setSizeDelta({-40, 24});
-  auto* versionText = version->add<Text>(std::string("v") + ApplicationVersion(), 15);
-  versionText->color = Color(1, 1, 1, 0.55f);
+  Label(panel, "Version", Span(kBottomLeft, kBottomRight, {20, 18}, {-20, 42}),
+        {.size = 15, .color = Color(1, 1, 1, 0.55f)}, std::string("v") + ApplicationVersion());
 
   auto* login = panel.AddChild("PanelLogin")->add<PanelLogin>();
   login->lettrovexText = titleText;

@@ -6,61 +6,36 @@
 #include "platform/engine/Element.h"
 #include "platform/ui/ButtonTint.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
 #include "screens/PanelHandlerBottom.h"
 
 namespace lv {
+
+using namespace kit;
+
 namespace {
 
 constexpr int kButtons = 5;
 
+// The index-th of the bar's equal cells: an icon over its caption.
 Button* NavButton(Element& bar, const char* name, int index, const char* icon, const std::string& caption) {
   const float step = 1.0f / kButtons;
-  Element* e = bar.AddChild(name);
-  e->setAnchors({step * index, 0}, {step * (index + 1), 1});
-  e->rt.setOffsetMin({2, 4});
-  e->rt.setOffsetMax({-2, -4});
-  auto* hit = e->add<Image>();
-  hit->color = Color(1, 1, 1, 0);  // invisible, takes the touches of the whole cell
-  auto* button = e->add<Button>();
-  auto* tint = e->add<ButtonTint>();
-  tint->pressedColor = Color(0.7f, 0.7f, 0.7f, 1);
-
-  Element* iconElement = e->AddChild("Icon");
-  iconElement->setAnchors({0.5f, 1}, {0.5f, 1})
-      .setPivot({0.5f, 1})
-      .setAnchoredPosition({0, -8})
-      .setSizeDelta({46, 46});
-  auto* image = iconElement->add<Image>();
-  image->setSprite(icon);
-  image->preserveAspect = true;
-  image->raycastTarget = false;
-
-  Element* label = e->AddChild("Text");
-  label->setAnchors({0, 0}, {1, 0}).setPivot({0.5f, 0}).setAnchoredPosition({0, 4}).setSizeDelta({0, 24});
-  auto* text = label->add<Text>(caption, 12);
-  text->fontStyle = FontStyle::Bold;
-  text->color = LVColor::White.ToColor();
-  text->wrap = false;
+  // Invisible: the whole cell takes the touches.
+  Button* button = MakeButton(bar, name, Span({step * index, 0}, {step * (index + 1), 1}, {2, 4}, {-2, -4}),
+                              {.tint = Color(1, 1, 1, 0)});
+  Element& e = *button->element();
+  e.get<ButtonTint>()->pressedColor = Color(0.7f, 0.7f, 0.7f, 1);
+  Picture(e, "Icon", Anchored(kTop, {0, -8}, {46, 46}), icon, {.keepAspect = true});
+  Label(e, "Text", BottomStrip(4, 24),
+        {.size = 12, .style = FontStyle::Bold, .color = LVColor::White.ToColor()}, caption);
   return button;
 }
 
 Element* Badge(Element& button, const char* name, Text** text) {
-  Element* badge = button.AddChild(name);
-  badge->setAnchors({0.5f, 1}, {0.5f, 1})
-      .setPivot({0.5f, 0.5f})
-      .setAnchoredPosition({22, -10})
-      .setSizeDelta({30, 30});
-  auto* image = badge->add<Image>();
-  image->setSprite("badge");
-  image->color = LVColor::defaultTheme.Main().ToColor();
-  image->raycastTarget = false;
-  Element* label = badge->AddChild("Text");
-  label->stretch();
-  *text = label->add<Text>("", 16);
-  (*text)->fontStyle = FontStyle::Bold;
-  (*text)->color = LVColor::White.ToColor();
-  (*text)->wrap = false;
+  Element* badge = Place(button, name, Anchored(kTop, {22, -10}, {30, 30}).pivotAt(kCenter));
+  Picture(*badge, "badge", {.tint = LVColor::defaultTheme.Main().ToColor()});
+  *text = Caption(*badge, {.size = 16, .style = FontStyle::Bold, .color = LVColor::White.ToColor()});
   badge->SetActive(false);
   return badge;
 }
@@ -68,15 +43,9 @@ Element* Badge(Element& button, const char* name, Text** text) {
 }  // namespace
 
 PanelHandlerBottom* BuildPanelHandlerBottom(Element& parent) {
-  Element* bar = parent.AddChild("PanelBottom");
-  bar->setAnchors({0, 0}, {1, 0})
-      .setPivot({0.5f, 0})
-      .setAnchoredPosition({0, 0})
-      .setSizeDelta({0, layout::kBottomBarHeight});
-  auto* back = bar->add<Image>();
-  back->setSprite("bar_bottom");
-  back->type = Image::Type::Sliced;
-  back->color = LVColor::defaultTheme.BackDark().ToColor();
+  Element* bar = Place(parent, "PanelBottom", BottomStrip(0, layout::kBottomBarHeight));
+  Picture(*bar, "bar_bottom",
+          {.tint = LVColor::defaultTheme.BackDark().ToColor(), .sliced = true, .hits = true});
 
   Button* menu = NavButton(*bar, "ButtonMenu", 0, "icon_home", Localization::MENU());
   Button* invites = NavButton(*bar, "ButtonInvites", 1, "icon_duel", Localization::INVITES());

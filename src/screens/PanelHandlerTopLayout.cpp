@@ -3,90 +3,51 @@
 #include "core/LVColor.h"
 #include "platform/engine/Element.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
 #include "screens/PanelHandlerTop.h"
 
 namespace lv {
+
+using namespace kit;
+
 namespace {
 
-Text* Label(Element& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin, Vec2 offsetMax,
-            float size, FontStyle style, TextAnchor align = TextAnchor::MiddleCenter) {
-  Element* e = parent.AddChild(name);
-  e->setAnchors(anchorMin, anchorMax);
-  e->rt.setOffsetMin(offsetMin);
-  e->rt.setOffsetMax(offsetMax);
-  auto* t = e->add<Text>("", size, align);
-  t->fontStyle = style;
-  t->color = LVColor::White.ToColor();
-  t->wrap = false;
-  return t;
-}
-
-// A rounded pill with an icon on its left at (x, y) from the bar's top-left; returns the pill.
+// A rounded pill with an icon on its left, `x` from the bar's left edge; returns the pill.
 Element* Pill(Element& bar, const char* name, const char* icon, float x, float width) {
-  Element* pill = bar.AddChild(name);
-  pill->setAnchors({0, 1}, {0, 1}).setPivot({0, 1}).setAnchoredPosition({x, -16}).setSizeDelta({width, 40});
-  auto* back = pill->add<Image>();
-  back->setSprite("pill");
-  back->type = Image::Type::Sliced;
-  back->color = Color(0, 0, 0, 0.28f);
-  Element* iconElement = pill->AddChild("Icon");
-  iconElement->setAnchors({0, 0.5f}, {0, 0.5f})
-      .setPivot({0.5f, 0.5f})
-      .setAnchoredPosition({14, 0})
-      .setSizeDelta({36, 36});
-  auto* image = iconElement->add<Image>();
-  image->setSprite(icon);
-  image->preserveAspect = true;
-  image->raycastTarget = false;
+  Element* pill = Place(bar, name, Anchored(kTopLeft, {x, -16}, {width, 40}));
+  Picture(*pill, "pill", {.tint = Color(0, 0, 0, 0.28f), .sliced = true, .hits = true});
+  Picture(*pill, "Icon", Anchored(kLeft, {14, 0}, {36, 36}).pivotAt(kCenter), icon, {.keepAspect = true});
   return pill;
 }
 
 }  // namespace
 
 PanelHandlerTop* BuildPanelHandlerTop(Element& parent) {
-  Element* bar = parent.AddChild("PanelTop");
-  bar->setAnchors({0, 1}, {1, 1})
-      .setPivot({0.5f, 1})
-      .setAnchoredPosition({0, 0})
-      .setSizeDelta({0, layout::kTopBarHeight});
-  auto* back = bar->add<Image>();
-  back->setSprite("bar_top");
-  back->type = Image::Type::Sliced;
-  back->color = LVColor::defaultTheme.BackDark().ToColor();
+  Element* bar = Place(parent, "PanelTop", TopStrip(0, layout::kTopBarHeight));
+  Picture(*bar, "bar_top",
+          {.tint = LVColor::defaultTheme.BackDark().ToColor(), .sliced = true, .hits = true});
+
+  const TextLook value{.size = 20, .style = FontStyle::Bold, .align = TextAnchor::MiddleRight};
 
   // Level badge and the experience under it.
-  Element* levelBadge = bar->AddChild("Level");
-  levelBadge->setAnchors({0, 1}, {0, 1})
-      .setPivot({0.5f, 0.5f})
-      .setAnchoredPosition({46, -40})
-      .setSizeDelta({60, 60});
-  auto* circle = levelBadge->add<Image>();
-  circle->setSprite("circle");
-  circle->color = LVColor::defaultTheme.Main().ToColor();
-  Text* level = Label(*levelBadge, "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 26, FontStyle::Bold);
+  Element* levelBadge = Place(*bar, "Level", Anchored(kTopLeft, {46, -40}, {60, 60}).pivotAt(kCenter));
+  Picture(*levelBadge, "circle", {.tint = LVColor::defaultTheme.Main().ToColor(), .hits = true});
+  Text* level = Caption(*levelBadge, {.size = 26, .style = FontStyle::Bold});
 
-  Element* expBox = bar->AddChild("Experience");
-  expBox->setAnchors({0, 1}, {0, 1})
-      .setPivot({0.5f, 1})
-      .setAnchoredPosition({46, -74})
-      .setSizeDelta({84, 24});
-  Text* experience = Label(*expBox, "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0}, 15, FontStyle::Normal);
-  experience->bestFit = true;
-  experience->minSize = 10;
-  experience->maxSize = 15;
+  Element* expBox = Place(*bar, "Experience", Anchored(kTopLeft, {46, -74}, {84, 24}).pivotAt(kTop));
+  Text* experience = Caption(*expBox, {.size = 15});
 
   Element* gold = Pill(*bar, "Gold", "icon_gold", 96, 112);
-  Text* goldText =
-      Label(*gold, "Text", {0, 0}, {1, 1}, {34, 0}, {-8, 0}, 20, FontStyle::Bold, TextAnchor::MiddleRight);
+  Text* goldText = Caption(*gold, value, "", {34, 0}, {-8, 0});
   Element* gem = Pill(*bar, "Gem", "icon_gem", 218, 104);
-  Text* gemText =
-      Label(*gem, "Text", {0, 0}, {1, 1}, {34, 0}, {-8, 0}, 20, FontStyle::Bold, TextAnchor::MiddleRight);
+  Text* gemText = Caption(*gem, value, "", {34, 0}, {-8, 0});
   Element* energy = Pill(*bar, "Energy", "icon_energy", 332, 136);
-  Text* energyText = Label(*energy, "Text", {0, 0}, {0, 1}, {30, 0}, {64, 0}, 20, FontStyle::Bold);
-  Text* remaining = Label(*energy, "Remaining", {0, 0}, {1, 1}, {64, 0}, {-8, 0}, 17, FontStyle::Normal,
-                          TextAnchor::MiddleRight);
-  remaining->color = LVColor::defaultTheme.Lightest().ToColor();
+  Text* energyText = Label(*energy, "Text", Span(kBottomLeft, kTopLeft, {30, 0}, {64, 0}),
+                           {.size = 20, .style = FontStyle::Bold});
+  Text* remaining = Label(
+      *energy, "Remaining", Fill({64, 0}, {-8, 0}),
+      {.size = 17, .color = LVColor::defaultTheme.Lightest().ToColor(), .align = TextAnchor::MiddleRight});
 
   auto* top = bar->add<PanelHandlerTop>();
   top->level = level;

@@ -24,7 +24,6 @@
 #include "platform/ui/Text.h"
 #include "screens/PopupLoading.h"
 #include "settings/AudioController.h"
-#include "words/Dictionary.h"
 
 namespace lv {
 
@@ -146,11 +145,7 @@ void PanelMainMenu::FadeAlphaFromTo(CanvasGroup* panel, float from, float to, fl
 // Requests.
 
 void PanelMainMenu::Send(const std::string& code, Json data, Callback cb) {
-  if (hooks().request) {
-    hooks().request(code, std::move(data), std::move(cb), {});
-    return;
-  }
-  SocketController::Request(code, std::move(data), std::move(cb));
+  SendRequest(hooks().request, code, std::move(data), std::move(cb));
 }
 
 void PanelMainMenu::InitAfterLogin() {
@@ -288,7 +283,7 @@ void PanelMainMenu::OnPresents(const Json& reply) {
 }
 
 void PanelMainMenu::LanguageSettingsUpdated() {
-  if (Dictionary* dict = Dictionary::Instance()) dict->CreateDictionaryOfCurrentLanguage();
+  if (hooks().reloadWordList) hooks().reloadWordList();
   if (GlobalData* gd = GlobalData::Instance()) gd->hotPlayerList.RemoveAll();
   GetHotPlayers();
   GetWaitingBoards();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/services/JsonUtil.h"
@@ -33,7 +34,7 @@ class PanelMainMenu : public Behaviour {
   // The seams to code owned elsewhere. Unset, each falls back to what is noted.
   struct Hooks {
     // Sends a request; unset: the request layer (SocketController::Request).
-    std::function<void(const std::string& code, Json data, Callback, ErrorCallback)> request;
+    Requester request;
     std::function<void()> hideLoading;   // unset: the scene's loading popup
     std::function<void()> showScreen;    // the screen manager's show of the lobby; unset: root shown
     std::function<void()> coverFadeIn;   // the foreground cover fades in; unset: nothing
@@ -42,6 +43,7 @@ class PanelMainMenu : public Behaviour {
     std::function<bool(const std::string& url)> openUrl;  // unset: refused (logged)
     std::function<void()> openOwnProfile;                 // unset: nothing
     std::function<void()> openLanguageSelection;          // unset: nothing
+    std::function<void()> reloadWordList;                 // the list of the new language; unset: nothing
     std::function<void(Image* target, const std::string& fbid, const std::string& pid)> loadPlayerPhoto;
   };
   static Hooks& hooks();

@@ -1,118 +1,74 @@
 // The lobby's layout: the profile area at the top (photo, name, flag), the hot-player row, the
 // middle area with PLAY and the waiting-boards button, and a row of small buttons below.
 #include "platform/engine/Button.h"
-#include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Element.h"
-#include "platform/ui/ButtonTint.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
+#include "screens/PanelHandler.h"
 #include "screens/PanelMainMenu.h"
 
 namespace lv {
 
+using namespace kit;
+
 namespace {
-Element* TopBox(Element& parent, const char* name, float y, Vec2 size) {
-  Element* e = parent.AddChild(name);
-  e->setAnchors({0.5f, 1}, {0.5f, 1}).setPivot({0.5f, 1}).setAnchoredPosition({0, y}).setSizeDelta(size);
-  return e;
-}
-Element* Box(Element& parent, const char* name, Vec2 pos, Vec2 size) {
-  Element* e = parent.AddChild(name);
-  e->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f}).setAnchoredPosition(pos).setSizeDelta(size);
-  return e;
-}
-Text* Label(Element& parent, const char* name, float size) {
-  Element* e = parent.AddChild(name);
-  e->stretch();
-  Text* t = e->add<Text>("", size);
-  t->wrap = false;
-  t->bestFit = true;
-  t->maxSize = size;
-  t->minSize = 10;
-  return t;
-}
-Button* MakeButton(Element& e, const char* sprite, PanelMainMenu* menu, void (PanelMainMenu::*fn)()) {
-  e.add<Image>()->setSprite(sprite);
-  Button* b = e.add<Button>();
-  e.add<ButtonTint>();
-  b->onClick.AddListener(Bind(menu, fn));
-  return b;
-}
-// A small button with an icon over its label.
+
+// A small button with an icon over its label; returns the label.
 Text* IconButton(Element& row, const char* name, float x, const char* icon, PanelMainMenu* menu,
                  void (PanelMainMenu::*fn)(), Image** iconOut = nullptr) {
-  Element* e = Box(row, name, {x, 0}, {104, 84});
-  MakeButton(*e, "button_dark", menu, fn);
-  Image* i = Box(*e, "Icon", {0, 12}, {36, 36})->add<Image>();
-  i->setSprite(icon);
-  i->preserveAspect = true;
+  Button* b = MakeButton(row, name, Center({x, 0}, {104, 84}), {.sprite = "button_dark", .sliced = false},
+                         Bind(menu, fn));
+  Image* i = Picture(*b->element(), "Icon", Center({0, 12}, {36, 36}), icon, {.keepAspect = true});
   if (iconOut) *iconOut = i;
-  Element* l = Box(*e, "Label", {0, -24}, {98, 24});
-  Text* t = l->add<Text>("", 15);
-  t->wrap = false;
-  t->bestFit = true;
-  t->maxSize = 15;
-  return t;
+  return Label(*b->element(), "Label", Center({0, -24}, {98, 24}), {.size = 15});
 }
+
 }  // namespace
 
 PanelMainMenu* BuildPanelMainMenu(Element& screens) {
-  Element* holder = screens.AddChild("PanelMainMenu");
-  holder->stretch();
-  auto* m = holder->add<PanelMainMenu>();
-  Element* base = holder->AddChild("Panel");
-  base->stretch();
-  base->add<CanvasGroup>();
-  m->panelBase = base;
+  auto* m = AddFadingScreen<PanelMainMenu>(screens, "PanelMainMenu");
+  Element* base = m->panelBase;
 
   // Profile area.
-  Element* profile = TopBox(*base, "PanelProfile", -10, {460, 150});
-  profile->add<Image>()->setSprite("panel");
+  Element* profile = Place(*base, "PanelProfile", Anchored(kTop, {0, -10}, {460, 150}));
+  Picture(*profile, "panel", {.hits = true});
   m->panelProfile = profile;
-  m->imagePlayer = Box(*profile, "ImagePlayer", {-160, 0}, {100, 100})->add<Image>();
-  m->imagePlayer->preserveAspect = true;
-  Element* name = Box(*profile, "TextPlayerName", {20, 0}, {240, 40});
-  m->textPlayerName = Label(*name, "Text", 26);
-  m->textPlayerName->color = Color{0.13f, 0.16f, 0.22f, 1};  // dark ink on the light panel
-  m->textPlayerName->fontStyle = FontStyle::Bold;
-  Element* flag = Box(*profile, "ButtonFlag", {180, 0}, {64, 44});
-  m->imageFlag = flag->add<Image>();
-  flag->add<Button>()->onClick.AddListener(Bind(m, &PanelMainMenu::openChangeLanguagePanel));
+  m->imagePlayer = Picture(*profile, "ImagePlayer", Center({-160, 0}, {100, 100}), "", {.keepAspect = true});
+  Element* name = Place(*profile, "TextPlayerName", Center({20, 0}, {240, 40}));
+  // Dark ink on the light panel.
+  m->textPlayerName =
+      Label(*name, "Text", Fill(), {.size = 26, .style = FontStyle::Bold, .color = {0.13f, 0.16f, 0.22f, 1}});
+  Button* flag =
+      MakeButton(*profile, "ButtonFlag", Center({180, 0}, {64, 44}), {.sliced = false, .pressTint = false},
+                 Bind(m, &PanelMainMenu::openChangeLanguagePanel));
+  m->imageFlag = flag->element()->get<Image>();
 
   // Hot-player row (filled by the hot-player list).
-  Element* hot = TopBox(*base, "PanelHotPlayers", -170, {460, 120});
+  Element* hot = Place(*base, "PanelHotPlayers", Anchored(kTop, {0, -170}, {460, 120}));
   m->panelHotPlayers = hot;
-  Element* hotTitle = TopBox(*hot, "Title", 0, {300, 26});
-  m->textHotPlayersTitle = Label(*hotTitle, "Text", 18);
-  Element* join = Box(*hot, "ButtonJoinHotPlayers", {170, -10}, {110, 44});
-  join->add<Image>()->setSprite("button_gold");
-  join->add<Button>();
-  m->buttonJoinHotPlayers = join;
-  m->textJoinHotPlayers = Label(*join, "Text", 16);
+  Element* hotTitle = Place(*hot, "Title", Anchored(kTop, {0, 0}, {300, 26}));
+  m->textHotPlayersTitle = Label(*hotTitle, "Text", Fill(), {.size = 18});
+  Button* join = MakeButton(*hot, "ButtonJoinHotPlayers", Center({170, -10}, {110, 44}),
+                            {.sprite = "button_gold", .sliced = false, .pressTint = false});
+  m->buttonJoinHotPlayers = join->element();
+  m->textJoinHotPlayers = Label(*join->element(), "Text", Fill(), {.size = 16});
 
   // Middle area: PLAY and the waiting boards.
-  Element* middle = base->AddChild("PanelMiddle");
-  middle->stretch({0, 110}, {0, -300});
+  Element* middle = Place(*base, "PanelMiddle", Fill({0, 110}, {0, -300}));
   m->panelMiddle = middle;
-  Element* play = Box(*middle, "ButtonPlay", {0, 30}, {280, 96});
-  MakeButton(*play, "button_primary", m, &PanelMainMenu::StartGame);
-  m->textPlay = Label(*play, "Text", 40);
-  m->textPlay->fontStyle = FontStyle::Bold;
-  Element* wbButton = Box(*middle, "ButtonWaitingBoards", {0, -60}, {280, 50});
-  wbButton->add<Image>()->setSprite("button_secondary");
-  wbButton->add<Button>();
-  m->buttonWaitingBoards = wbButton;
-  Element* wb = base->AddChild("PanelWaitingBoards");
-  wb->stretch({10, 110}, {-10, -300});
-  wb->add<Image>()->setSprite("panel");
-  m->panelWaitingBoards = wb;
+  Button* play =
+      MakeButton(*middle, "ButtonPlay", Center({0, 30}, {280, 96}),
+                 {.sprite = "button_primary", .sliced = false}, Bind(m, &PanelMainMenu::StartGame));
+  m->textPlay = Label(*play->element(), "Text", Fill(), {.size = 40, .style = FontStyle::Bold});
+  m->buttonWaitingBoards = MakeButton(*middle, "ButtonWaitingBoards", Center({0, -60}, {280, 50}),
+                                      {.sprite = "button_secondary", .sliced = false, .pressTint = false})
+                               ->element();
+  m->panelWaitingBoards = Place(*base, "PanelWaitingBoards", Fill({10, 110}, {-10, -300}));
+  Picture(*m->panelWaitingBoards, "panel", {.hits = true});
 
   // Small buttons.
-  Element* row = base->AddChild("PanelButtons");
-  row->setAnchors({0.5f, 0}, {0.5f, 0})
-      .setPivot({0.5f, 0})
-      .setAnchoredPosition({0, 10})
-      .setSizeDelta({460, 90});
+  Element* row = Place(*base, "PanelButtons", Anchored(kBottom, {0, 10}, {460, 90}));
   m->textSound = IconButton(*row, "ButtonSound", -171, "icon_sound_on", m, &PanelMainMenu::buttonClick_Sound,
                             &m->imageSound);
   m->textRateUs = IconButton(*row, "ButtonRateUs", -57, "icon_reward", m, &PanelMainMenu::buttonClick_RateUs);

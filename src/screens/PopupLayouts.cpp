@@ -5,63 +5,47 @@
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Element.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
 #include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLoading.h"
 
 namespace lv {
+
+using namespace kit;
+
 namespace {
 
-constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kInk{0.13f, 0.16f, 0.22f, 1};
 
 // Root + panelBase + card; returns the card.
 Element* Frame(Element& parent, const char* name, Vec2 cardSize, Element** root, Element** panel) {
-  *root = parent.AddChild(name);
-  (*root)->stretch();
-  *panel = (*root)->AddChild("Panel");
-  (*panel)->stretch();
+  *root = Place(parent, name, Fill());
+  *panel = Place(**root, "Panel", Fill());
   (*panel)->add<CanvasGroup>();
-  (*panel)->add<Image>()->color = kDim;  // takes every touch behind the popup
-  Element* card = (*panel)->AddChild("Window");
-  card->setSizeDelta(cardSize);
-  auto* background = card->add<Image>();
-  background->setSprite("panel");
-  background->type = Image::Type::Sliced;
+  Picture(**panel, "", {.tint = Color{0, 0, 0, 0.6f}, .hits = true});  // takes every touch behind the popup
+  Element* card = Place(**panel, "Window", Center({0, 0}, cardSize));
+  Picture(*card, "panel", {.sliced = true, .hits = true});
   return card;
 }
 
-Text* Label(Element& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin, Vec2 offsetMax,
-            float size, FontStyle style) {
-  Element* e = parent.AddChild(name);
-  e->setAnchors(anchorMin, anchorMax);
-  e->rt.setOffsetMin(offsetMin);
-  e->rt.setOffsetMax(offsetMax);
-  auto* text = e->add<Text>("", size);
-  text->fontStyle = style;
-  text->color = kInk;
-  return text;
+// The title and the body of a card with buttons at its bottom.
+Text* Title(Element& card) {
+  return Label(card, "Title", Span(kTopLeft, kTopRight, {24, -76}, {-24, -20}),
+               {.size = 28, .style = FontStyle::Bold, .color = kInk, .wrap = true});
+}
+Text* Body(Element& card) {
+  return Label(card, "Body", Fill({24, 104}, {-24, -84}), {.size = 22, .color = kInk, .wrap = true});
 }
 
 // A button at the bottom of the card; returns its caption.
 Text* CardButton(Element& card, const char* name, float anchorX, float width, const char* sprite,
                  Button** button) {
-  Element* e = card.AddChild(name);
-  e->setAnchors({anchorX, 0}, {anchorX, 0})
-      .setPivot({0.5f, 0})
-      .setAnchoredPosition({0, 24})
-      .setSizeDelta({width, 64});
-  auto* image = e->add<Image>();
-  image->setSprite(sprite);
-  image->type = Image::Type::Sliced;
-  *button = e->add<Button>();
-  Element* caption = e->AddChild("Text");
-  caption->stretch();
-  auto* text = caption->add<Text>("", 24);
-  text->fontStyle = FontStyle::Bold;
-  text->color = LVColor::White.ToColor();
-  return text;
+  *button = MakeButton(card, name, Anchored({anchorX, 0}, {0, 24}, {width, 64}).pivotAt(kBottom),
+                       {.sprite = sprite});
+  return Caption(*(*button)->element(),
+                 {.size = 24, .style = FontStyle::Bold, .color = LVColor::White.ToColor()});
 }
 
 }  // namespace
@@ -71,8 +55,8 @@ PopupConfirm* BuildPopupConfirm(Element& parent) {
   Element* card = Frame(parent, "PopupConfirm", {420, 340}, &root, &panel);
   auto* popup = root->add<PopupConfirm>();
   popup->panelBase = panel;
-  popup->textFieldTitle = Label(*card, "Title", {0, 1}, {1, 1}, {24, -76}, {-24, -20}, 28, FontStyle::Bold);
-  popup->textFieldBody = Label(*card, "Body", {0, 0}, {1, 1}, {24, 104}, {-24, -84}, 22, FontStyle::Normal);
+  popup->textFieldTitle = Title(*card);
+  popup->textFieldBody = Body(*card);
   Button* ok = nullptr;
   popup->textFieldOk = CardButton(*card, "ButtonOk", 0.5f, 220, "button_primary", &ok);
   ok->onClick.AddListener(Bind(popup, &PopupConfirm::ButtonClickOk));
@@ -84,8 +68,8 @@ PanelHandlerYesNoPopup* BuildYesNoPopup(Element& parent) {
   Element* card = Frame(parent, "PanelHandlerYesNoPopup", {420, 340}, &root, &panel);
   auto* popup = root->add<PanelHandlerYesNoPopup>();
   popup->panelBase = panel;
-  popup->textFieldTitle = Label(*card, "Title", {0, 1}, {1, 1}, {24, -76}, {-24, -20}, 28, FontStyle::Bold);
-  popup->textFieldBody = Label(*card, "Body", {0, 0}, {1, 1}, {24, 104}, {-24, -84}, 22, FontStyle::Normal);
+  popup->textFieldTitle = Title(*card);
+  popup->textFieldBody = Body(*card);
   Button* positive = nullptr;
   Button* negative = nullptr;
   popup->textFieldPositive = CardButton(*card, "ButtonPositive", 0.72f, 170, "button_primary", &positive);
@@ -100,17 +84,10 @@ PopupLoading* BuildPopupLoading(Element& parent) {
   Element* card = Frame(parent, "PopupLoading", {360, 260}, &root, &panel);
   auto* popup = root->add<PopupLoading>();
   popup->panelBase = panel;
-  Element* logo = card->AddChild("Logo");
-  logo->setAnchors({0.5f, 1}, {0.5f, 1})
-      .setPivot({0.5f, 0.5f})
-      .setAnchoredPosition({0, -84})
-      .setSizeDelta({96, 96});
-  auto* image = logo->add<Image>();
-  image->setSprite("logo_loading");
-  image->preserveAspect = true;
-  image->raycastTarget = false;
-  popup->imageLogo = logo;
-  popup->textInfo = Label(*card, "Info", {0, 0}, {1, 0}, {20, 20}, {-20, 110}, 24, FontStyle::Normal);
+  popup->imageLogo = Place(*card, "Logo", Anchored(kTop, {0, -84}, {96, 96}).pivotAt(kCenter));
+  Picture(*popup->imageLogo, "logo_loading", {.keepAspect = true});
+  popup->textInfo = Label(*card, "Info", Span(kBottomLeft, kBottomRight, {20, 20}, {-20, 110}),
+                          {.size = 24, .color = kInk, .wrap = true});
   // The loading popup starts hidden; callers show it when they wait.
   panel->SetActive(false);
   return popup;

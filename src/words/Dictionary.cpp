@@ -1,5 +1,7 @@
 #include "words/Dictionary.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,10 +84,11 @@ CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
   frozen_.reset();
 
   std::string text;
-  if (auto resource = ReadTextResource(fileName)) {
+  std::string readError;
+  if (auto resource = ReadTextResource(fileName, &readError)) {
     text = std::move(*resource);
   } else {
-    log::Error("dictionary: cannot read the word list \"{}\"", fileName);
+    log::Error("dictionary: cannot read the word list \"{}\": {}", fileName, readError);
   }
 
   const std::string path = AppFolders().data.string() + "/" + fileName + ".txt";
@@ -96,7 +99,7 @@ CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
   std::istringstream memory;
   if (copied) {
     file.open(path, std::ios::binary);
-    if (!file) log::Error("dictionary: cannot open \"{}\"", path);
+    if (!file) log::Error("dictionary: cannot open \"{}\": {}", path, std::strerror(errno));
   } else {
     // Without the copy the list is read from memory: the player keeps the word check.
     log::Error("dictionary: cannot write \"{}\": {}", path, error);

@@ -1,6 +1,7 @@
 // The word list of the current language, loaded into the word tree on the main loop.
 //
-// One long-lived instance (Dictionary::Instance()). It loads the list of the current language
+// One long-lived instance (Dictionary::Instance()), made when the client starts so that the
+// list is ready by the time a player reaches a board. It loads the list of the current language
 // when it first runs and again whenever CreateDictionaryOfCurrentLanguage() is called (the
 // lobby does so after a language change). A load copies the shipped list through the
 // persistent data folder and reads it back in slices of 500 lines, waiting for the next fixed

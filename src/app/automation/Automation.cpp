@@ -8,10 +8,11 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <mutex>
 #include <thread>
 
+#include "app/automation/Commands.h"
 #include "core/GlobalData.h"
+#include "data/DataPlayer.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Coroutine.h"
@@ -41,9 +42,6 @@ std::vector<std::string>& ProviderOrder() {
   static std::vector<std::string> order;
   return order;
 }
-
-Json Ok() { return Json{{"ok", true}}; }
-Json Fail(const std::string& error) { return Json{{"ok", false}, {"error", error}}; }
 
 std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
@@ -96,14 +94,6 @@ std::vector<std::string> SplitPath(const std::string& path) {
   return segs;
 }
 
-std::string TextOf(const Element& e) {
-  if (auto* f = e.get<InputField>()) return f->text();
-  if (auto* t = e.get<Text>()) return t->text;
-  return {};
-}
-
-bool HasText(const Element& e) { return e.get<InputField>() || e.get<Text>(); }
-
 // Interactable state of the element's control, when it has one.
 bool ControlState(const Element& e, bool* interactable) {
   if (auto* b = e.get<Button>()) {
@@ -124,23 +114,6 @@ bool ControlState(const Element& e, bool* interactable) {
 bool IsDriver(const Element& e) {
   Engine* engine = Engine::current();
   return engine && e.parent() == engine->persistentRoot() && e.name() == kDriverName;
-}
-
-Vec2 ScreenCentre(const Element& e) {
-  const Rect r = Engine::current()->screenRect(e);
-  return {r.x + r.w / 2, r.y + r.h / 2};
-}
-
-double Number(const std::string& s, bool* ok) {
-  try {
-    size_t used = 0;
-    const double v = std::stod(s, &used);
-    *ok = used == s.size() && std::isfinite(v) && v >= 0;
-    return v;
-  } catch (...) {
-    *ok = false;
-    return 0;
-  }
 }
 
 // Answers are written on a private copy of the real standard output; the process's standard
@@ -166,27 +139,22 @@ void WriteLine(int fd, const std::string& line) {
   }
 }
 
+// The reader thread hands every line to the main thread through the main-thread queue, like
+// every other thread of the client; the lines and the end of input are then only touched on the
+// main thread.
 class StdioChannelImpl : public Channel {
  public:
   StdioChannelImpl() : fd_(ProtectedStdout()) {
     std::thread([state = state_] {
       std::string line;
       while (std::getline(std::cin, line)) {
-        {
-          std::lock_guard lock(state->mutex);
-          state->lines.push_back(line);
-        }
-        MainThreadQueue::instance().Wake();  // the driver waits for lines with UntilWoken
+        RunOnMainThread(
+            [state, line = std::move(line)]() mutable { state->lines.push_back(std::move(line)); });
       }
-      {
-        std::lock_guard lock(state->mutex);
-        state->eof = true;
-      }
-      MainThreadQueue::instance().Wake();
+      RunOnMainThread([state] { state->eof = true; });
     }).detach();
   }
   bool next(std::string* line, bool* eof) override {
-    std::lock_guard lock(state_->mutex);
     if (!state_->lines.empty()) {
       *line = std::move(state_->lines.front());
       state_->lines.pop_front();
@@ -199,7 +167,6 @@ class StdioChannelImpl : public Channel {
 
  private:
   struct State {
-    std::mutex mutex;
     std::deque<std::string> lines;
     bool eof = false;
   };
@@ -235,6 +202,8 @@ class Driver : public Behaviour {
   void Start() override { StartCoroutine(Run()); }
 
  private:
+  CommandTable commands_;
+
   CoroutineTask Run() {
     while (true) {
       std::string line;
@@ -260,225 +229,29 @@ class Driver : public Behaviour {
   }
 
   CoroutineTask Execute(std::vector<std::string> args, Json* out, bool* quit) {
-    Json& answer = *out;
-    Engine& engine = *Engine::current();
-    const std::string cmd = args.empty() ? "" : args[0];
-    auto need = [&](size_t n) {
-      if (args.size() >= n + 1) return true;
-      answer = Fail(cmd + ": missing argument");
-      return false;
-    };
-    auto element = [&](const std::string& path) -> Element* {
-      Element* e = Resolve(path);
-      if (!e) answer = Fail("no element at " + path);
-      return e;
-    };
-    auto activeElement = [&](const std::string& path) -> Element* {
-      Element* e = element(path);
-      if (e && !e->activeInHierarchy()) {
-        answer = Fail("element is not active: " + path);
-        return nullptr;
-      }
-      return e;
-    };
-
-    if (cmd == "scene") {
-      answer = Ok();
-      answer["scene"] = SceneManager::GetActiveSceneName();
-    } else if (cmd == "tree") {
-      bool all = false;
-      std::string path;
-      for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--all")
-          all = true;
-        else
-          path = args[i];
-      }
-      Element* e = path.empty() ? engine.sceneRoot() : element(path);
-      if (e) {
-        answer = Ok();
-        answer["tree"] = Describe(*e, all);
-      }
-    } else if (cmd == "tap") {
-      if (!need(1)) co_return;
-      Element* e = activeElement(args[1]);
-      if (!e) co_return;
-      const Vec2 p = ScreenCentre(*e);
-      Element* hit = engine.events().RaycastFirst(p);
-      if (!hit || !(hit->isChildOf(e) || e->isChildOf(hit))) {
-        answer =
-            Fail("not reachable at its centre: " + args[1] + (hit ? " is covered by " + PathOf(*hit) : ""));
-        co_return;
-      }
-      engine.inject(InputEvent::Pointer(InputEvent::Type::PointerMove, p));
-      engine.inject(InputEvent::Pointer(InputEvent::Type::PointerDown, p));
-      engine.inject(InputEvent::Pointer(InputEvent::Type::PointerUp, p));
-      co_await Wait::NextFrame();
-      answer = Ok();
-    } else if (cmd == "drag") {
-      if (!need(2)) co_return;
-      Element* a = activeElement(args[1]);
-      if (!a) co_return;
-      Element* b = element(args[2]);
-      if (!b) co_return;
-      const Vec2 from = ScreenCentre(*a), to = ScreenCentre(*b);
-      engine.inject(InputEvent::Pointer(InputEvent::Type::PointerMove, from));
-      engine.inject(InputEvent::Pointer(InputEvent::Type::PointerDown, from));
-      co_await Wait::NextFrame();
-      const int steps = 8;
-      for (int i = 1; i <= steps; ++i) {
-        engine.inject(
-            InputEvent::Pointer(InputEvent::Type::PointerMove, Vec2::Lerp(from, to, i / float(steps))));
-        co_await Wait::NextFrame();
-      }
-      engine.inject(InputEvent::Pointer(InputEvent::Type::PointerUp, to));
-      co_await Wait::NextFrame();
-      answer = Ok();
-    } else if (cmd == "type") {
-      if (!need(2)) co_return;
-      Element* e = activeElement(args[1]);
-      if (!e) co_return;
-      Weak<InputField> field = e->get<InputField>();
-      if (!field) {
-        answer = Fail("not an input field: " + args[1]);
-        co_return;
-      }
-      std::string text = args[2];
-      for (size_t i = 3; i < args.size(); ++i) text += " " + args[i];
-      field->ActivateInputField();
-      if (!field->isFocused()) {
-        answer = Fail("input field does not take input: " + args[1]);
-        co_return;
-      }
-      InputEvent t;
-      t.type = InputEvent::Type::Text;
-      t.text = text;
-      engine.inject(t);
-      co_await Wait::NextFrame();
-      answer = Ok();
-    } else if (cmd == "endedit" || cmd == "cancel") {
-      if (!need(1)) co_return;
-      Element* e = element(args[1]);
-      if (!e) co_return;
-      auto* field = e->get<InputField>();
-      if (!field) {
-        answer = Fail("not an input field: " + args[1]);
-        co_return;
-      }
-      if (!field->isFocused()) field->ActivateInputField();
-      if (cmd == "endedit")
-        field->DeactivateInputField();
-      else
-        field->CancelEdit();
-      co_await Wait::NextFrame();
-      answer = Ok();
-    } else if (cmd == "key") {
-      // A named key is pressed and released; one character is typed as text, as a keyboard
-      // with the system's layout delivers it.
-      if (!need(1)) co_return;
-      static const std::map<std::string, Key> kKeys = {{"back", Key::Escape},  {"escape", Key::Escape},
-                                                       {"enter", Key::Return}, {"backspace", Key::Backspace},
-                                                       {"tab", Key::Tab},      {"space", Key::Space},
-                                                       {"left", Key::Left},    {"right", Key::Right},
-                                                       {"up", Key::Up},        {"down", Key::Down}};
-      auto named = kKeys.find(args[1]);
-      if (named != kKeys.end()) {
-        engine.inject(InputEvent::KeyEvent(InputEvent::Type::KeyDown, named->second));
-        co_await Wait::NextFrame();
-        engine.inject(InputEvent::KeyEvent(InputEvent::Type::KeyUp, named->second));
-        co_await Wait::NextFrame();
-        answer = Ok();
-        co_return;
-      }
-      const auto* p = reinterpret_cast<const unsigned char*>(args[1].data());
-      const auto* end = p + args[1].size();
-      if (p == end || DecodeUtf8(p, end) == kInvalidCodePoint || p != end) {
-        answer = Fail("unknown key: " + args[1]);
-        co_return;
-      }
-      InputEvent t;
-      t.type = InputEvent::Type::Text;
-      t.text = args[1];
-      engine.inject(t);
-      co_await Wait::NextFrame();
-      answer = Ok();
-    } else if (cmd == "wait") {
-      if (!need(1)) co_return;
-      bool ok = false;
-      const double s = Number(args[1], &ok);
-      if (!ok) {
-        answer = Fail("wait: not a number of seconds: " + args[1]);
-        co_return;
-      }
-      co_await Wait::Realtime(static_cast<float>(s));
-      answer = Ok();
-    } else if (cmd == "waitfor") {
-      if (!need(2)) co_return;
-      const std::string path = args[1];
-      std::string cond = args[2];
-      double timeout = 10;
-      size_t end = args.size();
-      if (end > 3) {
-        bool ok = false;
-        const double t = Number(args[end - 1], &ok);
-        if (ok) {
-          timeout = t;
-          --end;
-        }
-      }
-      for (size_t i = 3; i < end; ++i) cond += " " + args[i];
-      enum { Visible, Hidden, HasTextValue } kind;
-      std::string want;
-      if (cond == "visible") {
-        kind = Visible;
-      } else if (cond == "hidden") {
-        kind = Hidden;
-      } else if (cond.rfind("text=", 0) == 0) {
-        kind = HasTextValue;
-        want = cond.substr(5);
-      } else {
-        answer = Fail("waitfor: unknown condition: " + cond);
-        co_return;
-      }
-      auto met = [path, kind, want] {
-        Element* e = Resolve(path);
-        switch (kind) {
-          case Visible:
-            return e && e->activeInHierarchy();
-          case Hidden:
-            return !e || !e->activeInHierarchy();
-          case HasTextValue:
-            return e && HasText(*e) && TextOf(*e) == want;
-        }
-        return false;
-      };
-      const double deadline = Time::realtimeSinceStartup() + timeout;
-      if (!met()) co_await Wait::Until([&] { return met() || Time::realtimeSinceStartup() >= deadline; });
-      answer = met() ? Ok() : Fail("timeout");
-    } else if (cmd == "state") {
-      answer = Ok();
-      answer["state"] = CollectState();
-    } else if (cmd == "screenshot") {
-      if (!need(1)) co_return;
-      std::string error;
-      if (!engine.backend().draws()) {
-        answer = Fail("backend " + engine.backend().name() + " does not draw");
-      } else if (engine.screenshot(args[1], &error)) {
-        answer = Ok();
-        answer["file"] = args[1];
-      } else {
-        answer = Fail(error.empty() ? "screenshot failed" : error);
-      }
-    } else if (cmd == "quit") {
-      answer = Ok();
-      *quit = true;
-    } else {
-      answer = Fail("unknown command: " + cmd);
+    Call call{*Engine::current(), std::move(args), Json()};
+    const std::string name = call.args.empty() ? "" : call.args[0];
+    const auto& commands = CommandTable::Commands();
+    auto command = commands.find(name);
+    if (command == commands.end()) {
+      *out = Fail("unknown command: " + name);
+      co_return;
     }
+    co_await (commands_.*(command->second))(call);
+    *out = std::move(call.answer);
+    *quit = call.quit;
   }
 };
 
 }  // namespace
+
+std::string TextOf(const Element& e) {
+  if (auto* f = e.get<InputField>()) return f->text();
+  if (auto* t = e.get<Text>()) return t->text;
+  return {};
+}
+
+bool HasText(const Element& e) { return e.get<InputField>() || e.get<Text>(); }
 
 void RegisterState(const std::string& key, std::function<Json()> provider) {
   if (!Providers().count(key)) ProviderOrder().push_back(key);
@@ -489,6 +262,23 @@ Json CollectState() {
   Json state = Json::object();
   state["scene"] = SceneManager::GetActiveSceneName();
   state["language"] = GlobalData::currentLanguage;
+  // Read only: asking for the state makes nothing that is not there yet.
+  Json player = nullptr;
+  if (GlobalData* g = GlobalData::Instance(); g && g->player) {
+    const DataPlayer& p = *g->player;
+    player = Json{{"pid", p.pid ? Json(*p.pid) : Json(nullptr)},
+                  {"name", p.pn},
+                  {"level", p.level},
+                  {"gold", p.gold},
+                  {"gem", p.gem},
+                  {"energy", p.energy},
+                  {"recycle", p.recycle},
+                  {"letters", p.letters}};
+  }
+  state["player"] = std::move(player);
+  state["counts"] = Json{{"countDuelInviteRequests", GlobalData::countDuelInviteRequests},
+                         {"countFriendshipInviteRequests", GlobalData::countFriendshipInviteRequests},
+                         {"countUnreadMessages", GlobalData::countUnreadMessages}};
   for (const auto& key : ProviderOrder()) {
     try {
       state[key] = Providers()[key]();

@@ -99,7 +99,7 @@ automation::Json EconomyState() {
   }
   if (PanelHandlerFillEnergyPopup* refill = PanelHandlerFillEnergyPopup::Instance())
     out["refillShown"] = refill->isShown();
-  AdsController* ads = AdsController::Instance();
+  AdsController* ads = AdsController::Existing();  // read only: the state makes nothing
   out["video"] = {{"ready", ads && ads->isRewardVideoReady()}, {"showing", Advertisement::isShowing()}};
   return out;
 }

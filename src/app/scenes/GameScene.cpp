@@ -2,6 +2,7 @@
 
 #include "app/automation/Automation.h"
 #include "app/scenes/EconomyScreens.h"
+#include "app/scenes/LoginScene.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "data/DataPlayer.h"
@@ -17,6 +18,7 @@
 #include "match/PanelHandlerRaundIntro.h"
 #include "match/PanelHandlerScoreScreen.h"
 #include "match/PlayerTile.h"
+#include "net/Requester.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
@@ -142,6 +144,8 @@ namespace {
 // up when it is needed, so a scene without one falls back as the hook's owner describes.
 void WireTurnScreens() {
   PanelHandlerBoard::Hooks& board = PanelHandlerBoard::hooks();
+  board.request = RequestLayer();
+  board.popups = ScenePopups();
   board.showScoreScreen = [](const PanelHandlerBoard::Json& data) {
     PanelHandlerScoreScreen* score = PanelHandlerScoreScreen::Instance();
     if (score && score->SetPanel(data)) {
@@ -176,6 +180,11 @@ void WireTurnScreens() {
   board.changePlayerLetter = [](PlayerTile&, int32_t index) {
     PanelHandlerChangeLetterPopup::ChangePlayerLetter(index);
   };
+  // The word list the client loads from its start (read, never made here).
+  board.wordTree = []() -> const TreeRoot* {
+    Dictionary* d = Dictionary::Existing();
+    return d ? &d->treex : nullptr;
+  };
   board.openEnergyPopup = [] {
     if (PanelHandlerFillEnergyPopup* refill = PanelHandlerFillEnergyPopup::Instance()) refill->ShowPanel();
   };
@@ -186,6 +195,7 @@ void WireTurnScreens() {
   };
 
   PanelHandlerChangeLetterPopup::Hooks& change = PanelHandlerChangeLetterPopup::hooks();
+  change.request = RequestLayer();
   change.updatePlayerLetters = [](int32_t index) {
     if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance()) screen->UpdatePlayerLetters(index);
   };
@@ -225,28 +235,6 @@ void RegisterGameScene() {
   WireBestPlayAndKeys();
   SceneManager::Register("Game", [](Element& root) { BuildGameScene(root); });
   automation::RegisterState("board", BoardState);
-  // The player record as the client holds it (never the access token).
-  automation::RegisterState("player", [] {
-    automation::Json out = automation::Json::object();
-    GlobalData* g = GlobalData::Instance();
-    if (!g || !g->player) return out;
-    const DataPlayer& p = *g->player;
-    out["pid"] = p.pid.value_or("");
-    out["gold"] = p.gold;
-    out["gem"] = p.gem;
-    out["energy"] = p.energy;
-    out["recycle"] = p.recycle;
-    out["letters"] = p.letters;
-    return out;
-  });
-  automation::RegisterState("words", [] {
-    automation::Json out = automation::Json::object();
-    if (Dictionary* d = Dictionary::Instance()) {
-      out["loading"] = d->isLoading();
-      out["linesRead"] = d->linesRead;
-    }
-    return out;
-  });
 }
 
 }  // namespace lv::app

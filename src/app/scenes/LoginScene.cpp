@@ -1,5 +1,6 @@
 #include "app/scenes/LoginScene.h"
 
+#include "app/automation/Automation.h"
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
@@ -14,9 +15,11 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "screens/BackButtonHandler.h"
+#include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
+#include "screens/Popups.h"
 #include "settings/AudioController.h"
 #include "words/Dictionary.h"
 
@@ -45,6 +48,36 @@ SceneFrame BuildSceneFrame(Element& root) {
 }
 
 void AddScenePopups(Element& root) { BuildPopups(root); }
+
+Popups ScenePopups() {
+  Popups p;
+  p.confirm = [](const std::string& title, const std::string& body, const std::string& ok,
+                 std::function<void()> onOk) {
+    if (PopupConfirm* popup = PopupConfirm::Instance()) {
+      popup->ShowPanel(title, body, ok, std::move(onOk));
+    } else {
+      Popups{}.Confirm(title, body, ok, std::move(onOk));
+    }
+  };
+  p.ask = [](const std::string& title, const std::string& body, const std::string& yes, const std::string& no,
+             std::function<void()> onYes) {
+    if (PanelHandlerYesNoPopup* popup = PanelHandlerYesNoPopup::Instance()) {
+      popup->ShowPanel(title, body, yes, no, std::move(onYes));
+    } else {
+      Popups{}.Ask(title, body, yes, no, std::move(onYes));
+    }
+  };
+  p.showLoading = [](const std::string& text) {
+    if (PopupLoading* popup = PopupLoading::Instance()) popup->ShowPanel(text);
+  };
+  p.hideLoading = [] {
+    if (PopupLoading* popup = PopupLoading::Instance()) popup->HidePanel();
+  };
+  p.fadeOutLoading = [] {
+    if (PopupLoading* popup = PopupLoading::Instance()) popup->FadeOutPanels();
+  };
+  return p;
+}
 
 void RegisterLoginScene() {
   SceneManager::Register("Login", [](Element& root) {
@@ -93,7 +126,23 @@ void WireSceneHooks() {
   };
 }
 
+namespace {
+
+// The word list's progress for QA scripts and end-to-end tests (which wait for it before a
+// turn); read only, so asking makes no dictionary.
+automation::Json WordsState() {
+  automation::Json out = automation::Json::object();
+  if (Dictionary* d = Dictionary::Existing()) {
+    out["loading"] = d->isLoading();
+    out["linesRead"] = d->linesRead;
+  }
+  return out;
+}
+
+}  // namespace
+
 void RegisterClientScenes() {
+  automation::RegisterState("words", WordsState);
   WireSceneHooks();
   WireEconomy();
   WireProfiles();
@@ -103,9 +152,11 @@ void RegisterClientScenes() {
 }
 
 void PopulateStartScene(Element&) {
-  // Long-lived: created under the persistent root, they survive every scene load.
+  // Long-lived: created under the persistent root, they survive every scene load. The word
+  // list starts loading now, while the player signs in and looks at the lobby.
   SocketController::Instance();
   BackButtonHandler::Instance();
+  Dictionary::Instance();
   AdsController::Instance();
 }
 

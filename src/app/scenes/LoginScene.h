@@ -6,6 +6,7 @@ namespace lv {
 
 class Element;
 class ForegroundEffectHandler;
+struct Popups;
 
 namespace app {
 
@@ -19,6 +20,9 @@ struct SceneFrame {
 SceneFrame BuildSceneFrame(Element& root);
 // The three popups, in front of everything the scene holds so far.
 void AddScenePopups(Element& root);
+// The popups of the scene on display, for a screen's hooks (each looked up when used, so the
+// same Popups serves every scene).
+Popups ScenePopups();
 
 // "Login": the sign-in screen.
 void RegisterLoginScene();

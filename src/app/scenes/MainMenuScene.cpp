@@ -7,6 +7,7 @@
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
 #include "match/PanelHandlerLetters.h"
+#include "net/Requester.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneManager.h"
@@ -17,6 +18,7 @@
 #include "screens/PanelHandlerTopLayout.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PanelManager.h"
+#include "words/Dictionary.h"
 
 namespace lv::app {
 namespace {
@@ -59,6 +61,7 @@ void AddLetters(MainMenuLayout& l) {
 // What the lobby hands to the screen manager, the bars and the cover of its scene.
 void WireLobby() {
   PanelMainMenu::Hooks& h = PanelMainMenu::hooks();
+  h.request = RequestLayer();
   h.showScreen = [] {
     PanelMainMenu* m = PanelMainMenu::Instance();
     PanelManager::StandardShow(PanelManager::Panel::Menu, m ? m->panelBase : nullptr);
@@ -74,6 +77,9 @@ void WireLobby() {
   // Web addresses go to the browser; the store's and the social network's app links have no
   // handler on this system, so they are refused (the social page then opens on the web).
   h.openUrl = [](const std::string& url) { return browser::OpenWebAddress(url); };
+  h.reloadWordList = [] {
+    if (Dictionary* d = Dictionary::Instance()) d->CreateDictionaryOfCurrentLanguage();
+  };
   h.updateBadges = [] {
     if (PanelHandlerBottom* bottom = PanelHandlerBottom::Instance()) bottom->UpdateBadgeNumbers();
   };

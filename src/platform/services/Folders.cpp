@@ -1,5 +1,6 @@
 #include "platform/services/Folders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -122,15 +123,28 @@ fs::path ResourcePath(const fs::path& resourceDir, std::string_view name) {
   return {};
 }
 
-std::optional<std::string> ReadTextResource(const fs::path& resourceDir, std::string_view name) {
+std::optional<std::string> ReadTextResource(const fs::path& resourceDir, std::string_view name,
+                                            std::string* error) {
   const fs::path p = ResourcePath(resourceDir, name);
-  if (p.empty()) return std::nullopt;
+  if (p.empty()) {
+    if (error) {
+      std::error_code ec;
+      const fs::path rel(name);
+      const fs::path exact = resourceDir / rel;
+      const bool leaves =
+          rel.empty() || rel.is_absolute() || std::find(rel.begin(), rel.end(), "..") != rel.end();
+      *error = leaves ? "the name \"" + std::string(name) + "\" is not inside the resources folder"
+               : fs::exists(exact, ec) ? exact.string() + " is not a regular file"
+                                       : "no file " + exact.string() + " (nor with \".txt\")";
+    }
+    return std::nullopt;
+  }
   // The word lists are the largest resources (about a megabyte today).
-  return files::ReadFile(p, nullptr, 4 * files::kReadLimit);
+  return files::ReadFile(p, error, 4 * files::kReadLimit);
 }
 
-std::optional<std::string> ReadTextResource(std::string_view name) {
-  return ReadTextResource(AppFolders().resources, name);
+std::optional<std::string> ReadTextResource(std::string_view name, std::string* error) {
+  return ReadTextResource(AppFolders().resources, name, error);
 }
 
 }  // namespace lv

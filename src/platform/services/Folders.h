@@ -50,8 +50,10 @@ void SetAppFolders(const Folders& folders);
 // A text resource shipped with the client, by name relative to the resources folder
 // ("words_tr_lte12", "texts/localization.json"); when `name` has no file of that exact name, the
 // same name with ".txt" is tried. Names that leave the folder ("..", absolute paths) are refused.
-std::optional<std::string> ReadTextResource(std::string_view name);
-std::optional<std::string> ReadTextResource(const std::filesystem::path& resourceDir, std::string_view name);
+// On failure `error` (when given) says why, with the system's reason.
+std::optional<std::string> ReadTextResource(std::string_view name, std::string* error = nullptr);
+std::optional<std::string> ReadTextResource(const std::filesystem::path& resourceDir, std::string_view name,
+                                            std::string* error = nullptr);
 
 // Every one of `names` is a readable file in `resourceDir`; else false and one line naming the
 // first that is not and why.

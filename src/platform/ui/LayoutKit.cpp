@@ -113,8 +113,12 @@ ScrollList AddScrollList(Element& parent, std::string name, const At& at, std::s
                          const ScrollLook& look) {
   ScrollList list;
   list.view = Place(parent, std::move(name), at);
-  // An invisible hit area: a drag anywhere in the view scrolls it, also between the rows.
-  Picture(*list.view, "", {.tint = Color{1, 1, 1, 0}, .hits = true});
+  // The view is a hit area: a drag anywhere in it scrolls, also between the rows.
+  if (look.background.empty()) {
+    Picture(*list.view, "", {.tint = Color{1, 1, 1, 0}, .hits = true});
+  } else {
+    Picture(*list.view, look.background, {.sliced = true, .hits = true});
+  }
   list.view->add<Mask>();
   list.content = Place(*list.view, std::move(contentName), At{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}});
   list.scroll = list.view->add<ScrollRect>();

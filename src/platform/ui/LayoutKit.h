@@ -144,9 +144,10 @@ struct InputLook {
 InputField* AddInputField(Element& parent, std::string name, const At& at, const InputLook& look = {},
                           std::string placeholder = {});
 
-// A scroll view `name` at `at`: the view clips its content and takes the drags; the content
-// (`contentName`) is anchored to the view's top edge at full width, its height set by whoever
-// fills it (StackRows does for rows). Vertical unless asked otherwise; clamped at the ends.
+// A scroll view `name` at `at`: the view clips its content and takes the drags (also between
+// rows); the content (`contentName`) is anchored to the view's top edge at full width, its
+// height set by whoever fills it (StackRows does for rows). Vertical unless asked otherwise;
+// clamped at the ends.
 struct ScrollList {
   Element* view = nullptr;
   Element* content = nullptr;
@@ -155,7 +156,8 @@ struct ScrollList {
 struct ScrollLook {
   bool vertical = true;
   bool horizontal = false;
-  bool clamped = true;  // stops at the ends; off, springs back when pulled past them
+  bool clamped = true;     // stops at the ends; off, springs back when pulled past them
+  std::string background;  // the view's nine-sliced sprite; empty: the view is invisible
 };
 ScrollList AddScrollList(Element& parent, std::string name, const At& at, std::string contentName = "Content",
                          const ScrollLook& look = {});

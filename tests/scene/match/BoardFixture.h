@@ -12,6 +12,7 @@
 
 #include "app/art/Presentation.h"
 #include "app/scenes/GameScene.h"
+#include "app/scenes/LoginScene.h"
 #include "core/Constants.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
@@ -139,9 +140,10 @@ class BoardSceneTest : public ::testing::Test {
     auto& hooks = PanelHandlerBoard::hooks();
     hooks = {};
     hooks.request = [this](const std::string& code, Json data, PanelHandlerBoard::Callback cb,
-                           PanelHandlerBoard::ErrorCallback err) {
+                           PanelHandlerBoard::ErrorCallback err, RequestLost) {
       sent.push_back({code, std::move(data), std::move(cb), std::move(err)});
     };
+    hooks.popups = app::ScenePopups();
     hooks.wordTree = [this] { return &tree; };
     hooks.letterMovedToRecycle = [this](PlayerTile& t) { recycled.push_back(&t); };
     hooks.showScoreScreen = [this](const Json& data) { scoreScreens.push_back(data); };

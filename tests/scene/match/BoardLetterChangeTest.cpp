@@ -45,5 +45,26 @@ TEST_F(BoardSceneTest, ChangingSlotTwoShiftsTheRackAndKeepsTheLettersOnTheBoard)
   ExpectInvariant();
 }
 
+TEST_F(BoardSceneTest, ALetterChangedOffTheBoardAfterItsTileWasDeselectedLeavesNoLetterBehind) {
+  Open();
+  TapPlace(2, 5, 4);  // T on the board
+  TapOn(Tile(2));
+  TapOn(std::string("PanelBoard/PanelBottom/ButtonRecycle"));
+  ASSERT_EQ(recycled.size(), 1u) << "the change is offered for the selected tile";
+  TapOn(Tile(2));  // deselected while the change is on its way
+  ASSERT_EQ(PlayerTile::selectedTile(), nullptr);
+
+  PanelHandlerChangeLetterPopup::OnChangePlayerLetter(
+      2, PanelHandlerChangeLetterPopup::ChangePrice(),
+      Json{{"data", {{"letters", {"S", "A", "E", "R", "O", "N", "Z"}}}}});
+  engine->advanceFrames(2, 1.0 / 60);
+
+  EXPECT_EQ(At(5, 4), "") << "the given-up T lies on no cell";
+  for (int i = 0; i < 7; ++i) EXPECT_FALSE(Tile(i)->isPlaced()) << "slot " << i;
+  EXPECT_EQ(Tile(2)->letter, "E");
+  EXPECT_EQ(Tile(6)->letter, "Z");
+  ExpectInvariant();
+}
+
 }  // namespace
 }  // namespace lv::test

@@ -202,6 +202,57 @@ TEST_F(BoardSceneTest, FailedActiveBoardShowsTheErrorAndGoesHome) {
   EXPECT_TRUE(menuLoaded);
 }
 
+TEST_F(BoardSceneTest, ANextBoardReplyWithoutAReadableBoardIsShownAndLeadsHome) {
+  bool menuLoaded = false;
+  SceneManager::Register("MainMenu", [&](Element&) { menuLoaded = true; });
+  BoardSpec tooLarge;
+  tooLarge.id = "board-2";
+  tooLarge.size = 40;
+  Open();
+  TapPlace(0, 5, 4);
+  Screen()->ButtonClick_PlayTheRaund();
+  Last("PL_RD")->callback(Reply({{"point", 6}}));
+  const Json replies[] = {Json::object(), Reply({{"challenge", nullptr}}),
+                          Reply({{"board", MakeBoard(tooLarge)}})};
+  for (const Json& reply : replies) {
+    SCOPED_TRACE(reply.dump());
+    Screen()->CheckBoardIdAndStartTheGameBeforeNewRaund();
+    Last("G_ACB")->callback(reply);
+    // The board just played is not laid out again for a move the server would refuse.
+    EXPECT_EQ(Board().id, "board-1");
+    EXPECT_TRUE(Tile(0)->isPlaced()) << "the finished turn stays as it was";
+    ASSERT_TRUE(PopupConfirm::Instance()->isShown());
+    EXPECT_EQ(PopupConfirm::Instance()->textFieldTitle->text, Localization::ERROR());
+    EXPECT_EQ(PopupConfirm::Instance()->textFieldBody->text, Localization::RETURNING_TO_MAIN_MENU());
+    EXPECT_FALSE(menuLoaded);
+  }
+  PopupConfirm::Instance()->ButtonClickOk();
+  engine->advanceFrames(3, 1.0 / 60);
+  EXPECT_TRUE(menuLoaded) << "the lobby, from where PLAY starts afresh";
+}
+
+TEST_F(BoardSceneTest, ARackReplyAfterTheNextTurnStartedPutsTheNewLettersOnTheTiles) {
+  Open();
+  TapPlace(0, 5, 4);
+  Screen()->ButtonClick_PlayTheRaund();
+  Last("PL_RD")->callback(Reply({{"point", 6}}));
+  SentRequest rack = *Last("G_PLL");
+  Last("G_ACB")->callback(NextBoardReply("board-2"));
+  Screen()->CheckBoardIdAndStartTheGameBeforeNewRaund();
+  ASSERT_EQ(Tile(0)->letter, "S") << "laid out with the rack it had";
+  TapPlace(1, 6, 5);  // the player has begun with the old letters
+
+  rack.callback(Reply({{"letters", Json::array({"X", "E", "N", "O", "C", "A", "T"})}}));
+  const char* want[] = {"X", "E", "N", "O", "C", "A", "T"};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(Tile(i)->letter, want[i]) << "slot " << i;
+    EXPECT_FALSE(Tile(i)->isPlaced()) << "slot " << i;
+  }
+  EXPECT_EQ(Tile(0)->pointText->text, "8");
+  EXPECT_EQ(PlayLabel(), Localization::PASS_TITLE());
+  ExpectInvariant();
+}
+
 TEST_F(BoardSceneTest, RackRepliesFillThePlayer) {
   Open();
   TapPlace(0, 5, 4);

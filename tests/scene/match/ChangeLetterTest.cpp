@@ -26,7 +26,7 @@ class ChangeLetterTest : public TurnFixture {
   void SetUp() override {
     PanelHandlerChangeLetterPopup::hooks() = {};
     PanelHandlerChangeLetterPopup::hooks().request = [this](const std::string& code, Json data,
-                                                            std::function<void(const Json&)> cb) {
+                                                            RequestReply cb, RequestError, RequestLost) {
       sent.push_back({code, std::move(data), std::move(cb)});
     };
     PanelHandlerChangeLetterPopup::hooks().updatePlayerLetters = [this](int32_t i) {

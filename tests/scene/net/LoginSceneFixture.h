@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,6 +30,7 @@
 #include "platform/engine/TestDriver.h"
 #include "platform/sdk/FacebookSdk.h"
 #include "platform/services/CredentialStore.h"
+#include "platform/services/Folders.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Settings.h"
 #include "platform/socketio/SocketIOClient.h"
@@ -80,6 +83,19 @@ struct LoginSceneTest : ::testing::Test {
   virtual std::string ServerOptions() const { return "--seed 7"; }
 
   void SetUp() override {
+    // The word list starts loading with the client; its working copy goes to this test's folder.
+    const char* tmp = std::getenv("LETTROVEX_TEST_TMP");
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folderRoot = std::filesystem::path(tmp && *tmp ? tmp : std::filesystem::temp_directory_path().string()) /
+                 (std::string("scene-") + info->test_suite_name() + "-" + info->name());
+    savedFolders = AppFolders();
+    Folders folders = savedFolders;
+    folders.data = folderRoot / "data";
+    folders.cache = folderRoot / "cache";
+    std::filesystem::create_directories(folders.data);
+    std::filesystem::create_directories(folders.cache);
+    SetAppFolders(folders);
+
     server = std::make_unique<DevServer>(ServerOptions());
     ASSERT_GT(server->port(), 0) << "the dev server did not start";
     ResetAllSingletonsForTesting();
@@ -130,7 +146,12 @@ struct LoginSceneTest : ::testing::Test {
     Constants::ResetToDefaults();
     Prefs().DeleteAll();
     server.reset();
+    SetAppFolders(savedFolders);
+    std::error_code ec;
+    std::filesystem::remove_all(folderRoot, ec);
   }
+  std::filesystem::path folderRoot;
+  Folders savedFolders;
 
   // Runs frames of `step` stepped seconds until `done` holds or `realSeconds` of wall time
   // passed (the server's replies arrive in real time).

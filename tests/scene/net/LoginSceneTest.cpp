@@ -1,5 +1,6 @@
 // The sign-in screen against a real dev server: guest and Facebook sign-in, the Facebook
 // retry and give-up on the stepped clock, server errors, the back key.
+#include "core/ForegroundEffectHandler.h"
 #include "data/DataPlayer.h"
 #include "data/DataShopItem.h"
 #include "net/PanelLogin.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/Text.h"
 #include "scene/net/LoginSceneFixture.h"
 #include "screens/PanelHandlerTop.h"
+#include "words/Dictionary.h"
 
 namespace lv::test {
 namespace {
@@ -171,6 +173,45 @@ TEST_F(LoginSceneTest, FacebookRefusedSendsNothing) {
   EXPECT_FALSE(FacebookSdk::IsLoggedIn());
   EXPECT_EQ(Prefs().GetInt(PanelLogin::kFacebookLogin, 0), 0);
   EXPECT_EQ(Scene(), "Login");
+}
+
+TEST_F(LoginSceneTest, TheCoverFadesAwayAsTheSignInScreenAndTheLobbyOpen) {
+  auto fading = [] {
+    ForegroundEffectHandler* cover = ForegroundEffectHandler::Instance();
+    return cover && cover->panelForeground->activeInHierarchy() && cover->coverAlpha() > 0.5f &&
+           cover->coverAlpha() < 1;
+  };
+  auto gone = [] {
+    ForegroundEffectHandler* cover = ForegroundEffectHandler::Instance();
+    return cover && !cover->panelForeground->activeInHierarchy();
+  };
+  OpenClient();
+  engine->advance(0.1);
+  EXPECT_TRUE(fading()) << "the sign-in screen comes out from under the cover";
+  Step(1);
+  EXPECT_TRUE(gone());
+
+  ASSERT_TRUE(TapPath("Panel/ButtonGuest"));
+  ASSERT_TRUE(PumpUntil([] { return Scene() == "MainMenu"; }));
+  engine->advance(0.1);
+  EXPECT_TRUE(fading()) << "and so does the lobby";
+  Step(1);
+  EXPECT_TRUE(gone());
+}
+
+TEST_F(LoginSceneTest, TheWordListLoadsFromTheStartAndIsReadyInTheLobby) {
+  OpenClient();
+  Dictionary* words = Dictionary::Existing();
+  ASSERT_NE(words, nullptr) << "made with the client, before anyone plays";
+  EXPECT_TRUE(words->isLoading());
+  EXPECT_FALSE(LoadingShown()) << "the sign-in screen shows no wait for it";
+
+  ASSERT_TRUE(TapPath("Panel/ButtonGuest"));
+  ASSERT_TRUE(PumpUntil([] { return Scene() == "MainMenu"; }));
+  ASSERT_TRUE(PumpUntil([words] { return !words->isLoading(); }, 30, 0.02));
+  EXPECT_EQ(Dictionary::Existing(), words) << "one list across the scenes";
+  EXPECT_GT(words->lastWordCount(), 50000);
+  EXPECT_TRUE(words->treex.check(std::string_view("WATER"))) << "the list of the client's language";
 }
 
 TEST_F(LoginSceneTest, BackOnTheSignInScreenQuits) {

@@ -29,7 +29,7 @@ class MainMenuTest : public TurnFixture {
   void Start(bool signedIn = true) {
     PanelMainMenu::hooks() = {};
     PanelMainMenu::hooks().request = [this](const std::string& code, Json data, PanelMainMenu::Callback cb,
-                                            PanelMainMenu::ErrorCallback) {
+                                            PanelMainMenu::ErrorCallback, RequestLost) {
       sent.push_back({code, std::move(data), std::move(cb)});
     };
     PanelMainMenu::hooks().openUrl = [this](const std::string& url) {
@@ -81,7 +81,7 @@ TEST_F(MainMenuTest, NothingIsSentWithoutASignedInPlayer) {
   ResetAllSingletonsForTesting();
   me->pid.reset();
   PanelMainMenu::hooks().request = [this](const std::string& code, Json, PanelMainMenu::Callback,
-                                          PanelMainMenu::ErrorCallback) {
+                                          PanelMainMenu::ErrorCallback, RequestLost) {
     sent.push_back({code, {}, {}});
   };
   // The player record is set before the scene's first frame.

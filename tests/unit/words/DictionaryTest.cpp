@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,7 +13,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/services/Files.h"
 #include "platform/services/Folders.h"
+#include "platform/services/Log.h"
 #include "platform/services/Preferences.h"
 #include "support/TempAppFolders.h"
 #include "words/Dictionary.h"
@@ -189,15 +192,36 @@ TEST_F(DictionaryTest, OutsideTheLobbyNothingIsShownButTheWaitEndsWithTheLoad) {
   EXPECT_EQ(shown_, "");
 }
 
-TEST_F(DictionaryTest, AnUnreadableListGivesAnEmptyTree) {
-  fs::remove(folders_.resources() / "words_en_lte12");
-  Dictionary* d = Dictionary::Instance();
-  start();
-  finish(d);
-  EXPECT_EQ(d->lastWordCount(), 0);
-  EXPECT_TRUE(d->treex.empty());
-  EXPECT_EQ(d->linesRead, 1);
-  EXPECT_FALSE(fs::exists(copyOf("words_en_lte12")));
+TEST_F(DictionaryTest, AnUnreadableListGivesAnEmptyTreeAndIsLoggedWithItsReason) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& list)> spoil;
+    const char* reason;
+  } cases[] = {
+      {"missing", [](const fs::path& list) { fs::remove(list); }, "no file"},
+      {"a folder", [](const fs::path& list) { fs::remove(list), fs::create_directory(list); },
+       "not a regular file"},
+  };
+  const fs::path logFile = folders_.root() / "log.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path list = folders_.resources() / "words_en_lte12";
+    c.spoil(list);
+    log::Init(log::LogOptions{true, logFile.string(), "debug"});
+    Dictionary* d = Dictionary::Instance();
+    d->CreateDictionaryOfCurrentLanguage();
+    finish(d);
+    log::Flush();
+    const std::string logged = files::ReadFile(logFile).value_or("");
+    log::Init(log::LogOptions{});
+    EXPECT_EQ(d->lastWordCount(), 0);
+    EXPECT_TRUE(d->treex.empty());
+    EXPECT_FALSE(fs::exists(copyOf("words_en_lte12")));
+    EXPECT_NE(logged.find("cannot read the word list \"words_en_lte12\": "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(c.reason), std::string::npos) << logged;
+    fs::remove_all(list);
+    fs::remove(logFile);
+  }
 }
 
 TEST_F(DictionaryTest, ALanguageWithoutAListKeepsTheTree) {
