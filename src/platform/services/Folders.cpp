@@ -1,9 +1,13 @@
 #include "platform/services/Folders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "platform/services/Files.h"
 
@@ -17,9 +21,23 @@ std::string Env(const EnvironmentLookup& env, const char* name) {
   return v ? *v : std::string();
 }
 
+// The account's own folder from the user database, for a process started without HOME.
+std::string AccountHome() {
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+    return {};
+  return found->pw_dir;
+}
+
+// Empty when neither HOME nor the account names one: the folders are then never put in a
+// place shared with other users (such as /tmp), and the start asks for them.
 fs::path Home(const EnvironmentLookup& env) {
   std::string home = Env(env, "HOME");
-  if (home.empty()) home = "/tmp";  // no home at all (some service accounts): keep running
+  if (home.empty()) home = AccountHome();
+  if (home.empty() || !fs::path(home).is_absolute()) return {};
   return fs::path(home);
 }
 
@@ -48,7 +66,8 @@ fs::path DefaultFolder(FolderKind kind, const EnvironmentLookup& env) {
   const std::string base = Env(env, var);
   // The XDG rules ignore relative values.
   if (!base.empty() && fs::path(base).is_absolute()) return fs::path(base) / "lettrovex";
-  return Home(env) / fallback / "lettrovex";
+  const fs::path home = Home(env);
+  return home.empty() ? fs::path() : home / fallback / "lettrovex";
 }
 
 fs::path DefaultResourceFolder(const fs::path& executableFolder) {
@@ -98,6 +117,13 @@ Folders ResolveFolders(const Settings& s, const EnvironmentLookup& env) {
 }
 
 bool CreateFolders(const Folders& folders, std::string* error) {
+  if (folders.config.empty() || folders.data.empty() || folders.cache.empty()) {
+    if (error)
+      *error =
+          "no home folder (HOME is not set and the account has none): name the folders with "
+          "--config-dir, --data-dir and --cache-dir";
+    return false;
+  }
   return files::EnsureDirectory(folders.config, 0700, false, error) &&
          files::EnsureDirectory(folders.data, 0700, false, error) &&
          files::EnsureDirectory(folders.cache, 0700, false, error);

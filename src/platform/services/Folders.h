@@ -27,7 +27,8 @@ struct Folders {
 
 enum class FolderKind { Config, Data, Cache };
 
-// The XDG default for one kind (not created).
+// The XDG default for one kind (not created). Without HOME, the account's home folder; empty
+// when there is none either.
 std::filesystem::path DefaultFolder(FolderKind kind, const EnvironmentLookup& env = ProcessEnvironment());
 
 // Where the resources are when no setting names them: "resources" next to the executable (a

@@ -228,8 +228,11 @@ Settings ResolveSettings(const std::map<std::string, std::string>& commandLine, 
   const std::filesystem::path configFolder =
       configDir.empty() ? DefaultFolder(FolderKind::Config, env) : std::filesystem::path(configDir);
 
-  for (const auto& [key, value] : ReadSettingsFile(configFolder / "settings.conf", problems))
-    Apply(s, *FindSpec(key), value, "settings.conf", problems);
+  // No config folder at all (no home): there is no settings file to read.
+  if (!configFolder.empty()) {
+    for (const auto& [key, value] : ReadSettingsFile(configFolder / "settings.conf", problems))
+      Apply(s, *FindSpec(key), value, "settings.conf", problems);
+  }
   for (const auto& spec : Specs()) {
     if (auto e = envValue(spec.key)) Apply(s, spec, *e, EnvName(spec.key), problems);
   }

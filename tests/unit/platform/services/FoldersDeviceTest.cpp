@@ -46,6 +46,22 @@ TEST(Folders, XdgVariablesAndFallbacks) {
   EXPECT_TRUE(fs::equivalent(f.resources, LETTROVEX_DEFAULT_RESOURCE_DIR)) << f.resources;
 }
 
+// Without HOME the folders come from the account's home, never from a folder others share; with
+// no home at all the start asks for the folders.
+TEST(Folders, WithoutAHomeNothingGoesToASharedFolder) {
+  const fs::path config = DefaultFolder(FolderKind::Config, FakeEnv({}));
+  if (!config.empty()) {
+    EXPECT_TRUE(config.is_absolute()) << config;
+    EXPECT_NE(config.begin()->string() + (++config.begin())->string(), "/tmp") << config;
+    EXPECT_EQ(config.filename(), "lettrovex");
+  }
+  EXPECT_EQ(DefaultFolder(FolderKind::Data, FakeEnv({{"XDG_DATA_HOME", "/x/data"}})), "/x/data/lettrovex");
+
+  std::string error;
+  EXPECT_FALSE(CreateFolders(Folders{}, &error));
+  EXPECT_NE(error.find("--config-dir"), std::string::npos) << error;
+}
+
 // The resources of a build sit next to the executable; those of an installed copy at the same
 // place relative to its folder (bin/ and share/lettrovex/ under one prefix).
 TEST(Folders, ResourcesAreFoundFromTheExecutablesFolder) {
