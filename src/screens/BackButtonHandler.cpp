@@ -9,7 +9,6 @@
 #include "platform/sdk/Advertising.h"
 #include "platform/services/Log.h"
 #include "platform/ui/InputField.h"
-#include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PanelManager.h"
 
 namespace lv {
@@ -49,8 +48,7 @@ void BackButtonHandler::HandleBack() {
       case Panel::Login:
         return;
       case Panel::Menu:
-        if (PanelHandlerYesNoPopup* popup = PanelHandlerYesNoPopup::Instance())
-          popup->ShowPanel(Localization::QUIT_TITLE(), Localization::QUIT_BODY(), Localization::YES(),
+        hooks().popups.Ask(Localization::QUIT_TITLE(), Localization::QUIT_BODY(), Localization::YES(),
                            Localization::NO(), [] { Application::Quit(0); });
         return;
       case Panel::Chat:
@@ -69,8 +67,7 @@ void BackButtonHandler::HandleBack() {
   }
   if (scene == "Game") {
     if (gameTakesBack() && gameTakesBack()()) return;
-    if (PanelHandlerYesNoPopup* popup = PanelHandlerYesNoPopup::Instance())
-      popup->ShowPanel(Localization::RETURN_MENU_TITLE(), Localization::RETURN_MENU_BODY(),
+    hooks().popups.Ask(Localization::RETURN_MENU_TITLE(), Localization::RETURN_MENU_BODY(),
                        Localization::YES(), Localization::NO(), [] { SceneManager::LoadScene("MainMenu"); });
   }
 }

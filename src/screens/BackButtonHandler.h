@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/Singleton.h"
+#include "screens/Popups.h"
 
 namespace lv {
 
@@ -21,6 +22,9 @@ class BackButtonHandler : public Singleton<BackButtonHandler> {
   struct Hooks {
     // A screen that lies over the scene's own (the shop) takes the press first; true when it did.
     std::function<bool()> overlayBack;
+    // The popups of the scene on display, where the quit and leave questions are asked; the
+    // scene assembly sets them with the scene's popups (unset: nothing is asked).
+    Popups popups;
   };
   static Hooks& hooks();
 

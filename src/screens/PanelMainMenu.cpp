@@ -22,7 +22,6 @@
 #include "platform/services/Settings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "screens/PopupLoading.h"
 #include "settings/AudioController.h"
 
 namespace lv {
@@ -52,11 +51,7 @@ void PanelMainMenu::OnDestroy() { SingleInstance<PanelMainMenu>::Release(this); 
 void PanelMainMenu::OnApplicationPause(bool) { leftApp = true; }
 
 void PanelMainMenu::Start() {
-  if (hooks().hideLoading) {
-    hooks().hideLoading();
-  } else if (PopupLoading* loading = PopupLoading::Instance()) {
-    loading->HidePanel();
-  }
+  hooks().popups.HideLoading();
   SetTextsEmpty();
   if (Screen::width() > 0) {
     ApplyWideScreenFix(static_cast<float>(Screen::height()) / static_cast<float>(Screen::width()));

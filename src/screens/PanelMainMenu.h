@@ -14,6 +14,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/services/JsonUtil.h"
+#include "screens/Popups.h"
 
 namespace lv {
 
@@ -35,7 +36,7 @@ class PanelMainMenu : public Behaviour {
   struct Hooks {
     // Sends a request; unset: the request layer (SocketController::Request).
     Requester request;
-    std::function<void()> hideLoading;   // unset: the scene's loading popup
+    Popups popups;                       // the scene's popups (the loading popup goes at the start)
     std::function<void()> showScreen;    // the screen manager's show of the lobby; unset: root shown
     std::function<void()> coverFadeIn;   // the foreground cover fades in; unset: nothing
     std::function<void()> setTopValues;  // the top bar's SetValues; unset: "UPDATE_TOP" raised

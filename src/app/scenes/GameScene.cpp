@@ -27,7 +27,6 @@
 #include "screens/PanelHandlerTopCompactLayout.h"
 #include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PopupConfirm.h"
-#include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
 #include "words/Dictionary.h"
 
@@ -227,7 +226,7 @@ void BuildGameScene(Element& root) {
   BuildChangeLetterPopup(root);
   AddGameEconomy(root);
   BuildCompactTopBar(root);
-  BuildPopups(root);
+  AddScenePopups(root);
 }
 
 void RegisterGameScene() {

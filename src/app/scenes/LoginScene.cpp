@@ -47,7 +47,11 @@ SceneFrame BuildSceneFrame(Element& root) {
   return f;
 }
 
-void AddScenePopups(Element& root) { BuildPopups(root); }
+void AddScenePopups(Element& root) {
+  BuildPopups(root);
+  // The back key lives across scenes and asks its questions in the popups of the one shown.
+  BackButtonHandler::hooks().popups = ScenePopups();
+}
 
 Popups ScenePopups() {
   Popups p;

@@ -62,6 +62,7 @@ void AddLetters(MainMenuLayout& l) {
 void WireLobby() {
   PanelMainMenu::Hooks& h = PanelMainMenu::hooks();
   h.request = RequestLayer();
+  h.popups = ScenePopups();
   h.showScreen = [] {
     PanelMainMenu* m = PanelMainMenu::Instance();
     PanelManager::StandardShow(PanelManager::Panel::Menu, m ? m->panelBase : nullptr);
