@@ -37,7 +37,7 @@ function createAdmin(ctx) {
   function samplePush(event, body) {
     const p = game.player(body.pid) || [...game.players.values()].find((x) => x.bot);
     const from = [...game.players.values()].find((x) => x.bot && x !== p) || p;
-    const request = () => game.requestJSON({ id: game.id(), guest: p.pid, inviter: from.pid, time: Math.floor(clock.now()), lang: p.lang });
+    const request = () => game.meeting.requestJSON({ id: game.id(), guest: p.pid, inviter: from.pid, time: Math.floor(clock.now()), lang: p.lang });
     switch (event) {
       case 'OA_MSG': {
         const message = { mid: game.id(), time: clock.now(), sender: from.pid, type: 1, content: 'Hello!', pn: from.pn };
@@ -161,6 +161,43 @@ function createAdmin(ctx) {
     'POST duel': (b) => {
       const size = b.size === undefined ? undefined : Number(b.size);
       const board = game.createDuelBoard(b.inviter, b.guest, b.lang, size);
+      return { board: game.boardJSON(board) };
+    },
+    // A new guest player, as a sign-in from a new device makes one (for tests that need people).
+    'POST guest': (b) => {
+      const p = game.signIn({ deviceid: '', lang: rules.LANGUAGES.includes(b.lang) ? b.lang : 'en' });
+      if (typeof b.pn === 'string' && b.pn.trim()) p.pn = b.pn.trim().slice(0, 40);
+      return { player: game.playerJSON(p) };
+    },
+    // A chat message from one player to another, stored and pushed as if it had been sent.
+    'POST message': (b) => {
+      const from = game.player(b.from);
+      const to = game.player(b.to);
+      if (!from || !to || from === to) throw new HttpError(404, 'name two players: "from" and "to"');
+      if (typeof b.content !== 'string' || !b.content.trim()) throw new HttpError(400, '"content" is required');
+      return { message: game.meeting.messageJSON(game.meeting.deliver(from, to, b.content)) };
+    },
+    // A real, stored request from one player to another (not charged), pushed to the guest.
+    'POST invite': (b) => {
+      const inviter = game.player(b.inviter);
+      const guest = game.player(b.guest);
+      if (!inviter || !guest) throw new HttpError(404, 'unknown player');
+      if (inviter === guest) throw new HttpError(400, 'a player cannot invite himself');
+      if (!['duel', 'friend'].includes(b.kind)) throw new HttpError(400, '"kind" is "duel" or "friend"');
+      const req = game.meeting.invite(b.kind, inviter, guest, b.lang);
+      return { request: game.meeting.requestJSON(req) };
+    },
+    // Hands a player a board to play next (as if the server had chosen it).
+    'POST hand': (b) => {
+      const p = game.player(b.pid);
+      const board = game.boards.get(b.bid);
+      if (!p || !board) throw new HttpError(404, 'unknown player or board');
+      if (board.finished) throw new HttpError(400, 'the board is finished');
+      if (board.type === 1) {
+        board.holder = p.pid;
+        board.holderSince = game.now();
+      }
+      p.activeBoard.current = board.id;
       return { board: game.boardJSON(board) };
     },
     'POST player': (b) => {

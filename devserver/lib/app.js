@@ -31,6 +31,7 @@ const DEFAULTS = {
   social: undefined,
   bots: false,
   botDelay: 1500,
+  botInvites: 30,
   welcomePresent: false,
   // socket.io's connection state recovery: how long a dropped connection's session and the
   // packets sent meanwhile are kept for its return (0: off).
@@ -141,6 +142,9 @@ async function createDevServer(options = {}) {
   game.broadcast = (exceptPid, event, payload) => {
     for (const [pid, set] of playerSockets) if (pid !== exceptPid) for (const s of set) s.emit(event, payload);
   };
+  const meetingBots = opts.bots
+    ? require('./meeting-bots').startMeetingBots(game, { delay: opts.botDelay, inviteSeconds: opts.botInvites, online: () => [...playerSockets.keys()] })
+    : null;
 
   const cached = (pid, key) => (replyCache.get(pid) || new Map()).get(key);
   const remember = (pid, key, reply) => {
@@ -342,6 +346,7 @@ async function createDevServer(options = {}) {
     game, faults, clock, io, httpServer, sessions, social, words,
     close: () => new Promise((resolve) => {
       if (bots) bots.stop();
+      if (meetingBots) meetingBots.stop();
       if (opts.stateFile) saveState(opts.stateFile, { game, clock, replyCache });
       io.close(() => resolve());
       httpServer.closeAllConnections?.();

@@ -6,6 +6,7 @@ const rules = require('./rules');
 const { UserError, toInt, str } = require('./game');
 const economy = require('./economy');
 const profiles = require('./profiles');
+const { HANDLERS: M } = require('./meeting'); // requests, friends, chat
 
 const count = (data, key, fallback = 20) => {
   const n = toInt(data[key], fallback);
@@ -33,7 +34,7 @@ const CATALOGUE = [
     const profile = { gender: o.gender };
     if (o.age !== undefined) profile.age = o.age;
     if (o.location !== undefined) profile.location = o.location;
-    const interaction = { ...g.interaction(p, o), blocked: p.blocked.has(o.pid) };
+    const interaction = { ...g.meeting.interaction(p, o), blocked: p.blocked.has(o.pid) };
     return { profile, interaction, challenge: g.challengeJSON(g.relation(p.pid, o.pid)) };
   }],
   ['G_PBI', true, (g, p, d) => {
@@ -74,33 +75,15 @@ const CATALOGUE = [
   ['UB_OP', true, (g, p, d) => profiles.unblock(g, p, g.other(p, d))],
   ['RP_OP', true, (g, p, d) => profiles.report(g, p, g.other(p, d), d)],
   ['UR_OP', true, (g, p, d) => profiles.unreport(g, p, g.other(p, d))],
-  ['RD_HP', true, (g, p, d) => g.requestDuel(p, g.other(p, d), d.lang)],
-  ['RD_RB', true, (g, p, d) => {
-    if (d.opponentid) return g.requestDuel(p, g.other(p, d), d.lang);
-    // From the board screen: the opponent of the board being played, else of the one just played.
-    const current = g.activeBoard(p);
-    let opponent = g.opponentOf(p, current);
-    let board = current;
-    const last = g.boards.get(p.lastPlayedBoard);
-    if (!opponent && last && last.previousMover && last.previousMover !== p.pid) {
-      opponent = last.previousMover;
-      board = last;
-    }
-    if (!opponent || !g.player(opponent)) throw new UserError('This board has no opponent to challenge.');
-    return g.requestDuel(p, g.player(opponent), board.lang);
-  }],
-  ['RD_FR', true, (g, p, d) => g.requestDuel(p, g.other(p, d), d.lang)],
-  ['UA_DR', true, (g, p, d) => g.acceptDuel(p, str(d.opponentid))],
-  ['UA_ADR', true, (g, p) => {
-    const bids = [...(g.duelRequests.get(p.pid) || new Map()).keys()].map((inv) => g.acceptDuel(p, inv).bid);
-    return { bids };
-  }],
-  ['UR_DR', true, (g, p, d) => { (g.duelRequests.get(p.pid) || new Map()).delete(str(d.opponentid)); return {}; }],
-  ['G_ADR', true, (g, p, d) => ({ requestslist: g.requestsFor(g.duelRequests, p.pid, num(d.timestamp), count(d, 'count')) })],
-  ['G_RQC', true, (g, p) => ({
-    count: { duel: (g.duelRequests.get(p.pid) || new Map()).size, friend: (g.friendRequests.get(p.pid) || new Map()).size },
-  })],
-  ['SD_CM', true, (g, p, d) => g.sendMessage(p, d)],
+  ['RD_HP', true, M.RD_HP],
+  ['RD_RB', true, M.RD_RB],
+  ['RD_FR', true, M.RD_FR],
+  ['UA_DR', true, M.UA_DR],
+  ['UA_ADR', true, M.UA_ADR],
+  ['UR_DR', true, M.UR_DR],
+  ['G_ADR', true, M.G_ADR],
+  ['G_RQC', true, M.G_RQC],
+  ['SD_CM', true, M.SD_CM],
   ['OP_PR', true, economy.openPresent],
   ['U_PLL', true, (g, p, d) => {
     const l = lang(d, p.lang);
@@ -125,36 +108,23 @@ const CATALOGUE = [
     return {};
   }],
   ['GO_SI', true, (g, p, d) => ({ social: g.socialJSON(g.player(str(d.opponentid || d.pid)) || p) })],
-  ['RQ_FR', true, (g, p, d) => {
-    const o = g.other(p, d);
-    profiles.refuseIfBlocked(o, p, 'requests');
-    if (g.relation(p.pid, o.pid).friend) throw new UserError('You are already friends.');
-    if (p.gem < rules.PRICES.FR_REQ) throw new UserError('Insufficient gems.');
-    p.gem -= rules.PRICES.FR_REQ;
-    g.addRequest(g.friendRequests, 'OA_FRN', p, o);
-    return {};
-  }],
-  ['GA_FR', true, (g, p, d) => ({ requestslist: g.requestsFor(g.friendRequests, p.pid, num(d.timestamp), count(d, 'count')) })],
-  ['UA_FR', true, (g, p, d) => g.acceptFriend(p, str(d.opponentid))],
-  ['UA_AFR', true, (g, p) => {
-    for (const inv of [...(g.friendRequests.get(p.pid) || new Map()).keys()]) g.acceptFriend(p, inv);
-    return {};
-  }],
-  ['UR_FR', true, (g, p, d) => { (g.friendRequests.get(p.pid) || new Map()).delete(str(d.opponentid)); return {}; }],
-  ['G_FRN', true, (g, p) => ({
-    friends: g.relationsOf(p.pid).filter((r) => r.friend).map((r) => (r.p1 === p.pid ? r.p2 : r.p1)),
-  })],
-  ['CH_UI', true, (g, p, d) => ({ data: g.interaction(p, g.other(p, d)) })],
+  ['RQ_FR', true, M.RQ_FR],
+  ['GA_FR', true, M.GA_FR],
+  ['UA_FR', true, M.UA_FR],
+  ['UA_AFR', true, M.UA_AFR],
+  ['UR_FR', true, M.UR_FR],
+  ['G_FRN', true, M.G_FRN],
+  ['CH_UI', true, M.CH_UI],
   ['P_W_G', true, economy.purchaseWithGem],
   ['RW_UVA', true, economy.videoReward],
   ['RW_RT', true, economy.videoRemainingTime],
   ['GG_PR', false, () => rules.gameParameters()],
-  ['ML_BT', true, (g, p, d) => ({ messagelist: g.conversations(p, num(d.timestamp), undefined, count(d, 'msgcount')) })],
-  ['MO_BT', true, (g, p, d) => g.messagesWith(p, g.other(p, d), num(d.timestamp), undefined, count(d, 'msgcount'))],
-  ['ML_AT', true, (g, p, d) => ({ messagelist: g.conversations(p, undefined, num(d.timestamp) || 0, count(d, 'msgcount')) })],
-  ['MO_AT', true, (g, p, d) => g.messagesWith(p, g.other(p, d), undefined, num(d.timestamp) || 0, count(d, 'msgcount'))],
-  ['G_UMC', true, (g, p) => ({ messagecount: g.relationsOf(p.pid).reduce((s, r) => s + r.sides[p.pid].unread, 0) })],
-  ['SO_MR', true, (g, p, d) => { g.relation(p.pid, g.other(p, d).pid).sides[p.pid].unread = 0; return {}; }],
+  ['ML_BT', true, M.ML_BT],
+  ['MO_BT', true, M.MO_BT],
+  ['ML_AT', true, M.ML_AT],
+  ['MO_AT', true, M.MO_AT],
+  ['G_UMC', true, M.G_UMC],
+  ['SO_MR', true, M.SO_MR],
   ['ONE_S', true, (g, p, d) => { p.onesignal = str(d.onesignal); return {}; }],
   ['RW_FWG', true, economy.fillEnergyWithGem],
   ['RW_FE', true, economy.videoFillEnergy],

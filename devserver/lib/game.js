@@ -1,6 +1,6 @@
 'use strict';
-// The in-memory game: players, boards, racks, scoring, currencies, energy, friends, chat,
-// duel and friendship requests and hot players.
+// The in-memory game: players, boards, racks, scoring, currencies, energy and hot players;
+// requests, friends and chat live in meeting.js.
 const rules = require('./rules');
 const B = require('./board');
 const { definitionsFor, GLOSSARY } = require('./glossary');
@@ -49,13 +49,11 @@ class Game {
     this.boards = new Map();
     this.randomBoards = Object.fromEntries(rules.LANGUAGES.map((l) => [l, []]));
     this.relations = new Map();
-    this.duelRequests = new Map(); // guest pid -> Map(inviter pid -> request)
-    this.friendRequests = new Map();
     this.reports = []; // { reporter, reported, time, reason }
-    this.midCounter = 0;
-    this.requestCounter = 0;
     this.guestCounter = 0;
     this.pushes = null; // (pid, event, payload) => void, set by the server
+    // Requests, friends and chat (required here: that module builds on this one).
+    this.meeting = new (require('./meeting').Meeting)(this);
     this.seedWorld();
   }
 
@@ -513,7 +511,7 @@ class Game {
     return { letters: p.racks[board.lang].slice() };
   }
 
-  // ---- requests, chat, hot players ---------------------------------------------------
+  // ---- players met, hot players -----------------------------------------------------
 
   other(p, data, key = 'opponentid') {
     const pid = str(data[key]);
@@ -521,109 +519,6 @@ class Game {
     if (!o) throw new UserError('Unknown player.');
     if (o.pid === p.pid) throw new UserError('That is you.');
     return o;
-  }
-
-  requestJSON(r) {
-    const inv = this.player(r.inviter) || {};
-    const inviter = { pid: r.inviter, pn: inv.pn || '', level: inv.level || 0, fbid: inv.fbid || '' };
-    if (inv.bio !== undefined) inviter.bio = inv.bio;
-    const out = { _id: r.id, guest: r.guest, time: r.time, inviter };
-    if (r.lang) out.lang = r.lang;
-    if (r.text) out.text = r.text;
-    return out;
-  }
-
-  addRequest(table, kind, p, o, lang) {
-    if (o.blocked.has(p.pid)) throw new UserError('This player does not accept requests from you.');
-    if (!table.has(o.pid)) table.set(o.pid, new Map());
-    this.requestCounter += 1;
-    const req = { id: this.id(), guest: o.pid, inviter: p.pid, time: Math.floor(this.now()), lang };
-    table.get(o.pid).set(p.pid, req);
-    if (this.pushes) this.pushes(o.pid, kind, { data: { request: this.requestJSON(req) } });
-    return req;
-  }
-
-  requestsFor(table, pid, before, count) {
-    const list = [...(table.get(pid) || new Map()).values()]
-      .filter((r) => !(before > 0) || r.time <= before)
-      .sort((a, b) => b.time - a.time);
-    return list.slice(0, count > 0 ? count : 20).map((r) => this.requestJSON(r));
-  }
-
-  hasRequest(table, a, b) {
-    return !!((table.get(a) && table.get(a).has(b)) || (table.get(b) && table.get(b).has(a)));
-  }
-
-  requestDuel(p, o, lang) {
-    const rel = this.relation(p.pid, o.pid);
-    if (rel.duelactive) throw new UserError('A duel is already running with this player.');
-    // Refused before the price is taken.
-    if (o.blocked.has(p.pid)) throw new UserError('This player does not accept requests from you.');
-    if (p.gold < rules.PRICES.DUEL_REQ) throw new UserError('Insufficient gold.');
-    p.gold -= rules.PRICES.DUEL_REQ;
-    this.addRequest(this.duelRequests, 'OA_DUL', p, o, rules.LANGUAGES.includes(lang) ? lang : p.lang);
-    return {};
-  }
-
-  acceptDuel(p, inviterPid) {
-    const req = (this.duelRequests.get(p.pid) || new Map()).get(inviterPid);
-    if (!req) throw new UserError('There is no such duel request.');
-    this.duelRequests.get(p.pid).delete(inviterPid);
-    const board = this.createDuelBoard(inviterPid, p.pid, req.lang);
-    return { bid: board.id };
-  }
-
-  acceptFriend(p, inviterPid) {
-    const req = (this.friendRequests.get(p.pid) || new Map()).get(inviterPid);
-    if (!req) throw new UserError('There is no such friendship request.');
-    this.friendRequests.get(p.pid).delete(inviterPid);
-    this.relation(p.pid, inviterPid).friend = true;
-    return {};
-  }
-
-  messageJSON(m) {
-    return { mid: m.mid, sender: m.sender, time: m.time, type: m.type, content: m.content };
-  }
-
-  sendMessage(p, data) {
-    const o = this.other(p, data);
-    const content = str(data.content);
-    if (!content.trim()) throw new UserError('The message is empty.');
-    if (o.blocked.has(p.pid)) throw new UserError('This player does not accept messages from you.');
-    const rel = this.relation(p.pid, o.pid);
-    this.midCounter += 1;
-    const m = { mid: this.id(), sender: p.pid, time: this.now(), type: toInt(data.type, 1), content };
-    rel.messages.push(m);
-    rel.sides[o.pid].unread += 1;
-    if (this.pushes) {
-      const message = { ...this.messageJSON(m), pn: p.pn };
-      if (p.fbid) message.fbid = p.fbid;
-      this.pushes(o.pid, 'OA_MSG', { data: { message } });
-    }
-    return { message: this.messageJSON(m) };
-  }
-
-  lastMessageTime(rel) {
-    return rel.messages.length ? rel.messages[rel.messages.length - 1].time : 0;
-  }
-
-  conversations(p, before, after, count) {
-    return this.relationsOf(p.pid)
-      .filter((r) => r.messages.length || r.friend)
-      .filter((r) => (before === undefined ? true : this.lastMessageTime(r) < before))
-      .filter((r) => (after === undefined ? true : this.lastMessageTime(r) > after))
-      .sort((a, b) => this.lastMessageTime(b) - this.lastMessageTime(a))
-      .slice(0, count)
-      .map((r) => this.challengeJSON(r));
-  }
-
-  messagesWith(p, o, before, after, count) {
-    const rel = this.relation(p.pid, o.pid);
-    return rel.messages
-      .filter((m) => (before === undefined || m.time < before) && (after === undefined || m.time > after))
-      .sort((a, b) => b.time - a.time)
-      .slice(0, count)
-      .map((m) => ({ messages: this.messageJSON(m) }));
   }
 
   hotJSON(h) {
@@ -648,14 +543,6 @@ class Game {
     const photos = {};
     for (const [id, ph] of Object.entries(p.photos)) photos[id] = { fb: ph.fb, path: ph.path, icon: ph.icon };
     return { fblikes, photos };
-  }
-
-  interaction(p, o) {
-    const rel = this.relation(p.pid, o.pid);
-    return {
-      friend: { active: rel.friend, request: this.hasRequest(this.friendRequests, p.pid, o.pid) },
-      duel: { active: rel.duelactive, request: this.hasRequest(this.duelRequests, p.pid, o.pid) },
-    };
   }
 
   waitingBoardJSON(p, b) {

@@ -62,7 +62,7 @@ function removePhoto(p, photoid) {
 // Withdraws what the blocked player has waiting for the blocker.
 function block(game, p, o) {
   p.blocked.add(o.pid);
-  for (const table of [game.friendRequests, game.duelRequests]) {
+  for (const table of [game.meeting.friendRequests, game.meeting.duelRequests]) {
     const mine = table.get(p.pid);
     if (mine) mine.delete(o.pid);
   }

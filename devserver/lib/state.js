@@ -6,8 +6,9 @@
 const fs = require('fs');
 const path = require('path');
 
-const FIELDS = ['players', 'byDevice', 'byFb', 'boards', 'randomBoards', 'relations', 'duelRequests',
-  'friendRequests', 'reports', 'midCounter', 'requestCounter', 'guestCounter'];
+const FIELDS = ['players', 'byDevice', 'byFb', 'boards', 'randomBoards', 'relations', 'reports', 'guestCounter'];
+// What the players met keep (meeting.js): the requests waiting and the newest message time.
+const MEETING_FIELDS = ['duelRequests', 'friendRequests', 'lastTime'];
 
 // Maps and Sets survive JSON as tagged arrays.
 const replacer = (key, value) => {
@@ -26,6 +27,8 @@ const reviver = (key, value) => {
 function saveState(file, { game, clock, replyCache }) {
   const world = {};
   for (const f of FIELDS) world[f] = game[f];
+  world.meeting = {};
+  for (const f of MEETING_FIELDS) world.meeting[f] = game.meeting[f];
   const text = JSON.stringify({ version: 1, world, rng: game.rng.state, clockOffset: clock.offset, replyCache }, replacer);
   const tmp = path.join(path.dirname(file), `.${path.basename(file)}.tmp-${process.pid}`);
   fs.writeFileSync(tmp, text, { mode: 0o600 });
@@ -44,6 +47,9 @@ function loadState(file, { game, clock, replyCache }) {
   const state = JSON.parse(text, reviver);
   if (!state || state.version !== 1) throw new Error(`${file} is no state file of this server`);
   for (const f of FIELDS) if (state.world[f] !== undefined) game[f] = state.world[f];
+  // Files written before the requests moved to meeting.js keep them beside the other fields.
+  const meeting = state.world.meeting || state.world;
+  for (const f of MEETING_FIELDS) if (meeting[f] !== undefined) game.meeting[f] = meeting[f];
   game.rng.state = state.rng >>> 0;
   clock.offset = Number(state.clockOffset) || 0;
   replyCache.clear();

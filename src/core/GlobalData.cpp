@@ -89,10 +89,23 @@ void GlobalData::loadActiveDuelRequests(const Json& duelRequestsData) {
   for (const auto& element : duelRequestsData) addSingleDuelRequest(element);
 }
 
-void GlobalData::addSingleDuelRequest(const Json& obj) {
+namespace {
+std::shared_ptr<DataRequest> UsableRequest(const Json& obj, const DataPlayer* me) {
   auto request = std::make_shared<DataRequest>(obj);
+  const bool fromMe = me && me->pid && *me->pid == request->inviter.pid;
+  if (request->inviter.pid.empty() || fromMe) {
+    log::Line("[GlobalData] a request without another player as inviter is left out");
+    return nullptr;
+  }
   log::Line("Added: " + request->inviter.pid);
-  activeDuelRequests.AddItem(request);
+  return request;
+}
+}  // namespace
+
+bool GlobalData::addSingleDuelRequest(const Json& obj) {
+  auto request = UsableRequest(obj, player.get());
+  if (request) activeDuelRequests.AddItem(request);
+  return request != nullptr;
 }
 
 void GlobalData::loadActiveFriendRequests(const Json& friendRequestsData) {
@@ -100,10 +113,10 @@ void GlobalData::loadActiveFriendRequests(const Json& friendRequestsData) {
   for (const auto& element : friendRequestsData) addSingleFriendRequest(element);
 }
 
-void GlobalData::addSingleFriendRequest(const Json& obj) {
-  auto request = std::make_shared<DataRequest>(obj);
-  log::Line("Added: " + request->inviter.pid);
-  activeFriendRequests.AddItem(request);
+bool GlobalData::addSingleFriendRequest(const Json& obj) {
+  auto request = UsableRequest(obj, player.get());
+  if (request) activeFriendRequests.AddItem(request);
+  return request != nullptr;
 }
 
 std::shared_ptr<DataChallenge> GlobalData::getChallengeDataByPlayerId(const std::string& pid) {

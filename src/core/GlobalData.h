@@ -74,10 +74,12 @@ class GlobalData : public Behaviour {
 
   void LoadHotPlayers(const Json& listOfHotPlayers);
   void addNewHotPlayerData(const Json& hotPlayerData);
+  // A request is stored under its inviter; one without an inviter, or from the signed-in
+  // player, is left out (false).
   void loadActiveDuelRequests(const Json& duelRequestsData);
-  void addSingleDuelRequest(const Json& obj);
+  bool addSingleDuelRequest(const Json& obj);
   void loadActiveFriendRequests(const Json& friendRequestsData);
-  void addSingleFriendRequest(const Json& obj);
+  bool addSingleFriendRequest(const Json& obj);
   // The friend's record, or a fresh one for a stranger (not added to friendList).
   std::shared_ptr<DataChallenge> getChallengeDataByPlayerId(const std::string& pid);
 

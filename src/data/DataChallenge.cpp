@@ -51,7 +51,17 @@ DataChallenge::DataChallenge(const nlohmann::ordered_json& challengeData) {
     datajson::LogFillError("DataChallenge", error);
     return;
   }
-  updateChallenge(challengeData);
+  if (!updateChallenge(challengeData)) return;
+  // A conversation of the friends list comes with its newest message, so that the list shows
+  // it and sorts by it before the chat was opened. It is held without counting as unread: the
+  // count is the server's.
+  if (challengeData.is_object() && challengeData.contains("lastmessage")) {
+    auto newest = std::make_shared<DataSingleMessage>();
+    if (newest->Fill(challengeData["lastmessage"]) && !newest->mid.empty()) {
+      lastMessage = {newest->senderPn, newest->content, newest->time};
+      messages.AddItem(newest);
+    }
+  }
 }
 
 DataChallenge::DataChallenge(const std::shared_ptr<DataSingleMessage>& singleMessage) {
@@ -99,12 +109,14 @@ bool DataChallenge::updateChallenge(const nlohmann::ordered_json& challengeData)
   }
 }
 
-void DataChallenge::addSingleMessage(const std::shared_ptr<DataSingleMessage>& singleMessage) {
+void DataChallenge::addSingleMessage(const std::shared_ptr<DataSingleMessage>& singleMessage,
+                                     bool countsAsUnread) {
   if (!singleMessage) return;
   if (lastMessage.time < singleMessage->time) {
     lastMessage = {singleMessage->senderPn, singleMessage->content, singleMessage->time};
   }
   messages.AddItem(singleMessage);
+  if (!countsAsUnread) return;
   const std::optional<std::string> me = DataEnvironment::SignedInPlayerId();
   if (!me || singleMessage->senderId != *me) unreadMessageCount += 1;
 }

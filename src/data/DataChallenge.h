@@ -61,7 +61,8 @@ class DataChallenge : public LVDataObjectBase {
   // A record that knows only the opponent's id.
   explicit DataChallenge(const std::string& opponentid);
   explicit DataChallenge(const char* opponentid) : DataChallenge(std::string(opponentid)) {}
-  // From a challenge object; null leaves the record empty.
+  // From a challenge object; null leaves the record empty. An optional "lastmessage" (a message
+  // object) becomes lastMessage and the first message held.
   explicit DataChallenge(const nlohmann::ordered_json& challengeData);
   // A friend's record started by a chat message from a player not yet in the friends list.
   explicit DataChallenge(const std::shared_ptr<DataSingleMessage>& singleMessage);
@@ -69,7 +70,10 @@ class DataChallenge : public LVDataObjectBase {
   // Refreshes the sides, the counts and the friendship from a challenge object. Both sides are
   // read whole before anything of them is applied; a bad key stops the refresh (logged).
   bool updateChallenge(const nlohmann::ordered_json& challengeData);
-  void addSingleMessage(const std::shared_ptr<DataSingleMessage>& singleMessage);
+  // Adds one message (a known mid replaces the held one). A message of the opponent counts as
+  // unread unless it comes from the stored history (countsAsUnread false): the history's
+  // unread messages are counted by the server already.
+  void addSingleMessage(const std::shared_ptr<DataSingleMessage>& singleMessage, bool countsAsUnread = true);
 
   std::string itemId() const override { return opponent.pid; }
   double sortValue() const override { return lastMessage.time; }

@@ -7,7 +7,6 @@
 #include "core/Localization.h"
 #include "core/Singleton.h"
 #include "match/DataBoard.h"
-#include "words/Dictionary.h"
 
 namespace lv {
 
@@ -40,12 +39,7 @@ void BestPlayAdvisor::Clear() {
 void BestPlayAdvisor::StartTurn(const DataBoard& board, const std::vector<std::string>& rack) {
   Clear();
   if (duplicate_ || !turnFinder_) return;
-  std::shared_ptr<const TreeRoot> tree;
-  if (hooks.wordTree) {
-    tree = hooks.wordTree();
-  } else if (Dictionary* d = Dictionary::Instance()) {
-    tree = d->frozenTree();
-  }
+  std::shared_ptr<const TreeRoot> tree = hooks.wordTree ? hooks.wordTree() : nullptr;
   ValidateWord::LetterTable points;
   auto table = Constants::letterPoints.find(GlobalData::currentLanguage);
   if (table != Constants::letterPoints.end()) points = table->second;

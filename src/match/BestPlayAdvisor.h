@@ -26,7 +26,7 @@ class BestPlayAdvisor : public Behaviour {
   static BestPlayAdvisor* Instance();
 
   struct Hooks {
-    // The frozen word tree of the client's language; unset: the dictionary's.
+    // The frozen word tree of the client's language; unset or null: no play is found.
     std::function<std::shared_ptr<const TreeRoot>()> wordTree;
     // Told when an answer of the current turn has arrived.
     std::function<void()> turnBestChanged;

@@ -3,14 +3,12 @@
 #include <string>
 
 #include "core/Constants.h"
-#include "core/ForegroundEffectHandler.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "core/Singleton.h"
 #include "data/DataPlayer.h"
 #include "data/DataShopItem.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/sdk/FacebookSdk.h"
 #include "platform/services/JsonUtil.h"
@@ -72,10 +70,7 @@ void PanelLogin::Start() {
 }
 
 void PanelLogin::ShowPanel() {
-  if (ForegroundEffectHandler* cover = ForegroundEffectHandler::Instance()) {
-    cover->ActivatePanel();
-    cover->FadeOutPanels();
-  }
+  if (hooks().showScreen) hooks().showScreen();
 }
 
 void PanelLogin::ShowLoading() {
@@ -108,17 +103,17 @@ void PanelLogin::ButtonClickDeviceLogin() {
   ShowLoading();
   log::Line("DEVICE LOGIN TAPPED");
   PlayButtonSound();
-  SocketController::Request(ServerRequest::LOGIN_KELIME_OYUNU(), LoginData(),
-                            Bind(this,
-                                 [](PanelLogin* self, const Json&) {
-                                   log::Line("[[[ D 1 ]]] =-= DEVICE LOGIN");
-                                   self->StartMenuLoad();
-                                   self->HideLoading();
-                                 }),
-                            Bind(this, [](PanelLogin* self, const std::string&) {
-                              log::Line("[[[ D 2 ]]] =-= DEVICE LOGIN");
-                              self->HideLoading();
-                            }));
+  SendRequest(hooks().request, ServerRequest::LOGIN_KELIME_OYUNU(), LoginData(),
+              Bind(this,
+                   [](PanelLogin* self, const Json&) {
+                     log::Line("[[[ D 1 ]]] =-= DEVICE LOGIN");
+                     self->StartMenuLoad();
+                     self->HideLoading();
+                   }),
+              Bind(this, [](PanelLogin* self, const std::string&) {
+                log::Line("[[[ D 2 ]]] =-= DEVICE LOGIN");
+                self->HideLoading();
+              }));
 }
 
 void PanelLogin::ButtonClickFacebookLogin() {
@@ -181,25 +176,24 @@ void PanelLogin::FacebookLogin() {
   Json data = LoginData();
   data["facebook"] = Prefs().GetString(kFacebookUserId, "");
   data["access_token"] = GlobalData::facebookAccessToken;
-  SocketController::Request(ServerRequest::LOGIN_KELIME_OYUNU(), data,
-                            Bind(this,
-                                 [](PanelLogin* self, const Json& reply) {
-                                   self->CancelInvoke(kRetryTimer);
-                                   // The request layer fills the record too; filling here makes sure the
-                                   // token of this sign-in is the one the record keeps.
-                                   if (const Json* player = json::FindPath(reply, {"data", "player"});
-                                       player && player->is_object()) {
-                                     if (GlobalData* g = GlobalData::Instance())
-                                       g->player->Instantiate(*player);
-                                   }
-                                   log::Line("[[[ F 1 ]]] =-= FACEBOOK LOGIN");
-                                   self->StartMenuLoad();
-                                   self->HideLoading();
-                                 }),
-                            Bind(this, [](PanelLogin* self, const std::string&) {
-                              self->HideLoading();
-                              log::Line("[[[ F 2 ]]] =-= FACEBOOK LOGIN");
-                            }));
+  SendRequest(hooks().request, ServerRequest::LOGIN_KELIME_OYUNU(), data,
+              Bind(this,
+                   [](PanelLogin* self, const Json& reply) {
+                     self->CancelInvoke(kRetryTimer);
+                     // The request layer fills the record too; filling here makes sure the
+                     // token of this sign-in is the one the record keeps.
+                     if (const Json* player = json::FindPath(reply, {"data", "player"});
+                         player && player->is_object()) {
+                       if (GlobalData* g = GlobalData::Instance()) g->player->Instantiate(*player);
+                     }
+                     log::Line("[[[ F 1 ]]] =-= FACEBOOK LOGIN");
+                     self->StartMenuLoad();
+                     self->HideLoading();
+                   }),
+              Bind(this, [](PanelLogin* self, const std::string&) {
+                self->HideLoading();
+                log::Line("[[[ F 2 ]]] =-= FACEBOOK LOGIN");
+              }));
 }
 
 void PanelLogin::StartMenuLoad() {
@@ -214,7 +208,7 @@ void PanelLogin::StartMenuLoad() {
 void PanelLogin::GetGameParameters() {
   log::Line("----- GET GAME PARAMETERS");
   log::Line(GlobalData::deviceIdentifier);
-  SocketController::Request(ServerRequest::GET_GAME_PARAMETERS(), Json::object(), [](const Json& reply) {
+  SendRequest(hooks().request, ServerRequest::GET_GAME_PARAMETERS(), Json::object(), [](const Json& reply) {
     if (log::Enabled()) log::Line("GetGameParameters response: " + json::Dump(reply));
     Constants::Initialize(reply);
     const Json* packs = json::FindPath(reply, {"data", "goldbygem"});

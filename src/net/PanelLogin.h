@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/services/JsonUtil.h"
 
@@ -24,9 +25,12 @@ class PanelLogin : public Behaviour {
 
   static PanelLogin* Instance();
 
-  // What the screen asks of the scene around it: the button click sound and the loading popup
-  // while a sign-in runs. The scene assembly wires them (app/scenes); empty hooks do nothing.
+  // What the screen asks of the scene around it: the requests, the cover's fade as it opens, the
+  // button click sound and the loading popup while a sign-in runs. The scene assembly wires
+  // them (app/scenes); empty hooks do nothing, but an unset `request` is the request layer.
   struct Hooks {
+    Requester request;
+    std::function<void()> showScreen;
     std::function<void()> playButtonClick;
     std::function<void(const std::string& message)> showLoading;
     std::function<void()> hideLoading;

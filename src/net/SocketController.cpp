@@ -395,9 +395,21 @@ void SocketController::ChatMessageReceived(const std::string& event, const Json&
     log::Line("[SocketIO] ChatMessageReceived: no usable message, ignored");
     return;
   }
+  GlobalData* g = GlobalData::Instance();
+  // Nothing to show for a message of nobody, of the player himself (there is no conversation
+  // with oneself), or one already held (a message is counted and shown once).
+  const bool own = g && g->player && g->player->pid && *g->player->pid == message->senderId;
+  auto known = g ? g->friendList.Get(message->senderId) : nullptr;
+  if (message->mid.empty() || message->senderId.empty() || own ||
+      (known && known->messages.HasKey(message->mid))) {
+    log::Line(
+        "[SocketIO] ChatMessageReceived: a message without a sender, from the player or already held, "
+        "ignored");
+    return;
+  }
   GlobalData::countUnreadMessages += 1;
-  if (GlobalData* g = GlobalData::Instance()) {
-    if (auto known = g->friendList.Get(message->senderId))
+  if (g) {
+    if (known)
       known->addSingleMessage(message);
     else
       g->friendList.AddItem(std::make_shared<DataChallenge>(message));
@@ -415,15 +427,19 @@ void InvitationReceived(const std::string& name, const std::string& event, const
   log::Line("[SocketIO] " + name + ": " + event + " " + ForLog(data));
   const Json& body = DataOf(data);
   const Json& request = body.contains("request") ? body["request"] : Json::object();
-  if (GlobalData* g = GlobalData::Instance()) {
-    if (duel)
-      g->addSingleDuelRequest(request);
-    else
-      g->addSingleFriendRequest(request);
+  GlobalData* g = GlobalData::Instance();
+  std::string inviter, inviterPid;
+  if (request.is_object() && request.contains("inviter")) {
+    inviter = TextOf(request["inviter"], "pn");
+    inviterPid = TextOf(request["inviter"], "pid");
   }
+  const bool known = g && (duel ? g->activeDuelRequests : g->activeFriendRequests).HasKey(inviterPid);
+  const bool stored = g && (duel ? g->addSingleDuelRequest(request) : g->addSingleFriendRequest(request));
+  if (!stored) return;  // nobody to answer: no banner, nothing to redraw
+  // A request from someone new is one more waiting: the badges count it at once (a second one
+  // from the same player replaces the first).
+  if (!known) (duel ? GlobalData::countDuelInviteRequests : GlobalData::countFriendshipInviteRequests) += 1;
   EventManager::TriggerEvent(event);
-  std::string inviter;
-  if (request.is_object() && request.contains("inviter")) inviter = TextOf(request["inviter"], "pn");
   const std::string& title = duel ? Localization::NOTIFICATION_TITLE_DUEL_REQUEST()
                                   : Localization::NOTIFICATION_TITLE_FRIENDSHIP_REQUEST();
   const std::string& text = duel ? Localization::NOTIFICATION_DESC_DUEL_REQUEST()

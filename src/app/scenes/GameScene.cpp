@@ -3,6 +3,8 @@
 #include "app/automation/Automation.h"
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/LoginScene.h"
+#include "core/ClientAction.h"
+#include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "data/DataPlayer.h"
@@ -24,7 +26,10 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Text.h"
 #include "screens/BackButtonHandler.h"
+#include "screens/OpponentProfileLink.h"
+#include "screens/PanelHandlerTop.h"
 #include "screens/PanelHandlerTopCompactLayout.h"
+#include "screens/PanelHandlerUserBasedPopup.h"
 #include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLoading.h"
@@ -188,6 +193,13 @@ void WireTurnScreens() {
     if (PanelHandlerFillEnergyPopup* refill = PanelHandlerFillEnergyPopup::Instance()) refill->ShowPanel();
   };
 
+  // The opponent of the game just played, from the score screen: a friendship or a duel request.
+  PanelHandlerScoreScreen::hooks().openUserPopup = [](const std::string& pn, const std::string& bio,
+                                                      const std::string& pid, const std::string& fbid) {
+    if (PanelHandlerUserBasedPopup* popup = PanelHandlerUserBasedPopup::Instance())
+      popup->ShowPanel(pn, bio, pid, fbid, PanelHandlerUserBasedPopup::DuelRequestType::BoardPlayer);
+  };
+
   PanelHandlerScoreScreen::hooks().startNextBoard = [] {
     if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance())
       screen->CheckBoardIdAndStartTheGameBeforeNewRaund();
@@ -206,15 +218,41 @@ void WireTurnScreens() {
   };
 }
 
+// The request popup's collaborators in a game.
+void WireUserPopup(PanelHandlerUserBasedPopup& popup) {
+  popup.hooks.openOpponentProfile = profile::ShowOpponentProfile;
+  popup.hooks.request = RequestLayer();
+  popup.hooks.popups = ScenePopups();
+  popup.hooks.setTopValues = [] {
+    if (PanelHandlerTop* top = PanelHandlerTop::Instance()) {
+      top->SetValues();
+    } else {
+      EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
+    }
+  };
+  // The board the opponent was met on: the one just played (the record may already hold the next).
+  popup.hooks.currentBoardId = [] {
+    if (!GlobalData::lastPlayedBoardId.empty()) return GlobalData::lastPlayedBoardId;
+    GlobalData* g = GlobalData::Instance();
+    return g && g->board ? g->board->id : std::string();
+  };
+}
+
 }  // namespace
 
 void BuildGameScene(Element& root) {
   // The board lies under the top bar, which is laid last over everything but the messages.
   PanelHandlerBoard* board = BuildBoardScreen(root);
   if (board && board->element()) board->element()->rt.setOffsetMax({0, -layout::kCompactTopBarHeight});
-  root.AddChild("BestPlayAdvisor")->add<BestPlayAdvisor>()->hooks.turnBestChanged = [] {
+  BestPlayAdvisor* advisor = root.AddChild("BestPlayAdvisor")->add<BestPlayAdvisor>();
+  advisor->hooks.turnBestChanged = [] {
     PanelHandlerScoreScreen* score = PanelHandlerScoreScreen::Instance();
     if (score && score->isShown()) score->ShowBestPlay(TurnBestPlayLine());
+  };
+  // The searches read the frozen copy of the word list the client loads from its start.
+  advisor->hooks.wordTree = []() -> std::shared_ptr<const TreeRoot> {
+    Dictionary* d = Dictionary::Existing();
+    return d ? d->frozenTree() : nullptr;
   };
   BoardKeyboard* keys = root.AddChild("BoardKeyboard")->add<BoardKeyboard>();
   keys->board = board;
@@ -222,6 +260,7 @@ void BuildGameScene(Element& root) {
   // Overlays above the board, in the order they may lie over one another.
   BuildRaundIntro(root);
   BuildScoreScreen(root);
+  WireUserPopup(*BuildUserBasedPopup(root));
   BuildDefinitionPopup(root);
   BuildChangeLetterPopup(root);
   AddGameEconomy(root);

@@ -7,20 +7,24 @@
 #include "app/scenes/ProfileWiring.h"
 #include "core/ForegroundEffectHandler.h"
 #include "core/LVColor.h"
+#include "data/DataChallenge.h"
 #include "economy/AdsController.h"
 #include "net/PanelLogin.h"
 #include "net/PanelLoginLayout.h"
+#include "net/Requester.h"
 #include "net/SocketController.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "screens/BackButtonHandler.h"
+#include "screens/PanelHandlerGameNotification.h"
 #include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
 #include "screens/PopupLoading.h"
 #include "screens/Popups.h"
 #include "settings/AudioController.h"
+#include "social/PanelHandlerChat.h"
 #include "words/Dictionary.h"
 
 namespace lv::app {
@@ -93,7 +97,7 @@ void RegisterLoginScene() {
 
 // The request layer shows its messages in the popups of the scene on display; without them
 // (between scenes) it keeps its own fallback. The word list and the sign-in screen show their
-// waits in the same loading popup.
+// waits in the same loading popup; the sign-in screen opens from under the scene's cover.
 void WireSceneHooks() {
   SocketController::Hooks& h = SocketController::hooks();
   auto fallbackConfirm = h.showConfirm;
@@ -125,12 +129,48 @@ void WireSceneHooks() {
   PanelLogin::Hooks& login = PanelLogin::hooks();
   login.showLoading = showLoading;
   login.hideLoading = hideLoading;
+  login.request = RequestLayer();
+  login.showScreen = [] {
+    if (ForegroundEffectHandler* cover = ForegroundEffectHandler::Instance()) {
+      cover->ActivatePanel();
+      cover->FadeOutPanels();
+    }
+  };
   login.playButtonClick = [] {
     if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
   };
 }
 
 namespace {
+
+// The pushes slide in the banner that lives across scenes; a chat message shows its sender.
+void WireBanner() {
+  SocketController::hooks().showNotification = [](SocketController::BannerType type, const std::string& fbid,
+                                                  const std::string& pid, const std::string& title,
+                                                  const std::string& text) {
+    PanelHandlerGameNotification* banner = PanelHandlerGameNotification::Instance();
+    if (banner == nullptr) return;
+    using Kind = PanelHandlerGameNotification::Type;
+    switch (type) {
+      case SocketController::BannerType::Message:
+        // The conversation on screen shows the message itself.
+        if (PanelHandlerChat* chat = PanelHandlerChat::Instance();
+            chat && chat->isShown() && chat->activeOpponent && chat->activeOpponent->opponent.pid == pid)
+          return;
+        return banner->ShowNotification(fbid, pid, title, text);
+      case SocketController::BannerType::DuelInvite:
+        return banner->ShowNotification(Kind::DuelInvite, title, text);
+      case SocketController::BannerType::FriendshipInvite:
+        return banner->ShowNotification(Kind::FriendshipInvite, title, text);
+      case SocketController::BannerType::ServerReward:
+        return banner->ShowNotification(Kind::ServerReward, title, text);
+      case SocketController::BannerType::Warning:
+        return banner->ShowNotification(Kind::Warning, title, text);
+      case SocketController::BannerType::Other:
+        return banner->ShowNotification(Kind::Other, title, text);
+    }
+  };
+}
 
 // The word list's progress for QA scripts and end-to-end tests (which wait for it before a
 // turn); read only, so asking makes no dictionary.
@@ -148,6 +188,7 @@ automation::Json WordsState() {
 void RegisterClientScenes() {
   automation::RegisterState("words", WordsState);
   WireSceneHooks();
+  WireBanner();
   WireEconomy();
   WireProfiles();
   RegisterLoginScene();
@@ -155,13 +196,14 @@ void RegisterClientScenes() {
   RegisterGameScene();
 }
 
-void PopulateStartScene(Element&) {
+void PopulateStartScene(Element& root) {
   // Long-lived: created under the persistent root, they survive every scene load. The word
   // list starts loading now, while the player signs in and looks at the lobby.
   SocketController::Instance();
   BackButtonHandler::Instance();
   Dictionary::Instance();
   AdsController::Instance();
+  BuildGameNotification(root);  // moves itself there
 }
 
 }  // namespace lv::app

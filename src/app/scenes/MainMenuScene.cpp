@@ -2,22 +2,30 @@
 
 #include <vector>
 
+#include "app/automation/Automation.h"
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/LoginScene.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
+#include "core/GlobalData.h"
+#include "data/DataChallenge.h"
+#include "data/DataRequest.h"
 #include "match/PanelHandlerLetters.h"
 #include "net/Requester.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/services/Browser.h"
+#include "screens/OpponentProfileLink.h"
 #include "screens/PanelHandlerBottom.h"
 #include "screens/PanelHandlerBottomLayout.h"
+#include "screens/PanelHandlerInvites.h"
 #include "screens/PanelHandlerTop.h"
 #include "screens/PanelHandlerTopLayout.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PanelManager.h"
+#include "social/PanelHandlerChat.h"
+#include "social/PanelHandlerFriends.h"
 #include "words/Dictionary.h"
 
 namespace lv::app {
@@ -58,6 +66,91 @@ void AddLetters(MainMenuLayout& l) {
   Register(*l.manager, PanelManager::Panel::Letters, letters);
 }
 
+void UpdateBadges() {
+  if (PanelHandlerBottom* bottom = PanelHandlerBottom::Instance()) bottom->UpdateBadgeNumbers();
+}
+
+void SetTopValues() {
+  if (PanelHandlerTop* top = PanelHandlerTop::Instance()) {
+    top->SetValues();
+  } else {
+    EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
+  }
+}
+
+// From the active screen to another one of the manager's.
+std::function<void()> SwitchTo(PanelManager& manager, PanelManager::Panel panel) {
+  return [m = Weak<PanelManager>(&manager), panel] {
+    PanelManager* manager = m.get();
+    if (!manager || !manager->HasScreen(panel)) return;
+    manager->HideActivePanel();
+    manager->ShowScreen(panel);
+  };
+}
+
+// The requests screen is the Invites screen; its rows open the inviter's profile.
+void AddInvitations(MainMenuLayout& l) {
+  PanelHandlerInvites* invites = BuildPanelHandlerInvites(*l.screens);
+  Register(*l.manager, PanelManager::Panel::Invites, invites);
+  invites->hooks.request = RequestLayer();
+  invites->hooks.updateBadges = UpdateBadges;
+  invites->hooks.openOpponentProfile = profile::ShowOpponentProfile;
+}
+
+// The friends list (Friends) leads to the chat (Chat), whose back button leads back.
+void AddFriendsAndChat(MainMenuLayout& l) {
+  PanelHandlerFriends* friends = BuildPanelHandlerFriends(*l.screens);
+  Register(*l.manager, PanelManager::Panel::Friends, friends);
+  friends->hooks.request = RequestLayer();
+  friends->hooks.showChat = SwitchTo(*l.manager, PanelManager::Panel::Chat);
+  friends->hooks.openOpponentProfile = profile::ShowOpponentProfile;
+
+  PanelHandlerChat* chat = BuildPanelHandlerChat(*l.screens);
+  Register(*l.manager, PanelManager::Panel::Chat, chat);
+  chat->hooks.request = RequestLayer();
+  chat->hooks.back = SwitchTo(*l.manager, PanelManager::Panel::Friends);
+  chat->hooks.setTopValues = SetTopValues;
+  chat->hooks.updateBadges = UpdateBadges;
+  chat->hooks.openOpponentProfile = profile::ShowOpponentProfile;
+}
+
+// What end-to-end tests and QA scripts read of the social side through the automation door.
+automation::Json SocialState() {
+  automation::Json out = automation::Json::object();
+  out["countDuelInviteRequests"] = GlobalData::countDuelInviteRequests;
+  out["countFriendshipInviteRequests"] = GlobalData::countFriendshipInviteRequests;
+  out["countUnreadMessages"] = GlobalData::countUnreadMessages;
+  if (GlobalData* g = GlobalData::Instance()) {
+    out["duelRequests"] = g->activeDuelRequests.Count();
+    out["friendRequests"] = g->activeFriendRequests.Count();
+    automation::Json friends = automation::Json::array();
+    for (const auto& c : g->friendList.Values()) {
+      if (c)
+        friends.push_back(
+            {{"pid", c->opponent.pid}, {"pn", c->opponent.pn}, {"unread", c->unreadMessageCount}});
+    }
+    out["friends"] = std::move(friends);
+    out["unsentMessages"] = g->unsentMessages;
+  }
+  if (PanelHandlerInvites* invites = PanelHandlerInvites::Instance()) {
+    int rows = 0;
+    for (const InviteRowHandler* r : invites->requestRows) rows += r->element()->activeSelf() ? 1 : 0;
+    out["invites"] = {{"tab", invites->isDuelRequest ? "duels" : "friends"}, {"rows", rows}};
+  }
+  if (PanelHandlerFriends* friends = PanelHandlerFriends::Instance()) {
+    int rows = 0;
+    for (const FriendRow& r : friends->rows()) rows += r.root->activeSelf() ? 1 : 0;
+    out["friendRows"] = rows;
+  }
+  if (PanelHandlerChat* chat = PanelHandlerChat::Instance(); chat && chat->activeOpponent) {
+    out["chat"] = {{"pid", chat->activeOpponent->opponent.pid},
+                   {"rows", chat->shownRows().size()},
+                   {"input", chat->inputText()},
+                   {"shown", chat->isShown()}};
+  }
+  return out;
+}
+
 // What the lobby hands to the screen manager, the bars and the cover of its scene.
 void WireLobby() {
   PanelMainMenu::Hooks& h = PanelMainMenu::hooks();
@@ -90,6 +183,8 @@ void WireLobby() {
 void BuildMainMenuScreens(MainMenuLayout& l) {
   AddLobby(l);
   AddLetters(l);
+  AddInvitations(l);
+  AddFriendsAndChat(l);
   AddShop(l);
   AddRewardButton(l);
 }
@@ -124,6 +219,7 @@ MainMenuLayout BuildMainMenuScene(Element& root) {
 
 void RegisterMainMenuScene() {
   WireLobby();
+  automation::RegisterState("social", SocialState);
   SceneManager::Register("MainMenu", [](Element& root) { BuildMainMenuScene(root); });
 }
 

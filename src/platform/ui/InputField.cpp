@@ -59,6 +59,7 @@ void InputField::ActivateInputField() {
   TextInput::Start();
   if (Engine* e = Engine::current(); e && element()) TextInput::SetRect(e->screenRect(*element()));
   refresh();
+  onSelect.Invoke();
 }
 
 void InputField::DeactivateInputField() { endEdit(false); }

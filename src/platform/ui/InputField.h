@@ -28,6 +28,7 @@ class InputField : public Behaviour, public IPointerClickHandler {
   bool readOnly = false;
   Color caretColor{0.1f, 0.15f, 0.25f, 1};
 
+  Signal<> onSelect;  // an edit begins (the field took the focus)
   Signal<const std::string&> onValueChanged;
   Signal<const std::string&> onEndEdit;
 

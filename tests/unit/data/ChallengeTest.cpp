@@ -175,6 +175,27 @@ TEST_F(Challenge, FriendListOrderFollowsTheNewestMessage) {
   EXPECT_EQ(friends.Keys(), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST_F(Challenge, AConversationComesWithItsNewestMessage) {
+  Json listed = ValidChallenge(true);
+  listed["lastmessage"] = {{"mid", "m9"}, {"sender", "other"},    {"time", 1234.5},
+                           {"type", 1},   {"content", "see you"}, {"pn", "name other"}};
+  DataChallenge c(listed);
+  EXPECT_EQ(c.lastMessage.text, "see you");
+  EXPECT_EQ(c.lastMessage.sender, "name other");
+  EXPECT_EQ(c.sortValue(), 1234.5);
+  EXPECT_EQ(c.unreadMessageCount, 3) << "the server's count, the message not counted again";
+  ASSERT_EQ(c.messages.Count(), 1);
+  EXPECT_EQ(c.messages.sortValMin, 1234.5) << "the chat pages back from it";
+
+  for (const Json& odd : {Json("x"), Json{{"mid", "m1"}, {"time", "soon"}}, Json::object()}) {
+    listed["lastmessage"] = odd;
+    DataChallenge kept(listed);
+    EXPECT_EQ(kept.opponent.pid, "other") << odd.dump();
+    EXPECT_EQ(kept.lastMessage.time, 0) << odd.dump();
+    EXPECT_EQ(kept.messages.Count(), 0) << odd.dump();
+  }
+}
+
 class WaitingBoard : public DataTestWorld {};
 
 TEST_F(WaitingBoard, RowText) {

@@ -5,6 +5,7 @@
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "data/DataChallenge.h"
+#include "data/DataPlayer.h"
 #include "data/DataSingleMessage.h"
 #include "unit/net/NetFixture.h"
 
@@ -93,20 +94,62 @@ TEST_F(PushTest, InvitationsAreStoredAnnouncedAndBannered) {
                      {"time", kEpoch},
                      {"inviter", {{"pid", "p5"}, {"pn", "Kemal"}, {"level", 4}, {"fbid", ""}}}};
   GlobalData::countDuelInviteRequests = 3;
+  GlobalData::countFriendshipInviteRequests = 0;
   fake->Deliver("OA_DUL", Json{{"data", {{"request", request}}}});
   fake->Deliver("OA_FRN", Json{{"data", {{"request", request}}}});
   EXPECT_TRUE(global->activeDuelRequests.HasKey("p5"));
   EXPECT_TRUE(global->activeFriendRequests.HasKey("p5"));
-  EXPECT_EQ(GlobalData::countDuelInviteRequests, 3) << "the counts are the server's";
+  EXPECT_EQ(GlobalData::countDuelInviteRequests, 4) << "one more waits: the badge shows it at once";
+  EXPECT_EQ(GlobalData::countFriendshipInviteRequests, 1);
+  fake->Deliver("OA_DUL", Json{{"data", {{"request", request}}}});
+  EXPECT_EQ(GlobalData::countDuelInviteRequests, 4)
+      << "a second request of the same player replaces the first";
+  EXPECT_EQ(global->activeDuelRequests.Count(), 1);
+  banners.resize(2);
+  raised.resize(2);
   EXPECT_EQ(raised, (std::vector<std::string>{"OA_DUL", "OA_FRN"}));
   ASSERT_EQ(banners.size(), 2u);
   EXPECT_EQ(banners[0].type, SocketController::BannerType::DuelInvite);
   EXPECT_EQ(banners[0].title, Localization::NOTIFICATION_TITLE_DUEL_REQUEST());
-  EXPECT_NE(banners[0].text.find("Kemal"), std::string::npos);
-  EXPECT_EQ(banners[0].text.find("%V0%"), std::string::npos);
+  // The name in place of %V0%, the rest of the text as it stands (its dotless ı too).
+  EXPECT_EQ(banners[0].text, "Player named Kemal wants to play w\u0131th you one on one.");
   EXPECT_EQ(banners[1].type, SocketController::BannerType::FriendshipInvite);
   EXPECT_EQ(banners[1].title, Localization::NOTIFICATION_TITLE_FRIENDSHIP_REQUEST());
-  GlobalData::countDuelInviteRequests = 0;
+  GlobalData::countDuelInviteRequests = GlobalData::countFriendshipInviteRequests = 0;
+}
+
+// What cannot be answered or was already shown changes nothing: no count, no banner, no event.
+TEST_F(PushTest, PushesOfNobodyOfOneselfOrSeenBeforeAreDropped) {
+  global->player->pid = "me";
+  fake->Deliver("OA_MSG", Message("m1", "friend", kEpoch));
+  ASSERT_EQ(GlobalData::countUnreadMessages, 1);
+  banners.clear();
+  raised.clear();
+
+  Json noMid = Message("", "friend", kEpoch + 1);
+  Json noSender = Message("m2", "", kEpoch + 1);
+  const Json messages[] = {Message("m1", "friend", kEpoch + 2), Message("m3", "me", kEpoch + 3), noMid,
+                           noSender};
+  for (const Json& m : messages) fake->Deliver("OA_MSG", m);
+  EXPECT_EQ(GlobalData::countUnreadMessages, 1);
+  ASSERT_EQ(global->friendList.Count(), 1);
+  EXPECT_EQ(global->friendList.At(0)->unreadMessageCount, 1);
+  EXPECT_EQ(global->friendList.At(0)->messages.Count(), 1);
+
+  auto request = [](const Json& inviter) {
+    return Json{
+        {"data", {{"request", {{"_id", "r"}, {"guest", "me"}, {"time", kEpoch}, {"inviter", inviter}}}}}};
+  };
+  const Json inviters[] = {Json{{"pid", "me"}, {"pn", "Me"}, {"level", 1}, {"fbid", ""}},
+                           Json{{"pid", ""}, {"pn", "?"}, {"level", 1}, {"fbid", ""}}, Json::object()};
+  for (const Json& inviter : inviters) {
+    fake->Deliver("OA_DUL", request(inviter));
+    fake->Deliver("OA_FRN", request(inviter));
+  }
+  EXPECT_EQ(global->activeDuelRequests.Count(), 0);
+  EXPECT_EQ(global->activeFriendRequests.Count(), 0);
+  EXPECT_TRUE(banners.empty());
+  EXPECT_TRUE(raised.empty());
 }
 
 TEST_F(PushTest, NotificationTypesPickTheirBanner) {

@@ -1,0 +1,102 @@
+// The friends list (the Friends screen): one row per person the player is in contact with, the
+// newest conversation first, with the name, photo, last message and unread count. The chat
+// button opens the conversation, the photo the person's profile. Conversations come from the
+// server in pages of 20, the first when the scene starts and the next ones as the list is
+// scrolled to its end; a chat message from someone new adds a row.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "net/Requester.h"
+#include "platform/engine/Prefab.h"
+#include "platform/services/JsonUtil.h"
+#include "screens/PanelHandler.h"
+
+namespace lv {
+
+class Button;
+class Element;
+class Image;
+class ScrollRect;
+class Text;
+
+// The parts of one row, found by the names the row template gives them.
+struct FriendRow {
+  Element* root = nullptr;
+  Text* name = nullptr;         // the row's first text
+  Text* lastMessage = nullptr;  // "TextLastMessage"
+  Button* chat = nullptr;       // "ButtonChat"
+  Text* chatText = nullptr;
+  Image* photo = nullptr;  // "PP", its first child's first child
+  Button* photoButton = nullptr;
+};
+
+class PanelHandlerFriends : public PanelHandler {
+ public:
+  using Json = nlohmann::ordered_json;
+
+  static PanelHandlerFriends* Instance();
+
+  static constexpr int kPageSize = 20;
+  static constexpr float kRowStep = 60;  // units per row
+
+  // Collaborators, wired by the scene. Unset, each does nothing.
+  struct Hooks {
+    Requester request;               // unset: the request layer
+    std::function<void()> showChat;  // hides the active screen and shows the chat
+    std::function<void(const std::string& pid)> openOpponentProfile;
+  };
+  Hooks hooks;
+
+  // Wired by the layout.
+  Element* panelFriendsScroll = nullptr;  // the scrolling content
+  ScrollRect* scrollRect = nullptr;
+  Prefab rowTemplate;
+  Text* friendsTitle = nullptr;
+  Text* friendsInfo = nullptr;
+
+  void InitAfterLogin();
+  void ShowPanel();
+  void FadeOutPanels();
+
+  // The next page of conversations, older than the oldest held; once at a time, and not
+  // after a page came back short.
+  void RequestNextPage();
+  // The newest page again (on every show): friends made and conversations begun elsewhere.
+  void RequestNewest();
+  void RebuildRows();
+  void OpenChat(const std::string& pid);
+
+  // A page of conversations: a person held already is brought up to date in place (the
+  // conversation's messages stay); `paging`: a page asked for by scrolling or at the start.
+  void OnMessageList(const Json& reply, bool paging = true);
+  void OnFriends(const Json& reply);
+
+  const std::vector<FriendRow>& rows() const { return rows_; }
+  bool pageOnItsWay() const { return pageOnItsWay_; }
+  bool allPagesLoaded() const { return allLoaded_; }
+  static float ContentHeight(int n) { return kRowStep * static_cast<float>(n) + 5; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  FriendRow* RowAt(size_t index);
+
+  std::vector<FriendRow> rows_;
+  bool pageOnItsWay_ = false;
+  bool allLoaded_ = false;
+  bool duplicate_ = false;
+};
+
+// Builds the friends screen under the lobby's screen area (hidden until shown).
+PanelHandlerFriends* BuildPanelHandlerFriends(Element& screens);
+
+}  // namespace lv
