@@ -18,6 +18,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Fonts.h"
+#include "platform/render/SdlBackends.h"
 #include "platform/sdk/Advertising.h"
 #include "platform/sdk/FacebookSdk.h"
 #include "platform/services/Folders.h"
@@ -28,12 +29,6 @@ namespace {
 
 // The exit code of a command line that cannot be used (as the shells' own).
 constexpr int kUsageError = 2;
-
-bool haveDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
 
 }  // namespace
 
@@ -66,8 +61,9 @@ int main(int argc, char** argv) {
 
   lv::app::RegisterPresentationBackends();
   if (backendName.empty()) backendName = headless ? "offscreen" : "sdl";
-  if (!headless && backendName == "sdl" && !haveDisplay()) {
-    std::fprintf(stderr, "lettrovex: no display found, running headless\n");
+  // SDL says whether windows can be shown here (no display, or a system without one).
+  if (std::string driver; !headless && backendName == "sdl" && !lv::WindowsAvailable(&driver)) {
+    std::fprintf(stderr, "lettrovex: no display found (%s), running headless\n", driver.c_str());
     headless = true;
     backendName = "offscreen";
     // The social-network layer reads this: without a window there is no browser to open.

@@ -559,6 +559,20 @@ SDL_Surface* SdlWindowBackend::readFrame() {
   return s;
 }
 
+bool WindowsAvailable(std::string* driver) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (driver) *driver = SDL_GetError();
+    return false;
+  }
+  const char* name = SDL_GetCurrentVideoDriver();
+  const std::string current = name ? name : "";
+  const bool shows =
+      !current.empty() && current != "dummy" && current != "offscreen" && SDL_GetNumVideoDisplays() > 0;
+  if (driver) *driver = current;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return shows;
+}
+
 void RegisterSdlBackends() {
   RegisterBackend("offscreen", [] {
     int w = 540, h = 960;

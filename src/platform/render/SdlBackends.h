@@ -110,6 +110,11 @@ class SdlWindowBackend : public SdlDrawingBackend {
   bool mouseDown_ = false;
 };
 
+// True when SDL's video starts with a driver that shows windows (not "dummy" or "offscreen")
+// and a display: what decides between a window and running headless, on every system SDL
+// supports. `driver` gets the driver's name, or SDL's reason when none starts.
+bool WindowsAvailable(std::string* driver = nullptr);
+
 // Registers "sdl" and "offscreen" with the engine's backend registry.
 void RegisterSdlBackends();
 // WIDTHxHEIGHT from LETTROVEX_WINDOW_SIZE, or false.

@@ -1,6 +1,7 @@
 // The client's command line and start-up checks, through the real binary: --version answers, a
-// command line it cannot use exits with 2, and a resources folder that lacks a file stops the
-// client at once with one line naming it.
+// command line it cannot use exits with 2, a display that cannot be used leaves the client
+// running headless, and a resources folder that lacks a file stops the client at once with one
+// line naming it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "e2e/E2EClient.h"
@@ -22,7 +24,9 @@ struct Outcome {
 };
 
 // Runs the client with `args` (no display, no sound, folders inside `home`) to its end.
-Outcome RunClient(const fs::path& home, const std::vector<std::string>& args, double seconds = 20) {
+// `env`: NAME=VALUE pairs set for it.
+Outcome RunClient(const fs::path& home, const std::vector<std::string>& args,
+                  const std::vector<std::pair<std::string, std::string>>& env = {}, double seconds = 20) {
   std::vector<std::string> all = {LETTROVEX_EXE,
                                   "--config-dir",
                                   (home / "config").string(),
@@ -43,7 +47,9 @@ Outcome RunClient(const fs::path& home, const std::vector<std::string>& args, do
     dup2(e, 2);
     unsetenv("DISPLAY");
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("WAYLAND_DISPLAY");
     setenv("LETTROVEX_AUDIO", "silent", 1);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -89,6 +95,20 @@ TEST(CommandLine, VersionAnswersAndUnusableCommandLinesExitWithTwo) {
     EXPECT_EQ(r.code, 2) << c.why << "\n" << r.err;
     EXPECT_FALSE(r.err.empty()) << c.why;
   }
+  std::error_code ec;
+  if (!::testing::Test::HasFailure()) fs::remove_all(home, ec);
+}
+
+// A display that names no reachable server does not stop the client: SDL's video check finds no
+// driver that shows windows, and the client runs headless.
+TEST(CommandLine, WithoutAUsableDisplayTheClientRunsHeadless) {
+  const fs::path home = MakeTempDir("no-display");
+  std::ofstream(home / "script.txt") << "scene\n";
+  const Outcome r = RunClient(home, {"--script", (home / "script.txt").string()},
+                              {{"DISPLAY", ":97"}, {"SDL_VIDEODRIVER", "x11"}});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("\"scene\""), std::string::npos) << r.out;
   std::error_code ec;
   if (!::testing::Test::HasFailure()) fs::remove_all(home, ec);
 }
