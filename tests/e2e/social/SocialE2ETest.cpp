@@ -256,6 +256,8 @@ TEST(SocialE2E, TwoPlayersMeetAfterAGameBecomeFriendsChatAndStartADuel) {
   ASSERT_TRUE(a.Until([](const Json& s) { return s["social"]["chat"].value("rows", 0) == 1; }));
   ASSERT_TRUE(b.Wait(kMessageBadge, "visible"));
   ASSERT_TRUE(b.Wait(std::string(kFriendRow) + "/ButtonChat/Text", "text=1"));
+  ASSERT_TRUE(b.Wait(std::string(kFriendRow) + "/TextLastMessage", "text=Hello B, good game!"));
+  b.Shot("social_friends_unread.png");
   ASSERT_TRUE(b.Tap(std::string(kFriendRow) + "/ButtonChat"));
   ASSERT_TRUE(b.Wait(kMessageBadge, "hidden"));
   ASSERT_TRUE(b.Until([](const Json& s) { return s["social"]["chat"].value("rows", 0) == 1; }));
