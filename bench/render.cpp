@@ -1,8 +1,9 @@
 // Drawing cost of a full board screen (BoardScene.h) at 540 x 960: every frame drawn (the cost
 // of a frame that animates), and a frame that shows nothing new (the backend only takes its
-// fingerprint and draws nothing). The offscreen backend (software renderer) always runs; the sdl
-// backend runs when a display is available (e.g. under xvfb-run). Set LETTROVEX_BENCH_SHOT to a
-// folder to get a screenshot of each.
+// fingerprint and draws nothing); and of a recycling picture strip of 1,000 entries scrolled in
+// every frame (recycling, captions and pictures included). The offscreen backend (software
+// renderer) always runs; the sdl backend runs when a display is available (e.g. under xvfb-run).
+// Set LETTROVEX_BENCH_SHOT to a folder to get a screenshot of each.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +15,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/SdlBackends.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutKit.h"
+#include "platform/ui/Text.h"
+#include "screens/PanelHandlerOptimizedScroller.h"
 
 namespace lv {
 namespace {
@@ -54,6 +59,67 @@ void RunBoard(benchmark::State& state, std::unique_ptr<Backend> backend, const c
     if (SDL_GetRendererInfo(b->renderer(), &info) == 0) state.SetLabel(info.name);
   }
 }
+
+// The strip's entries: 1,000 captions and pictures from a pool of 16, handed over at once as the
+// picture cache does for pictures it holds.
+struct StripEntries : PanelHandlerOptimizedScrollerDelegate {
+  std::vector<SpritePtr> pool;
+  StripEntries() {
+    for (int i = 0; i < 16; ++i) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 128, 128, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_FillRect(s, nullptr, 0xff000000u | (0x1f3a5fu * static_cast<Uint32>(i + 1)));
+      pool.push_back(std::make_shared<Sprite>("photo" + std::to_string(i), s));
+    }
+  }
+  int32_t totalImageCount(PanelHandlerOptimizedScroller*) override { return 1000; }
+  std::string getImagePathForIndex(PanelHandlerOptimizedScroller*, int32_t i) override {
+    return std::to_string(i % 16);
+  }
+  std::string getTextForIndex(PanelHandlerOptimizedScroller*, int32_t i) override {
+    return "Page " + std::to_string(i + 1);
+  }
+  std::function<void()> getTapCallback(PanelHandlerOptimizedScroller*, int32_t) override { return {}; }
+};
+
+void BM_StripScrollOffscreen(benchmark::State& state) {
+  auto clock = std::make_shared<SteppedClock>();
+  EngineOptions o;
+  o.clock = clock;
+  o.backend = std::make_unique<OffscreenBackend>(540, 960);
+  Engine engine(std::move(o));
+  std::string error;
+  if (!engine.start(&error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  SpriteLibrary::Instance().Clear();
+  art::BuildArt(1.25f);
+  static StripEntries entries;
+  PanelHandlerOptimizedScroller* strip = nullptr;
+  SceneManager::Register("Strip", [&strip](Element& root) {
+    root.AddChild("Background")->stretch().add<Image>()->setSprite("background");
+    strip = BuildOptimizedScroller(root, "Strip", kit::Center({0, 0}, {480, 200}), {150, 190});
+  });
+  SceneManager::LoadScene("Strip");
+  strip->dg = &entries;
+  strip->fetchPicture = [](const std::string& url, PanelHandlerOptimizedScroller::PictureCallback cb) {
+    cb(entries.pool[static_cast<size_t>(std::stoi(url))]);
+  };
+  engine.advanceFrames(2, 1.0 / 60);
+  strip->OpenZoomedPhotoPanel(0);
+  engine.advanceFrames(3, 1.0 / 60);
+  const float end = -150.0f * 995;
+  for (auto _ : state) {
+    // A fling: 37 units a frame (about 2,200 a second), back to the start at the end.
+    float x = strip->panel->rt.anchoredPosition.x - 37;
+    strip->panel->rt.anchoredPosition.x = x < end ? 0 : x;
+    engine.advance(1.0 / 60);
+  }
+  state.counters["items"] = static_cast<double>(strip->panel->childCount());
+  if (const char* dir = std::getenv("LETTROVEX_BENCH_SHOT"))
+    engine.screenshot(std::string(dir) + "/strip_offscreen.png", nullptr);
+}
+BENCHMARK(BM_StripScrollOffscreen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_BoardFrameOffscreen(benchmark::State& state) {
   RunBoard(state, std::make_unique<OffscreenBackend>(540, 960), "board_offscreen");

@@ -10,8 +10,11 @@ const DEFAULT_PORT = 5170;
 const USAGE = `usage: node server.js [--port N (5170; 0 picks a free port)] [--host 127.0.0.1] [--seed N] [--admin-token T]
   [--probe-path /probe] [--probe-marker TEXT] [--ping-interval MS] [--ping-timeout MS]
   [--max-payload BYTES] [--words-dir DIR] [--fb-app-id ID] [--fb-user-id ID] [--fb-user-name NAME]
-  [--bots] [--bot-delay MS] [--bot-invites S] [--welcome-present] [--tls-cert PEM --tls-key PEM] [--verbose] [--workers N]
+  [--bots] [--bot-delay MS] [--bot-invites S] [--welcome-present] [--hot-rotation S] [--pictures MODE]
+  [--tls-cert PEM --tls-key PEM] [--verbose] [--workers N]
   [--recovery-ms MS (120000; 0 turns connection state recovery off)] [--state FILE]
+--pictures MODE serves every picture as a bad one: mixed, broken, truncated, html, error,
+  notfound, huge, slow or redirect (default ok).
 --workers N (benchmarks only) serves the port from N processes, each with its own world.
 The admin token may also come from the environment variable LETTROVEX_ADMIN_TOKEN.`;
 
@@ -48,6 +51,8 @@ function parseArgs(argv) {
       case '--tls-cert': out.tlsCert = value(); break;
       case '--tls-key': out.tlsKey = value(); break;
       case '--bot-delay': out.botDelay = numeric(a, value()); break;
+      case '--hot-rotation': out.hotRotation = numeric(a, value()); break;
+      case '--pictures': out.pictures = value(); break;
       case '--bot-invites': out.botInvites = numeric(a, value()); break;
       case '--workers': out.workers = numeric(a, value()); break;
       case '--recovery-ms': out.recoveryMs = numeric(a, value()); break;

@@ -230,8 +230,19 @@ function createAdmin(ctx) {
     'POST clock': (b) => {
       const advance = Number(b.advance);
       if (!Number.isFinite(advance) || advance < 0) throw new HttpError(400, '"advance" must be seconds >= 0');
-      return { now: clock.advance(advance) };
+      const now = clock.advance(advance);
+      if (ctx.hot) ctx.hot.tick(); // periods that ended meanwhile are announced now
+      return { now };
     },
+    'POST hot': (b) => {
+      const p = game.player(b.pid);
+      if (!p) throw new HttpError(404, 'unknown player');
+      const seconds = Number(b.seconds);
+      if (!Number.isFinite(seconds) || seconds <= 0) throw new HttpError(400, '"seconds" must be a number > 0');
+      ctx.hot.makeHot(p, Math.floor(seconds));
+      return { hot: game.hotJSON(p) };
+    },
+    'POST pictures': (b) => ctx.pictures.configure(b),
     'POST probe': (b) => {
       if (!['ok', 'nomarker', 'empty', 'error'].includes(b.mode)) throw new HttpError(400, 'mode is ok, nomarker, empty or error');
       probe.mode = b.mode;

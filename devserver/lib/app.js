@@ -12,6 +12,8 @@ const { Game, UserError } = require('./game');
 const { ENTRIES } = require('./catalogue');
 const { loadWordLists } = require('./words');
 const { createAdmin } = require('./admin');
+const { createPictures } = require('./pictures');
+const { createHotWorld } = require('./hot');
 const { createAds } = require('./economy');
 const { isLoopbackHost, sendJSON } = require('./http-util');
 const { saveState, loadState } = require('./state');
@@ -31,6 +33,8 @@ const DEFAULTS = {
   social: undefined,
   bots: false,
   botDelay: 1500,
+  pictures: 'ok', // or a kind of bad picture every picture is served as (lib/pictures.js)
+  hotRotation: undefined, // seconds between the bots' hot turns; default 120 with --bots, else off
   botInvites: 30,
   welcomePresent: false,
   // socket.io's connection state recovery: how long a dropped connection's session and the
@@ -96,15 +100,18 @@ async function createDevServer(options = {}) {
   const words = loadWordLists(opts.wordDirs);
   const faults = new Faults();
   const probe = { mode: 'ok' };
+  const pictures = createPictures({ mode: opts.pictures });
   let social = null;
   try {
     // The social-network endpoints are optional so the protocol core stands on its own.
     const { createSocial } = require('./social');
-    social = createSocial({ clock, ...(opts.social || {}) });
+    social = createSocial({ clock, pictures, ...(opts.social || {}) });
   } catch (e) {
     if (e.code !== 'MODULE_NOT_FOUND') throw e;
   }
   const game = new Game({ rng, clock, words, social });
+  const hot = createHotWorld(game, { rotationSeconds: opts.hotRotation ?? (opts.bots ? 120 : 0) });
+  game.hot = hot;
   game.ads = createAds({ clock });
   game.welcomePresent = opts.welcomePresent;
   const bots = opts.bots ? require('./bots').startBots(game, { delay: opts.botDelay }) : null;
@@ -141,6 +148,13 @@ async function createDevServer(options = {}) {
   };
   game.broadcast = (exceptPid, event, payload) => {
     for (const [pid, set] of playerSockets) if (pid !== exceptPid) for (const s of set) s.emit(event, payload);
+  };
+  // Every connected player of a language; the payload is built for each recipient.
+  game.pushToLanguage = (lang, event, payloadFor) => {
+    for (const [pid, set] of playerSockets) {
+      const p = game.player(pid);
+      if (p && p.lang === lang) for (const s of set) s.emit(event, payloadFor(p));
+    }
   };
   const meetingBots = opts.bots
     ? require('./meeting-bots').startMeetingBots(game, { delay: opts.botDelay, inviteSeconds: opts.botInvites, online: () => [...playerSockets.keys()] })
@@ -271,7 +285,7 @@ async function createDevServer(options = {}) {
   }
 
   const admin = createAdmin({
-    token: opts.adminToken, game, faults, clock, probe, social, ads: game.ads,
+    token: opts.adminToken, game, faults, clock, probe, social, pictures, hot, ads: game.ads,
     sockets: () => io.sockets.sockets,
     sessions, playerSockets, unbind, resumePings,
   });
@@ -291,6 +305,7 @@ async function createDevServer(options = {}) {
     const url = new URL(req.url, 'http://127.0.0.1');
     if (url.pathname.startsWith('/admin/')) return admin.handle(req, res, url);
     if (req.method === 'GET' && url.pathname === opts.probePath) return probePage(res);
+    if (pictures.handle(req, res, url)) return undefined;
     if (social && social.handle(req, res, url)) return undefined;
     if (game.ads.handle(req, res, url)) return undefined;
     sendJSON(res, 404, { error: 'not found' });
@@ -339,6 +354,7 @@ async function createDevServer(options = {}) {
     const host = opts.host.includes(':') ? `[${opts.host}]` : opts.host;
     require('./profiles').seedBotProfiles(game, `${tls ? 'https' : 'http'}://${host}:${port}`);
   }
+  hot.start();
 
   return {
     port: httpServer.address().port,
@@ -346,6 +362,8 @@ async function createDevServer(options = {}) {
     game, faults, clock, io, httpServer, sessions, social, words,
     close: () => new Promise((resolve) => {
       if (bots) bots.stop();
+      hot.stop();
+      pictures.stop();
       if (meetingBots) meetingBots.stop();
       if (opts.stateFile) saveState(opts.stateFile, { game, clock, replyCache });
       io.close(() => resolve());

@@ -46,14 +46,7 @@ const CATALOGUE = [
   ['G_HPBL', true, (g, p) => g.hotLists(p)],
   ['G_WBD', true, (g, p, d) => ({ list: g.waitingBoards(p, count(d, 'count')) })],
   ['G_PRS', true, economy.getPresents],
-  ['J_HPL', true, (g, p) => {
-    if (p.gem < rules.PRICES.BE_HOT) throw new UserError('Insufficient gems.');
-    p.gem -= rules.PRICES.BE_HOT;
-    const now = Math.floor(g.now());
-    p.hot = { start: p.hot.end > now ? p.hot.start : now, end: Math.max(now, p.hot.end) + rules.HOT_SECONDS };
-    if (g.broadcast) g.broadcast(p.pid, 'OA_HPA', { data: { hot: g.hotJSON(p) } });
-    return g.hotLists(p);
-  }],
+  ['J_HPL', true, (g, p) => g.hot.join(p)],
   ['G_ACB', true, (g, p) => {
     const board = g.activeBoard(p);
     const opponent = g.opponentOf(p, board);

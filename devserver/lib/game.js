@@ -242,6 +242,12 @@ class Game {
     for (const lang of rules.LANGUAGES) {
       const bots = BOT_NAMES[lang].map((pn, i) => {
         const bot = this.createPlayer({ pn, lang, bot: true, fbid: i === 0 ? String(100000000000 + this.rng.int(0, 899999999)) : undefined });
+        // Two more bots with a photo (taken from the id, so the random sequence stays as it was);
+        // the last one keeps the avatar.
+        if (i === 1 || i === 2) {
+          bot.fbid = String(100000000000 + (parseInt(bot.pid.slice(-8), 16) % 899999999));
+          this.byFb.set(bot.fbid, bot.pid);
+        }
         bot.level = this.rng.int(2, 20);
         bot.bio = i === 1 ? undefined : `${pn} plays every day.`;
         if (i < 2) bot.hot = { start: Math.floor(this.now()), end: Math.floor(this.now()) + rules.HOT_SECONDS * (i + 1) };

@@ -241,10 +241,40 @@ function encodeJPEG(width, height, rgb, quality = 75) {
 
 // ---- pictures ---------------------------------------------------------------------
 
-// A deterministic picture for a key: a two-colour diagonal gradient with a light disc,
-// so that different players and photos look different.
+const SKIN = [[255, 219, 172], [241, 194, 125], [224, 172, 105], [198, 134, 66], [141, 85, 36], [96, 60, 32]];
+const HAIR = [[35, 25, 20], [80, 50, 30], [150, 100, 50], [220, 190, 120], [120, 120, 125], [60, 30, 20]];
+
+// A profile picture: head and shoulders in front of a gradient, colours from the key.
+function portrait(width, height, h) {
+  const rgb = Buffer.alloc(width * height * 3);
+  const a = [h[0], h[1], h[2]];
+  const b = [h[3], h[4], h[5]];
+  const skin = SKIN[h[6] % SKIN.length];
+  const hair = HAIR[h[7] % HAIR.length];
+  const shirt = [h[8] % 200 + 30, h[9] % 200 + 30, h[10] % 200 + 30];
+  const s = Math.min(width, height);
+  const cx = width / 2, headY = height * 0.42, r = s * 0.2;
+  const inEllipse = (x, y, ex, ey, rx, ry) => ((x - ex) / rx) ** 2 + ((y - ey) / ry) ** 2 <= 1;
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const t = (x + y) / Math.max(1, width + height - 2);
+      let c = [0, 1, 2].map((k) => a[k] * (1 - t) + b[k] * t);
+      if (inEllipse(x, y, cx, height * 1.02, width * 0.36, height * 0.34)) c = shirt;
+      if (inEllipse(x, y, cx, headY - r * 0.12, r * 1.12, r * 1.12) && y < headY) c = hair;
+      if (inEllipse(x, y, cx, headY, r * 0.92, r)) c = skin;
+      const o = (y * width + x) * 3;
+      for (let k = 0; k < 3; k++) rgb[o + k] = c[k];
+    }
+  }
+  return rgb;
+}
+
+// A deterministic picture for a key: a portrait for a profile picture ("profile:..."), else a
+// two-colour diagonal gradient with a light disc, so that different players and photos look
+// different.
 function picture(width, height, key) {
   const h = crypto.createHash('sha256').update(String(key)).digest();
+  if (String(key).startsWith('profile:')) return portrait(width, height, h);
   const a = [h[0], h[1], h[2]];
   const b = [h[3], h[4], h[5]];
   const rgb = Buffer.alloc(width * height * 3);

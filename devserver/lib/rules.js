@@ -58,7 +58,8 @@ const HOT_SECONDS = 24 * 3600;
 const VIDEO_REWARD_GEM = 5;
 const VIDEO_COOLDOWN = 600;
 
-const START = { gold: 500, gem: 50, energy: ENERGY.max, level: 1 };
+// Enough gems for a new player to join the hot players once (100) and still send a request.
+const START = { gold: 500, gem: 150, energy: ENERGY.max, level: 1 };
 
 // Experience that completes a level.
 function expLimit(level) {

@@ -33,7 +33,7 @@ function loopbackRedirect(value) {
   return isLoopbackHost(host) ? url : null;
 }
 
-function createSocial({ clock, appId, userId, userName } = {}) {
+function createSocial({ clock, pictures, appId, userId, userName } = {}) {
   const config = {
     appId: appId || '',
     deny: false,
@@ -177,6 +177,7 @@ function createSocial({ clock, appId, userId, userName } = {}) {
   }
 
   function sendImage(res, width, height, format, key) {
+    if (pictures && pictures.intercept(res)) return; // the server serves only bad pictures
     const body = image(width, height, format, key);
     res.writeHead(200, {
       'Content-Type': format === 'png' ? 'image/png' : 'image/jpeg',

@@ -113,7 +113,8 @@ test('energy: the refill with gems, and regeneration counted like the client', a
   await t.test('each unit one charge time after the last, as the client counts', async () => {
     const now = Math.floor(s.server.clock.now());
     const cases = [
-      ['one second short of a unit', 8, now - charge + 1, { energy: 8, since: now - charge + 1 }],
+      // Two seconds short: the request may reach the server in the next second.
+      ['short of a unit', 8, now - charge + 2, { energy: 8, since: now - charge + 2 }],
       ['exactly one charge time', 8, now - charge, { energy: 9, since: now }],
       ['two and a bit: the next unit counts from the last one credited', 7, now - 2 * charge - 5, { energy: 9, since: now - 5 }],
       ['the maximum stops the count', max - 1, now - 5 * charge, { energy: max }],

@@ -20,7 +20,7 @@ namespace lv {
 
 class FBHandler : public Singleton<FBHandler> {
  public:
-  using Json = nlohmann::ordered_json;
+  using Json = lv::Json;
   using Entry = std::map<std::string, std::string>;  // "id", "path", "icon" / "id", "name", "path"
   using EntriesCallback = std::function<void(const std::vector<Entry>& entries)>;
 

@@ -22,6 +22,8 @@
 #include "platform/services/Settings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/PanelHandlerHotPlayers.h"
+#include "screens/PanelHandlerWaitingBoards.h"
 #include "settings/AudioController.h"
 
 namespace lv {
@@ -141,6 +143,28 @@ void PanelMainMenu::FadeAlphaFromTo(CanvasGroup* panel, float from, float to, fl
 
 void PanelMainMenu::Send(const std::string& code, Json data, Callback cb) {
   SendRequest(hooks().request, code, std::move(data), std::move(cb));
+}
+
+void PanelMainMenu::GetWaitingBoards() {
+  if (waitingBoards) waitingBoards->GetWaitingBoards();
+}
+
+void PanelMainMenu::GetHotPlayers() {
+  if (hotPlayers) hotPlayers->GetHotPlayers();
+}
+
+void PanelMainMenu::PrepareListElements() {
+  // The lists are parts of the lobby and send through its Requester.
+  if (waitingBoards) {
+    waitingBoards->request = hooks().request;
+    waitingBoards->preparedElementCount = preparedElementCount;
+    waitingBoards->instantiateWaitingBoardRows();
+  }
+  if (hotPlayers) {
+    hotPlayers->request = hooks().request;
+    hotPlayers->preparedHotPlayerElementCount = preparedHotPlayerElementCount;
+    hotPlayers->instantiateHotPlayerBases();
+  }
 }
 
 void PanelMainMenu::InitAfterLogin() {

@@ -22,6 +22,8 @@ class Button;
 class CanvasGroup;
 class Element;
 class Image;
+class PanelHandlerHotPlayers;
+class PanelHandlerWaitingBoards;
 class Text;
 
 class PanelMainMenu : public Behaviour {
@@ -77,6 +79,8 @@ class PanelMainMenu : public Behaviour {
   Image* imageSound = nullptr;
   Text* textHotPlayersTitle = nullptr;
   Text* textJoinHotPlayers = nullptr;
+  PanelHandlerWaitingBoards* waitingBoards = nullptr;
+  PanelHandlerHotPlayers* hotPlayers = nullptr;
 
   void ShowPanel();
   void HidePanel();
@@ -86,6 +90,8 @@ class PanelMainMenu : public Behaviour {
                        std::function<void()> function = {});
 
   void InitAfterLogin();
+  void GetWaitingBoards();
+  void GetHotPlayers();
   void GetPlayerData();
   void LoadPlayerSocialContent();
   void RequestInviteCounts();
@@ -125,10 +131,8 @@ class PanelMainMenu : public Behaviour {
  private:
   void Send(const std::string& code, Json data, Callback cb);
   void ShowSoundState();
-  // The waiting-board list and the hot-player row are not built yet: these do nothing.
-  void GetWaitingBoards() {}
-  void GetHotPlayers() {}
-  void PrepareListElements() {}
+  // Makes the rows of both lists in advance, all hidden.
+  void PrepareListElements();
   CoroutineTask FadeTask(CanvasGroup* panel, float to, float time, float delay, std::function<void()> fn);
   CoroutineTask FacebookPageTask();
 };

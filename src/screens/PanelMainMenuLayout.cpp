@@ -6,6 +6,8 @@
 #include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
 #include "screens/PanelHandler.h"
+#include "screens/PanelHandlerHotPlayers.h"
+#include "screens/PanelHandlerWaitingBoards.h"
 #include "screens/PanelMainMenu.h"
 
 namespace lv {
@@ -47,12 +49,11 @@ PanelMainMenu* BuildPanelMainMenu(Element& screens) {
   // Hot-player row (filled by the hot-player list).
   Element* hot = Place(*base, "PanelHotPlayers", Anchored(kTop, {0, -170}, {460, 120}));
   m->panelHotPlayers = hot;
-  Element* hotTitle = Place(*hot, "Title", Anchored(kTop, {0, 0}, {300, 26}));
-  m->textHotPlayersTitle = Label(*hotTitle, "Text", Fill(), {.size = 18});
-  Button* join = MakeButton(*hot, "ButtonJoinHotPlayers", Center({170, -10}, {110, 44}),
-                            {.sprite = "button_gold", .sliced = false, .pressTint = false});
-  m->buttonJoinHotPlayers = join->element();
-  m->textJoinHotPlayers = Label(*join->element(), "Text", Fill(), {.size = 16});
+  HotPlayerRowParts hotRow = BuildHotPlayerRow(*hot);
+  m->hotPlayers = hotRow.controller;
+  m->textHotPlayersTitle = hotRow.title;
+  m->buttonJoinHotPlayers = hotRow.joinButton;
+  m->textJoinHotPlayers = hotRow.joinText;
 
   // Middle area: PLAY and the waiting boards.
   Element* middle = Place(*base, "PanelMiddle", Fill({0, 110}, {0, -300}));
@@ -61,11 +62,10 @@ PanelMainMenu* BuildPanelMainMenu(Element& screens) {
       MakeButton(*middle, "ButtonPlay", Center({0, 30}, {280, 96}),
                  {.sprite = "button_primary", .sliced = false}, Bind(m, &PanelMainMenu::StartGame));
   m->textPlay = Label(*play->element(), "Text", Fill(), {.size = 40, .style = FontStyle::Bold});
-  m->buttonWaitingBoards = MakeButton(*middle, "ButtonWaitingBoards", Center({0, -60}, {280, 50}),
-                                      {.sprite = "button_secondary", .sliced = false, .pressTint = false})
-                               ->element();
-  m->panelWaitingBoards = Place(*base, "PanelWaitingBoards", Fill({10, 110}, {-10, -300}));
-  Picture(*m->panelWaitingBoards, "panel", {.hits = true});
+  WaitingBoardsParts waiting = BuildWaitingBoards(*middle, *base);
+  m->waitingBoards = waiting.controller;
+  m->buttonWaitingBoards = waiting.button;
+  m->panelWaitingBoards = waiting.panel;
 
   // Small buttons.
   Element* row = Place(*base, "PanelButtons", Anchored(kBottom, {0, 10}, {460, 90}));

@@ -4,6 +4,7 @@
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainMenuScene.h"
+#include "app/scenes/PictureWiring.h"
 #include "app/scenes/ProfileWiring.h"
 #include "core/ForegroundEffectHandler.h"
 #include "core/LVColor.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Image.h"
+#include "profiles/WebImageController.h"
 #include "screens/BackButtonHandler.h"
 #include "screens/PanelHandlerGameNotification.h"
 #include "screens/PanelHandlerYesNoPopup.h"
@@ -188,6 +190,7 @@ automation::Json WordsState() {
 void RegisterClientScenes() {
   automation::RegisterState("words", WordsState);
   WireSceneHooks();
+  WirePictures();
   WireBanner();
   WireEconomy();
   WireProfiles();
@@ -203,6 +206,7 @@ void PopulateStartScene(Element& root) {
   BackButtonHandler::Instance();
   Dictionary::Instance();
   AdsController::Instance();
+  WebImageController::Instance();
   BuildGameNotification(root);  // moves itself there
 }
 

@@ -92,6 +92,11 @@ HttpResponse HttpGet(const std::string& url, const HttpOptions& options, const s
   curl_easy_setopt(
       curl, CURLOPT_CONNECTTIMEOUT_MS,
       Millis(options.connectTimeoutSeconds > 0 ? options.connectTimeoutSeconds : options.timeoutSeconds));
+  if (options.stallSeconds > 0) {
+    // Below one byte a second for that long: a server that accepted and then went silent.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, Millis(options.stallSeconds) / 1000));
+  }
   curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);

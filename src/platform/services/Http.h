@@ -19,6 +19,7 @@ namespace lv {
 struct HttpOptions {
   double timeoutSeconds = 30.0;        // whole transfer
   double connectTimeoutSeconds = 0.0;  // 0: the same as timeoutSeconds
+  double stallSeconds = 0.0;           // > 0: give up when no byte arrives for this long
   size_t maxBodyBytes = 16u << 20;     // bodies beyond this fail (or are cut, see below)
   bool truncateAtLimit = false;        // keep the first maxBodyBytes and count it as received
   bool followRedirects = true;         // up to 5, http and https only

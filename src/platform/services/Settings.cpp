@@ -30,6 +30,8 @@ const std::vector<SettingSpec>& Specs() {
       {"probe-marker", &Settings::probeMarker, "text the probe page's first 80 characters contain"},
       {"probe-timeout", &Settings::probeTimeout, "time-out of the probe request in seconds"},
       {"graph-url", &Settings::graphUrl, "social-network graph API base address (ends in '/')"},
+      {"picture-timeout", &Settings::pictureTimeout,
+       "seconds a picture download may wait for a connection or go without data"},
       {"facebook-app-id", &Settings::facebookAppId, "social-network application id"},
       {"auth-url", &Settings::authUrl, "social-network authorisation (sign-in) address"},
       {"social-page-app-link", &Settings::socialPageAppLink, "app link to the game's social-network page"},
@@ -109,7 +111,8 @@ bool Apply(Settings& s, const SettingSpec& spec, const std::string& raw, const s
   auto* num = std::get_if<double Settings::*>(&spec.member);
   auto d = ParseDouble(value);
   if (!d) return complain("expected a number");
-  if (std::string_view(spec.key) == "probe-timeout" && (*d <= 0 || *d > 600))
+  const std::string_view key = spec.key;
+  if ((key == "probe-timeout" || key == "picture-timeout") && (*d <= 0 || *d > 600))
     return complain("expected more than 0 and at most 600 seconds");
   s.*(*num) = *d;
   return true;
@@ -181,7 +184,7 @@ void RegisterSettingsOptions(CLI::App& app, SettingsCommandLine& out) {
     auto* opt = app.add_option(name, out.raw[key], spec.help);
     if (key == "backend") opt->check(CLI::IsMember({"sdl", "offscreen", "null"}));
     if (key == "reachability") opt->check(CLI::IsMember({"auto", "none", "lan"}));
-    if (key == "probe-timeout") opt->check(CLI::Range(0.001, 600.0));
+    if (key == "probe-timeout" || key == "picture-timeout") opt->check(CLI::Range(0.001, 600.0));
   }
   if (auto* a = app.get_option_no_throw("--automation"))
     if (auto* s = app.get_option_no_throw("--script")) a->excludes(s);

@@ -43,6 +43,10 @@ struct Settings {
   std::string facebookAppId = "100000000000001";
   std::string authUrl = "http://127.0.0.1:5170/dialog/oauth";
 
+  // Pictures (profile photos, liked pages): how long a download may wait for a connection or
+  // go without receiving anything before the picture counts as failed.
+  double pictureTimeout = 15.0;
+
   // The game's page on the social network: the app link (scheme + numeric page id) and the web
   // address opened when the app does not take the link.
   std::string socialPageAppLink = "fb://page/100000000000002";
@@ -91,9 +95,9 @@ struct SettingsCommandLine {
 // Adds the client's options to `app`: --server, --config-dir, --data-dir, --cache-dir,
 // --resource-dir, --log [FILE], --log-level, --headless, --backend, --automation, --script, and
 // one option per outside-service setting (--probe-url, --probe-marker, --probe-timeout,
-// --graph-url, --facebook-app-id, --auth-url, --social-page-app-link, --social-page-url,
-// --ads-game-id, --ads-url, --push-app-id, --store-package-id, --ca-file, --reachability). `out` must outlive
-// the parse.
+// --graph-url, --picture-timeout, --facebook-app-id, --auth-url, --social-page-app-link,
+// --social-page-url, --ads-game-id, --ads-url, --push-app-id, --store-package-id, --ca-file,
+// --reachability). `out` must outlive the parse.
 void RegisterSettingsOptions(CLI::App& app, SettingsCommandLine& out);
 
 // Moves what the parse filled into out.values (call after app.parse, before LoadSettings).

@@ -58,8 +58,11 @@ class MainMenuTest : public TurnFixture {
 TEST_F(MainMenuTest, StartSendsTheEntryRequestsInOrder) {
   GlobalData::currentLanguage = "tr";
   Start();
-  EXPECT_EQ(Codes(), (std::vector<std::string>{"G_SOCD", "G_RQC", "G_UMC", "G_ACB", "G_PLL"}));
+  EXPECT_EQ(Codes(),
+            (std::vector<std::string>{"G_SOCD", "G_WBD", "G_HPBL", "G_RQC", "G_UMC", "G_ACB", "G_PLL"}));
   EXPECT_EQ(Find("G_SOCD")->data, (Json{{"pid", "me"}}));
+  EXPECT_EQ(Find("G_WBD")->data, (Json{{"timestamp", "0"}, {"count", "20"}}));
+  EXPECT_EQ(Find("G_HPBL")->data, Json::object());
   EXPECT_EQ(Find("G_RQC")->data, Json::object());
   EXPECT_EQ(m->textPlayerName->text, "Me");
   EXPECT_EQ(m->textPlay->text, "PLAY");
@@ -75,6 +78,16 @@ TEST_F(MainMenuTest, StartSendsTheEntryRequestsInOrder) {
   m->ShowPanel();
   engine->advance(0.1);
   EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(MainMenuTest, ALanguageChangeEmptiesTheHotPlayersAndAsksForBothListsAgain) {
+  Start();
+  GlobalData::Instance()->addNewHotPlayerData(
+      Json{{"pid", "h"}, {"pn", "H"}, {"gender", "m"}, {"start", 1}, {"end", 2}});
+  sent.clear();
+  m->LanguageSettingsUpdated();
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"G_HPBL", "G_WBD", "G_ACB", "G_PLL"}));
+  EXPECT_EQ(GlobalData::Instance()->hotPlayerList.Count(), 0u);
 }
 
 TEST_F(MainMenuTest, NothingIsSentWithoutASignedInPlayer) {
