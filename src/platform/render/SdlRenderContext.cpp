@@ -250,6 +250,11 @@ void SdlRenderContext::drawSpriteRadial(Sprite& sprite, const ScreenQuad& q, Col
 }
 
 void SdlRenderContext::drawSpriteRound(Sprite& sprite, const ScreenQuad& q, Color tint) {
+  if (fingerprint_) {
+    note(7, q, tint);
+    fingerprint_->add(sprite.serial());
+    return;
+  }
   SDL_Texture* tex = sprite.texture(renderer_);
   const SDL_Color c = ToSdl(tint);
   if (!tex || c.a == 0 || sprite.width() <= 0 || sprite.height() <= 0 || q.height() <= 0) return;

@@ -30,7 +30,7 @@ struct Redraw : ::testing::Test {
   std::unique_ptr<Engine> engine;
   OffscreenBackend* backend = nullptr;
   Element *box = nullptr, *clipped = nullptr, *label = nullptr;
-  Image *image = nullptr, *inner = nullptr, *pie = nullptr;
+  Image *image = nullptr, *inner = nullptr, *pie = nullptr, *photo = nullptr;
   Text* text = nullptr;
   CanvasGroup* group = nullptr;
 
@@ -60,6 +60,10 @@ struct Redraw : ::testing::Test {
       pie->type = Image::Type::Filled;
       pie->fillMethod = Image::FillMethod::Radial360;
       pie->fillAmount = 0.5f;
+      Element* round = root.AddChild("Photo");
+      round->setAnchoredPosition({150, -200}).setSizeDelta({60, 60});
+      photo = round->add<Image>(Solid(0xffa02040));
+      photo->round = true;
       label = root.AddChild("Label");
       label->setAnchoredPosition({0, 300}).setSizeDelta({200, 40});
       text = label->add<Text>("Harf", 24);
@@ -94,6 +98,11 @@ TEST_F(Redraw, EveryVisibleChangeIsDrawnAndAFrameWithoutOneIsNot) {
        }},
       {"an image's picture", [](Redraw& t) { t.image->sprite = Solid(0xff2040a0); }},
       {"an image's fill", [](Redraw& t) { t.pie->fillAmount = 0.6f; }},
+      {"a round photo's picture", [](Redraw& t) { t.photo->sprite = Solid(0xffa02040); }},
+      {"a round photo's colour",
+       [](Redraw& t) {
+         t.photo->color = {1, 1, 1, 0.5f};
+       }},
       {"a move", [](Redraw& t) { t.box->rt.anchoredPosition.x += 1; }},
       {"a turn", [](Redraw& t) { t.box->rt.localRotation = 10; }},
       {"a scale",
