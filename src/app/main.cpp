@@ -22,6 +22,7 @@
 #include "platform/sdk/Advertising.h"
 #include "platform/sdk/FacebookSdk.h"
 #include "platform/services/Folders.h"
+#include "platform/sdk/PushNotifications.h"
 #include "platform/services/Services.h"
 #include "platform/services/Settings.h"
 
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   lv::SocketController::SetSharedConnection(nullptr);
   lv::FacebookSdk::Shutdown();
   lv::Advertisement::Shutdown();
+  lv::PushNotifications::Shutdown();
   lv::app::StopPresentation();
   lv::ShutdownServices();
   return code;

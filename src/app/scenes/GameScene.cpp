@@ -3,6 +3,7 @@
 #include "app/automation/Automation.h"
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/LoginScene.h"
+#include "app/scenes/SettingsScreens.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
@@ -271,6 +272,7 @@ void BuildGameScene(Element& root) {
 void RegisterGameScene() {
   WireTurnScreens();
   WireBestPlayAndKeys();
+  WireGameSounds();
   SceneManager::Register("Game", [](Element& root) { BuildGameScene(root); });
   automation::RegisterState("board", BoardState);
 }

@@ -5,6 +5,7 @@
 #include "app/automation/Automation.h"
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/LoginScene.h"
+#include "app/scenes/SettingsScreens.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
@@ -213,6 +214,7 @@ MainMenuLayout BuildMainMenuScene(Element& root) {
   l.top = BuildPanelHandlerTop(*f.panel);
   l.bottom = BuildPanelHandlerBottom(*f.panel);
   AddEconomyPopups(root);
+  AddSettingsPopups(l);
   AddScenePopups(root);
   return l;
 }

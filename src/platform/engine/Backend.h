@@ -53,6 +53,8 @@ class Backend {
   virtual bool waitEvents(double seconds);
   // Frames drawn so far (a backend that draws skips frames that show nothing new).
   virtual std::int64_t framesDrawn() const { return 0; }
+  // Brings the window in front of the others and gives it the focus (a window backend).
+  virtual void raiseWindow() {}
 };
 
 // Draws nothing; the screen is the reference canvas size.

@@ -7,7 +7,7 @@
 //   Update, LateUpdate   every frame while enabled and active
 //   OnDisable    when disabled, deactivated or destroyed (if it was enabled)
 //   OnDestroy    when destroyed (if Awake ran)
-//   OnApplicationPause(bool), OnApplicationQuit   sent to every enabled behaviour
+//   OnApplicationPause(bool), OnApplicationFocus(bool), OnApplicationQuit   sent to every enabled behaviour
 //
 // Frames run on demand: the loop sleeps while nothing is due (see Engine.h). A behaviour that
 // overrides Update or LateUpdate is taken to animate by itself and keeps frames coming while it
@@ -54,6 +54,7 @@ class Behaviour : public Component {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) { (void)paused; }
+  virtual void OnApplicationFocus(bool focused) { (void)focused; }
   virtual void OnApplicationQuit() {}
 
   // True while this behaviour changes what is seen from one frame to the next by itself, so

@@ -89,6 +89,7 @@ class SdlWindowBackend : public SdlDrawingBackend {
   void render(const std::vector<Element*>& roots) override;
   void present() override;
   bool waitEvents(double seconds) override;
+  void raiseWindow() override;
   bool acceleratedRenderer() const { return accelerated_; }
   SDL_Window* window() const { return window_; }
 
