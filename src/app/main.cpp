@@ -21,8 +21,8 @@
 #include "platform/render/SdlBackends.h"
 #include "platform/sdk/Advertising.h"
 #include "platform/sdk/FacebookSdk.h"
-#include "platform/services/Folders.h"
 #include "platform/sdk/PushNotifications.h"
+#include "platform/services/Folders.h"
 #include "platform/services/Services.h"
 #include "platform/services/Settings.h"
 
