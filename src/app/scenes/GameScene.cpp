@@ -3,6 +3,7 @@
 #include "app/automation/Automation.h"
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/LoginScene.h"
+#include "app/scenes/ProfileWiring.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
@@ -263,6 +264,7 @@ void BuildGameScene(Element& root) {
   WireUserPopup(*BuildUserBasedPopup(root));
   BuildDefinitionPopup(root);
   BuildChangeLetterPopup(root);
+  AddProfilePopups(root);
   AddGameEconomy(root);
   BuildCompactTopBar(root);
   AddScenePopups(root);
