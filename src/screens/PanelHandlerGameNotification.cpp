@@ -68,6 +68,7 @@ void PanelHandlerGameNotification::ShowNotification(Type type, const std::string
   const Color main = LVColor::defaultTheme.Main().ToColor();
   const Color white = LVColor::White.ToColor();
   if (imageNotification) {
+    imageNotification->round = false;  // icons keep their corners
     switch (type) {
       case Type::DuelInvite:
         imageNotification->setSprite(spriteDuelRequest);
@@ -104,6 +105,7 @@ void PanelHandlerGameNotification::ShowNotification(const std::string& fbid, con
                                                     const std::string& description) {
   if (imageNotification) {
     imageNotification->color = LVColor::White.ToColor();
+    imageNotification->round = true;  // a photo, cut round as in the lists
     photo::LoadSmall(imageNotification, fbid, pid);
   }
   SetTexts(title, description);

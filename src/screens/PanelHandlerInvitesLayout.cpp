@@ -25,7 +25,7 @@ void InviteRow(Element& r) {
   Picture(*card, "rounded", {.tint = Color{0.93f, 0.95f, 0.97f, 1}, .sliced = true});
 
   row->opponentImage = Picture(*card, "opponentImage", Anchored(kLeft, {10, 0}, {60, 60}), "avatar_0",
-                               {.keepAspect = true, .hits = true});
+                               {.keepAspect = true, .hits = true, .round = true});
   row->opponentImage->element()->add<Button>()->onClick.AddListener(
       Bind(row, &InviteRowHandler::OpenOponentProfile));
   // The name takes the tap as the photo does.

@@ -40,7 +40,7 @@ PanelHandlerUserBasedPopup* BuildUserBasedPopup(Element& parent) {
   Picture(*card, "panel", {.sliced = true});
 
   p->profilePic = Picture(*card, "profilePic", Anchored(kTop, {0, -22}, {96, 96}), "avatar_0",
-                          {.keepAspect = true, .hits = true});
+                          {.keepAspect = true, .hits = true, .round = true});
   p->profilePicButton = p->profilePic->element()->add<Button>();
   p->textFieldName = Label(*card, "textFieldName", TopStrip(-124, 34),
                            {.size = 24, .style = FontStyle::Bold, .color = kInk});

@@ -50,7 +50,9 @@ WaitingBoardsParts BuildWaitingBoards(Element& middle, Element& panelParent) {
 
   Element* panel = Place(panelParent, "PanelWaitingBoards", Fill({10, 110}, {-10, -300}));
   panel->add<CanvasGroup>();
-  Dim(*panel, 0);  // the panel takes the touches meant for the lobby under it
+  // A veil over the whole lobby (the panel's insets undone) that takes the touches meant for
+  // what lies under the panel, and fades with it.
+  Place(*Dim(*panel, 0.45f)->element(), Fill({-10, -110}, {10, 300}));
   Picture(*panel, "Back", Fill(), "panel", {.sliced = true, .hits = true});
   wb->textTitle =
       Label(*panel, "Title", TopStrip(-14, 30), {.size = 24, .style = FontStyle::Bold, .color = kInk});

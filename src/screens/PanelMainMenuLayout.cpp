@@ -34,7 +34,7 @@ PanelMainMenu* BuildPanelMainMenu(Element& screens) {
 
   // Profile area.
   Element* profile = Place(*base, "PanelProfile", Anchored(kTop, {0, -10}, {460, 150}));
-  Picture(*profile, "panel", {.hits = true});
+  Picture(*profile, "panel", {.sliced = true, .hits = true});
   m->panelProfile = profile;
   m->imagePlayer = Picture(*profile, "ImagePlayer", Center({-160, 0}, {100, 100}), "", {.keepAspect = true});
   Element* name = Place(*profile, "TextPlayerName", Center({20, 0}, {240, 40}));
@@ -75,6 +75,8 @@ PanelMainMenu* BuildPanelMainMenu(Element& screens) {
   m->textWriteUs = IconButton(*row, "ButtonWriteUs", 57, "icon_chat", m, &PanelMainMenu::buttonClick_WriteUs);
   m->textSettings =
       IconButton(*row, "ButtonSettings", 171, "icon_settings", m, &PanelMainMenu::buttonClick_Settings);
+  // The waiting boards' panel lies over everything else of the lobby.
+  m->panelWaitingBoards->SetAsLastSibling();
   return m;
 }
 

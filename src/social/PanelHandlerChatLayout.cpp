@@ -48,7 +48,7 @@ void Incoming(Element& r) {
   Element* container = Place(r, "ImageProfileContainer", Anchored(kTopLeft, {10, -4}, {40, 40}));
   Element* mask = Place(*container, "ImageProfileMask", Fill());
   mask->add<Mask>();
-  Picture(*mask, "ImageProfilePicture", Fill(), "avatar_0", {.keepAspect = true});
+  Picture(*mask, "ImageProfilePicture", Fill(), "avatar_0", {.keepAspect = true, .round = true});
 }
 
 void Outgoing(Element& r) { Bubble(r, true); }
@@ -82,7 +82,7 @@ PanelHandlerChat* BuildPanelHandlerChat(Element& screens) {
              }));
   Picture(*header->find("ButtonBack"), "Icon", Center({0, 0}, {26, 26}), "icon_back");
   s->imageOpponent = Picture(*header, "imageOpponent", Anchored(kLeft, {84, 0}, {52, 52}), "avatar_0",
-                             {.keepAspect = true, .hits = true});
+                             {.keepAspect = true, .hits = true, .round = true});
   s->imageOpponent->element()->add<Button>()->onClick.AddListener(BindAlive(s, [s] {
     if (s->hooks.openOpponentProfile && s->activeOpponent)
       s->hooks.openOpponentProfile(s->activeOpponent->opponent.pid);

@@ -35,7 +35,7 @@ void FriendRowParts(Element& r) {
   Element* frame = Place(*pp, "Mask", Fill());
   Picture(*frame, "circle");
   frame->add<Mask>();
-  Image* photo = Picture(*frame, "Picture", Fill(), "avatar_0", {.keepAspect = true});
+  Image* photo = Picture(*frame, "Picture", Fill(), "avatar_0", {.keepAspect = true, .round = true});
   photo->raycastTarget = true;
   photo->element()->add<Button>();
   Element* line = Place(r, "Line", BottomStrip(-3, 1));

@@ -192,6 +192,45 @@ void SdlRenderContext::drawSpriteRadial(Sprite& sprite, const ScreenQuad& q, Col
   ++drawCalls;
 }
 
+void SdlRenderContext::drawSpriteRound(Sprite& sprite, const ScreenQuad& q, Color tint) {
+  SDL_Texture* tex = sprite.texture(renderer_);
+  const SDL_Color c = ToSdl(tint);
+  if (!tex || c.a == 0 || sprite.width() <= 0 || sprite.height() <= 0 || q.height() <= 0) return;
+  // The part of the sprite at the quad's aspect, around the sprite's centre.
+  const float spriteAspect = sprite.width() / sprite.height(), quadAspect = q.width() / q.height();
+  float du = 1, dv = 1;
+  if (spriteAspect > quadAspect)
+    du = quadAspect / spriteAspect;
+  else
+    dv = spriteAspect / quadAspect;
+  auto vertex = [&](float x, float y) {  // x, y in 0..1 across the quad
+    const Vec2 top = Vec2::Lerp(q.tl, q.tr, x), bottom = Vec2::Lerp(q.bl, q.br, x);
+    const Vec2 p = Vec2::Lerp(top, bottom, y);
+    return SDL_Vertex{{p.x, p.y}, c, {0.5f + (x - 0.5f) * du, 0.5f + (y - 0.5f) * dv}};
+  };
+  // A fan from the centre; enough steps that the edge reads as a curve at photo sizes.
+  constexpr int kSteps = 64;
+  std::vector<SDL_Vertex> v;
+  v.reserve(kSteps + 1);
+  v.push_back(vertex(0.5f, 0.5f));
+  for (int i = 0; i < kSteps; ++i) {
+    const float a = 2 * kPi * static_cast<float>(i) / kSteps;
+    v.push_back(vertex(0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)));
+  }
+  std::vector<int> idx;
+  idx.reserve(kSteps * 3);
+  for (int i = 1; i <= kSteps; ++i) {
+    idx.push_back(0);
+    idx.push_back(i);
+    idx.push_back(i == kSteps ? 1 : i + 1);
+  }
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+  ++drawCalls;
+}
+
 void SdlRenderContext::fillQuad(const ScreenQuad& q, Color col) {
   if (col.a <= 0.002f) return;
   if (q.axisAligned) {

@@ -46,6 +46,8 @@ class SdlRenderContext : public RenderContext {
                       float v1);
   // A pie of the sprite: fraction 0..1 of a full turn, clockwise from 12 o'clock (or the reverse).
   void drawSpriteRadial(Sprite& sprite, const ScreenQuad& q, Color tint, float fraction, bool clockwise);
+  // The sprite inside the ellipse of the quad, cut around its centre to the quad's aspect.
+  void drawSpriteRound(Sprite& sprite, const ScreenQuad& q, Color tint);
   void fillQuad(const ScreenQuad& q, Color c);
 
   // Masks: the clip is the intersection of everything pushed.

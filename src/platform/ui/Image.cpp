@@ -22,6 +22,10 @@ void Image::OnRender(RenderContext& base, const RenderState& st) {
     ctx->fillQuad(q, tint);
     return;
   }
+  if (round && type == Type::Simple) {
+    ctx->drawSpriteRound(*sprite, q, tint);
+    return;
+  }
   if (preserveAspect && type != Type::Sliced && sprite->height() > 0 && q.axisAligned) {
     // Largest rect of the sprite's aspect inside the element's, centred on the pivot's rect.
     const SDL_FRect r = q.rect();

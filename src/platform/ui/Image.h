@@ -30,6 +30,9 @@ class Image : public Graphic, public FillTarget, public TintTarget {
   float fillAmount = 1;  // 0..1
   bool fillClockwise = true;
   bool preserveAspect = false;
+  // Simple type only: the sprite fills the ellipse of the rect, cut to the rect's aspect around
+  // its centre (round player photos, whatever shape the photo has).
+  bool round = false;
   float pixelsPerUnitMultiplier = 1;  // >1 makes nine-slice corners smaller
 
   // Sprite by name from the library (null, and so a plain colour, when unknown).

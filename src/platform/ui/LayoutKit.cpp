@@ -68,6 +68,7 @@ Image* Picture(Element& e, std::string_view sprite, const ImageLook& look) {
   if (look.sliced) image->type = Image::Type::Sliced;
   image->preserveAspect = look.keepAspect;
   image->raycastTarget = look.hits;
+  image->round = look.round;
   return image;
 }
 

@@ -108,6 +108,7 @@ struct ImageLook {
   bool sliced = false;      // nine-slice: panels and buttons keep their corners at any size
   bool keepAspect = false;  // fitted inside the rect at the sprite's aspect
   bool hits = false;        // takes touches; off, they go to what lies below
+  bool round = false;       // drawn inside the rect's ellipse (player photos)
 };
 
 // A sprite on e, by its name in the sprite library; an empty name draws a plain rect of the tint.

@@ -40,15 +40,19 @@ bool WaitForState(Client& c, const std::function<bool(const Json&)>& ok, double 
 }
 
 // Taps once the element is shown and its button takes taps (a popup takes them once faded in).
-bool TapWhenReady(Client& c, const std::string& path, double seconds = 10) {
+// Waits until the element at path is shown and takes taps (a popup's fade-in has ended).
+bool WaitUntilReady(Client& c, const std::string& path, double seconds = 10) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
     Json t = c.Run("tree " + path);
-    const bool ready = Ok(t) && t["tree"].value("active", false) && t["tree"].value("interactable", true);
-    if (ready && Ok(c.Run("tap " + path))) return true;
+    if (Ok(t) && t["tree"].value("active", false) && t["tree"].value("interactable", true)) return true;
     c.Run("wait 0.1");
   }
   return false;
+}
+
+bool TapWhenReady(Client& c, const std::string& path, double seconds = 10) {
+  return WaitUntilReady(c, path, seconds) && Ok(c.Run("tap " + path));
 }
 
 bool IsPhoto(const Json& name) { return name.is_string() && name.get<std::string>().rfind("http", 0) == 0; }
@@ -168,10 +172,12 @@ TEST_F(LobbyListsE2E, APlayerJoinsTheHotRowForGemsAndASecondClientSeesIt) {
   ASSERT_TRUE(TapWhenReady(a, At("PanelHotPlayers/Join/ButtonJoinHotPlayers")));
   // The purchase popup of the economy, or the question when this scene has none.
   if (Ok(a.Run("waitfor SinglePurchasePopup/Panel visible 3"))) {
+    ASSERT_TRUE(WaitUntilReady(a, "SinglePurchasePopup/Panel/Card/Purchase/ButtonPurchase"));
     Shot(a, "hot_join_popup.png");
     ASSERT_TRUE(TapWhenReady(a, "SinglePurchasePopup/Panel/Card/Purchase/ButtonPurchase"));
   } else {
     ASSERT_TRUE(Ok(a.Run("waitfor PanelHandlerYesNoPopup/Panel visible 3")));
+    ASSERT_TRUE(WaitUntilReady(a, "PanelHandlerYesNoPopup/Panel/Window/ButtonPositive"));
     Shot(a, "hot_join_popup.png");
     ASSERT_TRUE(TapWhenReady(a, "PanelHandlerYesNoPopup/Panel/Window/ButtonPositive"));
   }

@@ -329,6 +329,8 @@ TEST(SocialE2E, ANewPlayerTakesABotsDuelInvitationAndChatsWithTheBot) {
   EXPECT_GE(banner["tree"]["rect"][1].get<double>(), 0) << "inside the screen";
   ASSERT_TRUE(p.Tap(kInvitesButton));
   ASSERT_TRUE(p.Wait(std::string(kInviteRow) + "/Card/buttonAccept", "visible"));
+  p.Run("wait 1.2");
+  p.Shot("social_invitations_duels.png");
   ASSERT_TRUE(p.Tap(std::string(kInviteRow) + "/Card/buttonAccept"));
 
   // The bot says the duel is on; the player answers in the chat and the bot replies.

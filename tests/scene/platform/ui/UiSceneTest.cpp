@@ -61,6 +61,11 @@ TEST(UiScene, HeadlessScreenshotHasTheColoursWhereTheyBelong) {
       // Bar at (360..440, 70..150): the left half.
       {"bar, left half", 370, 110, 255, 255, 255},
       {"bar, right half", 430, 110, 51, 102, 153},
+      // Round picture at (410..470, 490..550).
+      {"round, centre", 440, 520, 255, 0, 0},
+      {"round, edge middle", 412, 520, 255, 0, 0},
+      {"round, top-left corner", 413, 493, 51, 102, 153},
+      {"round, bottom-right corner", 467, 547, 51, 102, 153},
   };
   for (const auto& c : cases) {
     const SDL_Color p = PixelAt(shot, c.x, c.y);

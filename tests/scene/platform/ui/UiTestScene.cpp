@@ -73,6 +73,12 @@ UiTestScene::UiTestScene(bool draw) {
     bar->type = Image::Type::Filled;
     bar->fillAmount = 0.5f;
 
+    // A round red picture at (410..470, 250..310): its corners show the background.
+    auto* round = Box(root, "Round", 410, 250, 60, 60)->add<Image>();
+    round->setSprite("white");
+    round->color = Color(1, 0, 0);
+    round->round = true;
+
     // A half-transparent white square over black.
     Element* black = Box(root, "Black", 50, 450, 100, 100);
     black->add<Image>()->color = Color(0, 0, 0);
