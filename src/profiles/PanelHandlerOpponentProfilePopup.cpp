@@ -306,7 +306,7 @@ void PanelHandlerOpponentProfilePopup::buttonReportClicked() {
   const std::string who = opponentId_;
   auto send = BindAlive(this, [this, who] {
     Send(ServerRequest::REPORT_THE_OPPONENT().Value, Json{{"opponentid", who}},
-         BindAlive(this, [this](const Json&) {
+         BindAlive(this, [](const Json&) {
            hooks().popups.Confirm(Localization::REPORT_PLAYER_TITLE(), Localization::PLAYER_REPORTED(),
                                   Localization::OKAY());
          }));
