@@ -10,7 +10,7 @@ const DEFAULT_PORT = 5170;
 const USAGE = `usage: node server.js [--port N (5170; 0 picks a free port)] [--host 127.0.0.1] [--seed N] [--admin-token T]
   [--probe-path /probe] [--probe-marker TEXT] [--ping-interval MS] [--ping-timeout MS]
   [--max-payload BYTES] [--words-dir DIR] [--fb-app-id ID] [--fb-user-id ID] [--fb-user-name NAME]
-  [--bots] [--bot-delay MS] [--bot-invites S] [--welcome-present] [--hot-rotation S] [--pictures MODE]
+  [--bots] [--bot-delay MS] [--push-keepalive MS] [--bot-invites S] [--welcome-present] [--hot-rotation S] [--pictures MODE]
   [--tls-cert PEM --tls-key PEM] [--verbose] [--workers N]
   [--recovery-ms MS (120000; 0 turns connection state recovery off)] [--state FILE]
 --pictures MODE serves every picture as a bad one: mixed, broken, truncated, html, error,
@@ -51,6 +51,7 @@ function parseArgs(argv) {
       case '--tls-cert': out.tlsCert = value(); break;
       case '--tls-key': out.tlsKey = value(); break;
       case '--bot-delay': out.botDelay = numeric(a, value()); break;
+      case '--push-keepalive': out.pushKeepalive = Math.max(100, numeric(a, value())); break;
       case '--hot-rotation': out.hotRotation = numeric(a, value()); break;
       case '--pictures': out.pictures = value(); break;
       case '--bot-invites': out.botInvites = numeric(a, value()); break;

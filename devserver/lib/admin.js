@@ -68,7 +68,7 @@ function createAdmin(ctx) {
     }),
     'GET reports': () => ({ reports: (game.reports || []).map((r) => ({ ...r })) }),
     'GET players': () => ({
-      players: [...game.players.values()].map((p) => ({ pid: p.pid, pn: p.pn, lang: p.lang, bot: p.bot, fbid: p.fbid || null })),
+      players: [...game.players.values()].map((p) => ({ pid: p.pid, pn: p.pn, lang: p.lang, bot: p.bot, fbid: p.fbid || null, bio: p.bio ?? null })),
     }),
     'POST drop-acks': (b) => {
       faults.dropAcks = { count: nonNegative(b.count ?? 1, 'count'), code: b.code || null };
@@ -258,6 +258,31 @@ function createAdmin(ctx) {
     },
     'GET ads': () => ctx.ads.configure({}),
     'POST ads': (b) => ctx.ads.configure(b),
+    // The requests a player's connections made, by code.
+    'GET requests': (b, url) => {
+      const pid = url.searchParams.get('pid') || '';
+      if (!game.player(pid)) throw new HttpError(404, 'unknown player');
+      return { counts: { ...(ctx.requestCounts.get(pid) || {}) } };
+    },
+    // A player's push id and what the push-notification service keeps and sends for a topic.
+    'GET push': (b, url) => {
+      const p = game.player(url.searchParams.get('pid') || '');
+      const topic = url.searchParams.get('topic') || (p ? p.onesignal : '') || '';
+      return {
+        topic,
+        registrations: p ? p.pushRegistrations || 0 : undefined,
+        subscribers: ctx.push.subscribers(topic),
+        messages: ctx.push.messages(topic),
+      };
+    },
+    // A notification published straight to a topic, and the topic's open streams cut (as a
+    // network failure would), for tests of the client's subscription.
+    'POST push-message': (b) => {
+      const m = ctx.push.publish(b.topic, { title: b.title, message: b.message });
+      if (!m) throw new HttpError(400, '"topic" is 1 to 64 of A-Z a-z 0-9 - _');
+      return { message: m };
+    },
+    'POST push-drop': (b) => ({ dropped: ctx.push.drop(String(b.topic || '')) }),
     'POST social': (b) => {
       if (!ctx.social) throw new HttpError(404, 'social endpoints are not available');
       return ctx.social.configure(b);

@@ -15,6 +15,7 @@ const { createAdmin } = require('./admin');
 const { createPictures } = require('./pictures');
 const { createHotWorld } = require('./hot');
 const { createAds } = require('./economy');
+const { createPush } = require('./push');
 const { isLoopbackHost, sendJSON } = require('./http-util');
 const { saveState, loadState } = require('./state');
 
@@ -33,6 +34,7 @@ const DEFAULTS = {
   social: undefined,
   bots: false,
   botDelay: 1500,
+  pushKeepalive: 30000,
   pictures: 'ok', // or a kind of bad picture every picture is served as (lib/pictures.js)
   hotRotation: undefined, // seconds between the bots' hot turns; default 120 with --bots, else off
   botInvites: 30,
@@ -113,6 +115,11 @@ async function createDevServer(options = {}) {
   const hot = createHotWorld(game, { rotationSeconds: opts.hotRotation ?? (opts.bots ? 120 : 0) });
   game.hot = hot;
   game.ads = createAds({ clock });
+  const push = createPush({ clock, keepalive: opts.pushKeepalive });
+  // Requests and messages reach the addressee's push topic too, connected or not.
+  game.meeting.on('request', (kind, req) =>
+    push.notifyPlayer(game.player(req.guest), kind === 'duel' ? 'OA_DUL' : 'OA_FRN', game.player(req.inviter)));
+  game.meeting.on('message', (m, from, to) => push.notifyPlayer(to, 'OA_MSG', from, m.content));
   game.welcomePresent = opts.welcomePresent;
   const bots = opts.bots ? require('./bots').startBots(game, { delay: opts.botDelay }) : null;
 
@@ -120,6 +127,7 @@ async function createDevServer(options = {}) {
   const playerSockets = new Map(); // pid -> Set(socket)
   const replyCache = new Map(); // pid -> Map(code:hash -> reply)
   const owed = new Map(); // pid -> replies that found their connection closed
+  const requestCounts = new Map(); // pid -> { code: requests answered }
   if (opts.stateFile) loadState(opts.stateFile, { game, clock, replyCache });
   const recovery = opts.recoveryMs > 0;
 
@@ -201,6 +209,12 @@ async function createDevServer(options = {}) {
       }
     }
     if (pid !== undefined && entry.needsSession) remember(pid, key, reply);
+    const counted = reply.signedIn || pid;
+    if (counted !== undefined) {
+      if (!requestCounts.has(counted)) requestCounts.set(counted, {});
+      const c = requestCounts.get(counted);
+      c[code] = (c[code] || 0) + 1;
+    }
     return reply;
   }
 
@@ -285,7 +299,7 @@ async function createDevServer(options = {}) {
   }
 
   const admin = createAdmin({
-    token: opts.adminToken, game, faults, clock, probe, social, pictures, hot, ads: game.ads,
+    token: opts.adminToken, game, faults, clock, probe, social, pictures, hot, ads: game.ads, push, requestCounts,
     sockets: () => io.sockets.sockets,
     sessions, playerSockets, unbind, resumePings,
   });
@@ -308,6 +322,7 @@ async function createDevServer(options = {}) {
     if (pictures.handle(req, res, url)) return undefined;
     if (social && social.handle(req, res, url)) return undefined;
     if (game.ads.handle(req, res, url)) return undefined;
+    if (push.handle(req, res, url)) return undefined;
     sendJSON(res, 404, { error: 'not found' });
     return undefined;
   };
@@ -359,11 +374,12 @@ async function createDevServer(options = {}) {
   return {
     port: httpServer.address().port,
     tls: !!tls,
-    game, faults, clock, io, httpServer, sessions, social, words,
+    game, faults, clock, io, httpServer, sessions, social, words, push,
     close: () => new Promise((resolve) => {
       if (bots) bots.stop();
       hot.stop();
       pictures.stop();
+      push.close();
       if (meetingBots) meetingBots.stop();
       if (opts.stateFile) saveState(opts.stateFile, { game, clock, replyCache });
       io.close(() => resolve());

@@ -1,7 +1,9 @@
 'use strict';
 // Optional computer opponents (--bots): a while after a player moved on a random board, a
 // bot of the board's language answers there, so that a player alone keeps meeting
-// opponents. Bots choose deterministically (no random numbers), so --seed stays meaningful.
+// opponents. The first time a bot answers a player, it also asks that player for a duel, so
+// duel requests (and their push notifications) arrive while the player may be away. Bots
+// choose deterministically (no random numbers), so --seed stays meaningful.
 const B = require('./board');
 const rules = require('./rules');
 const economy = require('./economy');
@@ -67,6 +69,16 @@ function startBots(game, { delay = 1500 } = {}) {
   const candidates = {};
   const timers = new Set();
   const rotation = {};
+  const challenged = new Set(); // "bot|player" pairs that had their duel request
+  const challenge = (bot, player, lang) => {
+    const key = `${bot.pid}|${player.pid}`;
+    if (challenged.has(key)) return;
+    challenged.add(key);
+    const m = game.meeting;
+    if (game.relation(bot.pid, player.pid).duelactive || m.pending('duel', player.pid, bot.pid) || m.pending('duel', bot.pid, player.pid)) return;
+    if (player.blocked.has(bot.pid)) return; // a player who blocked the bot gets nothing
+    m.invite('duel', bot, player, lang);
+  };
   game.onTurn = (player, board) => {
     if (player.bot || board.type !== 1 || board.finished) return;
     const timer = setTimeout(() => {
@@ -87,6 +99,7 @@ function startBots(game, { delay = 1500 } = {}) {
       const move = findMove(board, candidates[board.lang], rules.letterValues(board.lang), (w) => game.isWord(board.lang, w));
       const placed = move ? move.placed.map((t, i) => ({ ...t, p: i })) : [];
       game.finishTurn(bot, board, placed, move ? move.points : 0, move ? move.words : []);
+      challenge(bot, player, board.lang);
     }, delay);
     timer.unref();
     timers.add(timer);

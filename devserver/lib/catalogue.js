@@ -5,6 +5,7 @@
 const rules = require('./rules');
 const { UserError, toInt, str } = require('./game');
 const economy = require('./economy');
+const { registerPushId } = require('./push');
 const profiles = require('./profiles');
 const { HANDLERS: M } = require('./meeting'); // requests, friends, chat
 
@@ -26,7 +27,8 @@ const CATALOGUE = [
   ['LN_SL', true, (g, p, d) => {
     if (!rules.LANGUAGES.includes(d.lang)) throw new UserError('Unknown language.');
     p.lang = d.lang;
-    return {};
+    // The new language's share of the player: its rack, its letter cards and its hot players.
+    return { lang: p.lang, letters: p.racks[p.lang].slice(), cards: JSON.parse(JSON.stringify(p.cards[p.lang])), ...g.hotLists(p) };
   }],
   ['G_PLD', true, (g, p) => g.playerJSON(p)],
   ['G_OPI', true, (g, p, d) => {
@@ -118,7 +120,7 @@ const CATALOGUE = [
   ['MO_AT', true, M.MO_AT],
   ['G_UMC', true, M.G_UMC],
   ['SO_MR', true, M.SO_MR],
-  ['ONE_S', true, (g, p, d) => { p.onesignal = str(d.onesignal); return {}; }],
+  ['ONE_S', true, (g, p, d) => registerPushId(g, p, str(d.onesignal))],
   ['RW_FWG', true, economy.fillEnergyWithGem],
   ['RW_FE', true, economy.videoFillEnergy],
   ['G_SOCD', true, (g, p, d) => {

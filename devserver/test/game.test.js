@@ -278,12 +278,14 @@ test('players meet: duel and friendship requests, pushes, chat', async (t) => {
   assert.equal((await b.data('G_UMC')).messagecount, 0);
 });
 
-test('with bots on, a bot answers on the random board a player left', async (t) => {
+test('with bots on, a bot answers on the random board a player left, and asks the player for a duel once', async (t) => {
   const s = await startServer({ bots: true, botDelay: 20 });
   t.after(() => s.close());
   const c = await s.connect();
   const player = await c.signIn('device-solo');
+  await c.data('ONE_S', { onesignal: 'soloDeviceTopic' });
   const { board } = await c.data('G_ACB');
+  const duelRequest = c.waitFor('OA_DUL');
   await c.data('PS_RD');
   let after;
   for (let i = 0; i < 100; i++) {
@@ -299,4 +301,18 @@ test('with bots on, a bot answers on the random board a player left', async (t) 
   const waiting = (await c.data('G_WBD', { timestamp: '0', count: '20' })).list.map((w) => w._id);
   assert.ok(waiting.includes(board._id), 'the board waits for the player again');
   assert.notEqual(after.lastmove.pid, player.pid);
+
+  assert.equal((await duelRequest).data.request.inviter.pid, mover.pid);
+  const pushed = (await s.admin('push?topic=soloDeviceTopic')).body.messages;
+  assert.deepEqual(pushed.map((m) => m.tags), [['duel']]);
+  // The same bot answering again does not ask again.
+  s.server.game.meeting.duelRequests.get(player.pid).clear();
+  const next = (await c.data('G_ACB')).board;
+  await c.data('PS_RD');
+  for (let i = 0; i < 100 && (await s.admin(`board?id=${next._id}`)).body.board.raund < next.raund + 2; i++) {
+    await new Promise((r) => setTimeout(r, 30));
+  }
+  const second = s.server.game.player((await s.admin(`board?id=${next._id}`)).body.board.lastmove.pid);
+  const asked = (await s.admin('push?topic=soloDeviceTopic')).body.messages.length;
+  assert.equal(asked, second.pid === mover.pid ? 1 : 2, 'one request per bot and player');
 });

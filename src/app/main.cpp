@@ -18,6 +18,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/sdk/Advertising.h"
 #include "platform/sdk/FacebookSdk.h"
+#include "platform/sdk/PushNotifications.h"
 #include "platform/services/Services.h"
 #include "platform/services/Settings.h"
 
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
   lv::SocketController::SetSharedConnection(nullptr);
   lv::FacebookSdk::Shutdown();
   lv::Advertisement::Shutdown();
+  lv::PushNotifications::Shutdown();
   lv::app::StopPresentation();
   lv::ShutdownServices();
   return code;

@@ -14,6 +14,8 @@ class ClientAction {
 
   // Raised by the player record at the end of every fill from the server.
   static ClientAction UPDATE_TOP_PANEL() { return ClientAction("UPDATE_TOP"); }
+  // Raised once the player's new language is current, stored and its word list loading.
+  static ClientAction LANGUAGE_CHANGED() { return ClientAction("LANGUAGE_CHANGED"); }
 
   operator const std::string&() const { return Value; }
   bool operator==(const ClientAction& other) const { return Value == other.Value; }

@@ -11,6 +11,7 @@
 #include "platform/engine/Element.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutKit.h"
+#include "screens/LocalizedText.h"
 
 namespace lv {
 namespace {
@@ -104,6 +105,7 @@ ButtonRewardVideoHandler* BuildRewardVideoButton(Element& parent, Vec2 position)
       Picture(*container, "RewardCover", Center({0, 14}, {78, 30}), "reward_lid", {.keepAspect = true});
   h->textInfo = Label(*e, "textInfo", Anchored(kBottom, {0, 0}, {96, 24}),
                       {.size = 14, .style = FontStyle::Bold}, Localization::WATCH_REWARD_VIDEO());
+  LocalizedText::Attach(h->textInfo, "WATCH_REWARD_VIDEO");  // it stays in the lobby across a language change
   return h;
 }
 

@@ -197,6 +197,7 @@ bool BoardKeyboard::TakeBackLast() {
     // A tile moved by touch since it was typed is no longer the keyboard's to take back.
     if (last.tile->placedCol != last.col || last.tile->placedRow != last.row) continue;
     last.tile->ResetPosition();
+    PanelHandlerBoard::PlaySound(PanelHandlerBoard::Sound::LetterTaken);
     board->UpdatePlayedStatus();
     cursorCol = last.col;
     cursorRow = last.row;

@@ -494,8 +494,17 @@ void PanelHandlerBoard::SetPlayersMovePoint() {
   SetText(end->textMovePoint, std::to_string(validator.totalPoints));
 }
 
+void PanelHandlerBoard::PlaySound(Sound sound) {
+  if (hooks().playSound) hooks().playSound(sound);
+}
+
 void PanelHandlerBoard::ButtonClick_ResetPlayerLettersPositions() {
-  for (PlayerTile* t : playerLetters) t->ResetPosition();
+  bool taken = false;
+  for (PlayerTile* t : playerLetters) {
+    taken = taken || t->isPlaced();
+    t->ResetPosition();
+  }
+  if (taken) PlaySound(Sound::LetterTaken);
   UpdatePlayedStatus();
 }
 
@@ -518,6 +527,7 @@ void PanelHandlerBoard::ButtonClick_Recycle() {
 
 void PanelHandlerBoard::ButtonClick_LetterPanel() {
   if (PlayerTile* t = PlayerTile::selectedTile()) {
+    if (t->isPlaced()) PlaySound(Sound::LetterTaken);
     t->ResetPosition();
     UpdatePlayedStatus();
   }

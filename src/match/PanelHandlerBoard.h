@@ -40,6 +40,8 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
 
   static PanelHandlerBoard* Instance();
 
+  enum class Sound { LetterPlaced, LetterTaken };
+
   // The screens this one hands over to, set by their owners when they exist. Unset, the
   // screen falls back to the simplest working behaviour noted next to each.
   struct Hooks {
@@ -72,8 +74,12 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
     std::function<void(int32_t col, int32_t row)> cellTapped;
     // The shuffle button under the rack; unset: nothing.
     std::function<void()> shuffleRack;
+    // The effects of the player's hands on the tiles; unset: silence.
+    std::function<void(Sound)> playSound;
   };
   static Hooks& hooks();
+  // A tile laid on a cell, or taken back from the board to the rack.
+  static void PlaySound(Sound sound);
 
   // Turn cycle fields.
   int32_t maxBoardSize = 12;

@@ -65,14 +65,21 @@ void PanelHandlerChangeLetterPopup::ShowPanel(const std::string& textTitle, cons
     buttonPurchase->init(ButtonPurchaseHandler::Currency::Gold, amount, Localization::PURCHASE(),
                          BindAlive(this, [this] {
                            if (functionPositive) functionPositive();
-                           FadeOutPanels();
+                           Close();
                          }));
   }
   if (CanvasGroup* g = group()) g->alpha = 0;
+  // The letter goes into the bin: its lid opens with the offer and closes with it.
+  if (!isShown() && hooks().playBinSound) hooks().playBinSound(true);
   FadeInPanels();
 }
 
-void PanelHandlerChangeLetterPopup::ButtonClose() { FadeOutPanels(); }
+void PanelHandlerChangeLetterPopup::ButtonClose() { Close(); }
+
+void PanelHandlerChangeLetterPopup::Close() {
+  if (isShown() && hooks().playBinSound) hooks().playBinSound(false);
+  FadeOutPanels();
+}
 
 void PanelHandlerChangeLetterPopup::OfferLetterChange(const std::string& letter, int32_t index) {
   PanelHandlerChangeLetterPopup* popup = Instance();

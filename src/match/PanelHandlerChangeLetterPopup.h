@@ -33,6 +33,8 @@ class PanelHandlerChangeLetterPopup : public PanelHandler {
     std::function<void(int32_t index)> updatePlayerLetters;
     // The board screen's counter and price of the next change.
     std::function<void()> updateRecycleCost;
+    // The bin's sound as the offer opens (true) and closes (false); unset: silence.
+    std::function<void(bool opening)> playBinSound;
   };
   static Hooks& hooks();
 
@@ -55,6 +57,8 @@ class PanelHandlerChangeLetterPopup : public PanelHandler {
   void ShowPanel(const std::string& textTitle, const std::string& textMain, const std::string& textLetter,
                  int32_t amount, std::function<void()> functionPositive);
   void ButtonClose();
+  // Closes the offer: after the change was paid for, or when the player declines.
+  void Close();
 
  protected:
   void Awake() override;

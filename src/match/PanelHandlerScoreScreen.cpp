@@ -276,19 +276,22 @@ bool PanelHandlerScoreScreen::SetPanel(const Json& data) {
   SetText(textPointOpponent, std::to_string(board->lastMove.point));
   LoadPhoto(imageOpponent, oppFbid, oppPid);
   const int32_t previous = board->lastMove.point;
-  if (previous < point) {
-    SetText(textResult, Localization::RAUND_RESULT_WIN());
-  } else if (previous == point) {
-    SetText(textResult, Localization::RAUND_RESULT_DRAW());
-  } else {
-    SetText(textResult, Localization::RAUND_RESULT_LOST());
-  }
+  const Result result = previous < point ? Result::Win : previous == point ? Result::Draw : Result::Lost;
+  SetText(textResult, result == Result::Win    ? Localization::RAUND_RESULT_WIN()
+                      : result == Result::Draw ? Localization::RAUND_RESULT_DRAW()
+                                               : Localization::RAUND_RESULT_LOST());
+  // Heard as the result pops in.
+  Invoke("ResultSound", 1.5f, [result] {
+    if (hooks().playResult) hooks().playResult(result);
+  });
   return true;
 }
 
 void PanelHandlerScoreScreen::CancelAllTweens() {
-  // Timed fades and text changes stop; a scheduled expNewVal (a named timer) stays.
+  // Timed fades and text changes stop, and the result's sound with them; a scheduled expNewVal
+  // (a named timer) stays.
   StopAllCoroutines();
+  CancelInvoke("ResultSound");
   auto complete = [](Element* e) {
     if (e) DOComplete(e);
   };

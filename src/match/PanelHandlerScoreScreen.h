@@ -26,6 +26,8 @@ class PanelHandlerScoreScreen : public PanelHandler {
 
   static PanelHandlerScoreScreen* Instance();
 
+  enum class Result { Win, Draw, Lost };
+
   // Where the screen hands over; set by the board screen and the profile popups when they
   // exist. Unset, the next-board action only closes the screen and the opponent control
   // does nothing.
@@ -37,6 +39,8 @@ class PanelHandlerScoreScreen : public PanelHandler {
         openUserPopup;
     // A player's small photo into an image; unset: a generated avatar.
     std::function<void(Image* target, const std::string& fbid, const std::string& pid)> loadPlayerPhoto;
+    // The result's sound, as the result appears; unset: silence.
+    std::function<void(Result)> playResult;
   };
   static Hooks& hooks();
 

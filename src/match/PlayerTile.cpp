@@ -161,6 +161,7 @@ void PlayerTile::OnDragEnd(Vec2 screenPoint) {
   std::vector<Element*> hits;
   if (Engine* engine = Engine::current()) hits = engine->events().RaycastAll(screenPoint);
   bool stays = false;  // laid on a cell: not returned to the rack
+  const bool wasPlaced = isPlaced();
   for (Element* hit : hits) {
     Log("hit: " + hit->name());
     if (hit->name() == "PanelBottom" || hit->name() == "PanelLetterPlaces") {
@@ -185,6 +186,7 @@ void PlayerTile::OnDragEnd(Vec2 screenPoint) {
       }
       if (std::string* theirs = Cell(oc, orow)) *theirs = letter;
       PutOnCell(oc, orow);
+      PanelHandlerBoard::PlaySound(PanelHandlerBoard::Sound::LetterPlaced);
       stays = true;
       break;
     }
@@ -205,6 +207,7 @@ void PlayerTile::OnDragEnd(Vec2 screenPoint) {
     }
   }
   if (!stays) ResetPosition();
+  if (wasPlaced && !isPlaced()) PanelHandlerBoard::PlaySound(PanelHandlerBoard::Sound::LetterTaken);
   // Every drop ends the selection the drag made.
   if (gSelected == this) {
     gSelected = nullptr;
@@ -231,6 +234,7 @@ void PlayerTile::HitToBoardTile(BoardTile* hit) {
     placedRow = hit->row;
     SetColourPlayer();
     gSelected = nullptr;
+    PanelHandlerBoard::PlaySound(PanelHandlerBoard::Sound::LetterPlaced);
   } else if (!isPlaced()) {
     InitializePosition();
   } else {

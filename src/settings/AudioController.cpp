@@ -61,6 +61,8 @@ void AudioController::PlayEffect(const AudioClipPtr& clip) {
   if (isMute) return;
   AudioSource* s = GetFreeAudioSource();
   if (!s) return;
+  ++effectsPlayed_;
+  lastEffect_ = clip;
   s->clip = clip;
   s->loop = false;
   s->Play();

@@ -49,6 +49,9 @@ class AudioController : public Singleton<AudioController> {
 
   // The track chosen for this run (-1 until music first played).
   int musicTrack() const { return track_; }
+  // The effects started in this run, and the clip of the last one.
+  int effectsPlayed() const { return effectsPlayed_; }
+  const AudioClipPtr& lastEffect() const { return lastEffect_; }
 
   void Start() override;
 
@@ -56,6 +59,8 @@ class AudioController : public Singleton<AudioController> {
   void FillAudioSources();
   void PlayEffect(const AudioClipPtr& clip);
   int track_ = -1;
+  int effectsPlayed_ = 0;
+  AudioClipPtr lastEffect_;
 };
 
 }  // namespace lv

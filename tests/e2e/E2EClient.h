@@ -69,6 +69,8 @@ class Client {
                                   http + "/dialog/oauth",
                                   "--ads-url",
                                   http + "/ads/",
+                                  "--push-url",
+                                  http + "/push/",
                                   "--config-dir",
                                   (home / "config").string(),
                                   "--data-dir",

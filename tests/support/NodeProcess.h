@@ -93,7 +93,8 @@ class NodeProcess {
 
   void Kill() {
     if (pid_ > 0) {
-      ::kill(pid_, SIGCONT);
+      // SIGKILL also ends a stopped process. A SIGCONT first would let a frozen server run
+      // for a moment and answer what it had not read yet, which the tests that freeze it rely on.
       ::kill(pid_, SIGKILL);
       int status = 0;
       waitpid(pid_, &status, 0);

@@ -195,6 +195,20 @@ CoroutineTask CommandTable::RunKey(Call& c) {
   c.answer = Ok();
 }
 
+// The window manager giving the window the focus or taking it away (another window in front):
+// delivered as the backend would deliver it.
+CoroutineTask CommandTable::RunFocus(Call& c) {
+  if (!c.need(1)) co_return;
+  if (c.args[1] != "in" && c.args[1] != "out") {
+    c.answer = Fail("focus: in or out");
+    co_return;
+  }
+  c.engine.inject(
+      InputEvent{c.args[1] == "in" ? InputEvent::Type::FocusGained : InputEvent::Type::FocusLost});
+  co_await Wait::NextFrame();
+  c.answer = Ok();
+}
+
 CoroutineTask CommandTable::RunWait(Call& c) {
   if (!c.need(1)) co_return;
   bool ok = false;
@@ -281,12 +295,19 @@ CoroutineTask CommandTable::RunQuit(Call& c) {
 
 const std::map<std::string, CommandTable::Command>& CommandTable::Commands() {
   static const std::map<std::string, Command> table = {
-      {"scene", &CommandTable::RunScene},    {"tree", &CommandTable::RunTree},
-      {"tap", &CommandTable::RunTap},        {"drag", &CommandTable::RunDrag},
-      {"type", &CommandTable::RunType},      {"endedit", &CommandTable::RunEndEdit},
-      {"cancel", &CommandTable::RunEndEdit}, {"key", &CommandTable::RunKey},
-      {"wait", &CommandTable::RunWait},      {"waitfor", &CommandTable::RunWaitFor},
-      {"state", &CommandTable::RunState},    {"screenshot", &CommandTable::RunScreenshot},
+      {"scene", &CommandTable::RunScene},
+      {"tree", &CommandTable::RunTree},
+      {"tap", &CommandTable::RunTap},
+      {"drag", &CommandTable::RunDrag},
+      {"type", &CommandTable::RunType},
+      {"endedit", &CommandTable::RunEndEdit},
+      {"cancel", &CommandTable::RunEndEdit},
+      {"key", &CommandTable::RunKey},
+      {"focus", &CommandTable::RunFocus},
+      {"wait", &CommandTable::RunWait},
+      {"waitfor", &CommandTable::RunWaitFor},
+      {"state", &CommandTable::RunState},
+      {"screenshot", &CommandTable::RunScreenshot},
       {"quit", &CommandTable::RunQuit},
   };
   return table;

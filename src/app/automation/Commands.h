@@ -45,6 +45,7 @@ class CommandTable {
   CoroutineTask RunType(Call& c);
   CoroutineTask RunEndEdit(Call& c);  // "endedit" and "cancel"
   CoroutineTask RunKey(Call& c);
+  CoroutineTask RunFocus(Call& c);
   CoroutineTask RunWait(Call& c);
   CoroutineTask RunWaitFor(Call& c);
   CoroutineTask RunState(Call& c);

@@ -4,6 +4,7 @@
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/ProfileWiring.h"
+#include "app/scenes/SettingsScreens.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
@@ -273,6 +274,7 @@ void BuildGameScene(Element& root) {
 void RegisterGameScene() {
   WireTurnScreens();
   WireBestPlayAndKeys();
+  WireGameSounds();
   SceneManager::Register("Game", [](Element& root) { BuildGameScene(root); });
   automation::RegisterState("board", BoardState);
 }

@@ -6,7 +6,9 @@
 #include "app/scenes/MainMenuScene.h"
 #include "app/scenes/PictureWiring.h"
 #include "app/scenes/ProfileWiring.h"
+#include "app/scenes/SettingsScreens.h"
 #include "core/ForegroundEffectHandler.h"
+#include "core/GlobalData.h"
 #include "core/LVColor.h"
 #include "data/DataChallenge.h"
 #include "economy/AdsController.h"
@@ -26,6 +28,7 @@
 #include "screens/PopupLoading.h"
 #include "screens/Popups.h"
 #include "settings/AudioController.h"
+#include "settings/PushNotificationInitializer.h"
 #include "social/PanelHandlerChat.h"
 #include "words/Dictionary.h"
 
@@ -188,12 +191,16 @@ automation::Json WordsState() {
 }  // namespace
 
 void RegisterClientScenes() {
+  // The push SDK starts as the global state first wakes, before anything else of the game.
+  GlobalData::setUpPushNotifications = &PushNotificationInitializer::StartSdk;
+  PushNotificationInitializer::hooks().request = RequestLayer();
   automation::RegisterState("words", WordsState);
   WireSceneHooks();
   WirePictures();
   WireBanner();
   WireEconomy();
   WireProfiles();
+  WireSettings();  // after the economy: the back key closes its popups before the shop's
   RegisterLoginScene();
   RegisterMainMenuScene();
   RegisterGameScene();
@@ -207,6 +214,7 @@ void PopulateStartScene(Element& root) {
   Dictionary::Instance();
   AdsController::Instance();
   WebImageController::Instance();
+  PushNotificationInitializer::Instance();
   BuildGameNotification(root);  // moves itself there
 }
 

@@ -6,6 +6,7 @@
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/ProfileWiring.h"
+#include "app/scenes/SettingsScreens.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
@@ -216,6 +217,7 @@ MainMenuLayout BuildMainMenuScene(Element& root) {
   AddOwnProfileLink(l);
   AddProfilePopups(root);
   AddEconomyPopups(root);
+  AddSettingsPopups(l);
   AddScenePopups(root);
   return l;
 }

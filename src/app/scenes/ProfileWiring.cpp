@@ -39,6 +39,7 @@
 #include "screens/PanelHandlerOptimizedScroller.h"
 #include "screens/PanelHandlerTop.h"
 #include "screens/PanelMainMenu.h"
+#include "settings/PanelHandlerSettings.h"
 
 namespace lv::app {
 namespace {
@@ -266,6 +267,16 @@ void WireProfiles() {
   PanelHandlerHotPlayers::hooks().showOpponentProfile = ShowOpponentProfile;
   PanelHandlerBoard::hooks().openOpponentProfile = ShowOpponentProfile;
   PanelMainMenu::hooks().openOwnProfile = ShowOwnProfile;
+  // The settings popup's profile text and sign-out are the own profile's.
+  PanelHandlerSettings::Hooks& settings = PanelHandlerSettings::hooks();
+  settings.signOut = SignOut;
+  settings.saveProfileText = [](const std::string& text) {
+    if (PanelHandlerPlayerProfilePopup* own = PanelHandlerPlayerProfilePopup::Instance()) {
+      own->SaveProfileText(text);
+    } else {
+      log::Line("[profile] no own profile in this scene: the profile text is not saved");
+    }
+  };
 
   BackButtonHandler::Hooks& back = BackButtonHandler::hooks();
   back.overlayBack = [previous = back.overlayBack] { return ProfileBack() || (previous && previous()); };

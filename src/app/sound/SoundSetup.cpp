@@ -77,6 +77,8 @@ AudioController* CreateAudioController(Engine& engine) {
     int playing = 0;
     for (auto* s : a->audioSources) playing += s->isPlaying() ? 1 : 0;
     j["playing"] = playing;
+    j["effects"] = a->effectsPlayed();
+    j["lastEffect"] = a->lastEffect() ? a->lastEffect()->name() : "";
     return j;
   });
   return c;

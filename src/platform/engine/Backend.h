@@ -47,6 +47,8 @@ class Backend {
   // True when the backend paces frames itself (vsync); otherwise the engine sleeps to its
   // target frame rate when running on the real clock.
   virtual bool pacesFrames() const { return false; }
+  // Brings the window in front of the others and gives it the focus (a window backend).
+  virtual void raiseWindow() {}
 };
 
 // Draws nothing; the screen is the reference canvas size.

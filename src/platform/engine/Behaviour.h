@@ -7,7 +7,7 @@
 //   Update, LateUpdate   every frame while enabled and active
 //   OnDisable    when disabled, deactivated or destroyed (if it was enabled)
 //   OnDestroy    when destroyed (if Awake ran)
-//   OnApplicationPause(bool), OnApplicationQuit   sent to every enabled behaviour
+//   OnApplicationPause(bool), OnApplicationFocus(bool), OnApplicationQuit   sent to every enabled behaviour
 //
 // Named timers (Invoke, InvokeRepeating) use scaled time, keep running while the behaviour is
 // disabled or its element inactive (as the game expects), and end when it is destroyed, so the
@@ -48,6 +48,7 @@ class Behaviour : public Component {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) { (void)paused; }
+  virtual void OnApplicationFocus(bool focused) { (void)focused; }
   virtual void OnApplicationQuit() {}
 
   // --- named timers

@@ -271,6 +271,10 @@ void Engine::handleEvents() {
       case T::Resume:
         SendApplicationPause(false);
         break;
+      case T::FocusGained:
+      case T::FocusLost:
+        SendApplicationFocus(e.type == T::FocusGained);
+        break;
       case T::Resize:
         canvas_.setScreenSize(e.size);
         break;
@@ -387,6 +391,12 @@ void Engine::shutdown() {
 
 void Engine::SendApplicationPause(bool paused) {
   forLive([paused](Behaviour& b) { b.OnApplicationPause(paused); });
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  forLive([focused](Behaviour& b) { b.OnApplicationFocus(focused); });
 }
 
 std::vector<Element*> Engine::renderRoots() const {
@@ -567,6 +577,13 @@ int Application::targetFrameRate() {
 }
 void Application::setTargetFrameRate(int fps) {
   if (Engine* e = Engine::current()) e->targetFrameRate = fps;
+}
+bool Application::isFocused() {
+  Engine* e = Engine::current();
+  return e == nullptr || e->focused();
+}
+void Application::BringToFront() {
+  if (Engine* e = Engine::current()) e->backend().raiseWindow();
 }
 
 void SceneManager::Register(const std::string& name, SceneBuilder builder) {

@@ -68,6 +68,10 @@ class Engine {
   // Sends OnApplicationQuit (once) and tears every scene down.
   void shutdown();
   void SendApplicationPause(bool paused);
+  // Records the window's focus and tells every behaviour when it changes.
+  void SendApplicationFocus(bool focused);
+  // Whether the window has the focus (true until the backend says otherwise).
+  bool focused() const { return focused_; }
 
   // --- parts
   Backend& backend() { return *backend_; }
@@ -155,6 +159,7 @@ class Engine {
   std::vector<std::unique_ptr<Element>> graveyardElements_;
   std::vector<std::unique_ptr<Component>> graveyardComponents_;
 
+  bool focused_ = true;
   bool started_ = false;
   bool quitRequested_ = false;
   bool quitSent_ = false;
@@ -168,6 +173,10 @@ class Application {
   static bool isQuitting();
   static int targetFrameRate();
   static void setTargetFrameRate(int fps);
+  // Whether the window has the keyboard focus; no engine counts as focused.
+  static bool isFocused();
+  // Brings the window to the front (a notification the player opened, on the desktop).
+  static void BringToFront();
 };
 
 // The window (or offscreen surface) in pixels, and the canvas fitted into it.

@@ -58,6 +58,8 @@ struct InputEvent {
     Text,   // UTF-8 text typed (after the IME), in `text`
     Pause,  // application sent to the background
     Resume,
+    FocusGained,  // the window takes the keyboard focus (it is the one the user works in)
+    FocusLost,
     Quit,    // window closed / system asked to quit
     Resize,  // new window size in pixels in `size`
   };

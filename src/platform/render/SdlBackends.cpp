@@ -367,10 +367,15 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
           out.push_back(InputEvent{InputEvent::Type::Pause});
         } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) {
           out.push_back(InputEvent{InputEvent::Type::Resume});
-        } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (mouseDown_ || !fingers_.empty())) {
-          out.push_back(InputEvent::Pointer(InputEvent::Type::PointerCancel, {}, 0));
-          mouseDown_ = false;
-          fingers_.clear();
+        } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          out.push_back(InputEvent{InputEvent::Type::FocusGained});
+        } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          if (mouseDown_ || !fingers_.empty()) {
+            out.push_back(InputEvent::Pointer(InputEvent::Type::PointerCancel, {}, 0));
+            mouseDown_ = false;
+            fingers_.clear();
+          }
+          out.push_back(InputEvent{InputEvent::Type::FocusLost});
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -466,6 +471,12 @@ void SdlWindowBackend::present() {
     SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
   }
   SDL_RenderPresent(renderer_);
+}
+
+void SdlWindowBackend::raiseWindow() {
+  if (!window_) return;
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
 }
 
 SDL_Surface* SdlWindowBackend::readFrame() {

@@ -72,6 +72,7 @@ class SdlWindowBackend : public SdlDrawingBackend {
   void pollEvents(std::vector<InputEvent>& out) override;
   void render(const std::vector<Element*>& roots) override;
   void present() override;
+  void raiseWindow() override;
   bool acceleratedRenderer() const { return accelerated_; }
   SDL_Window* window() const { return window_; }
 

@@ -203,26 +203,33 @@ void SdlRenderContext::drawSpriteRound(Sprite& sprite, const ScreenQuad& q, Colo
     du = quadAspect / spriteAspect;
   else
     dv = spriteAspect / quadAspect;
-  auto vertex = [&](float x, float y) {  // x, y in 0..1 across the quad
+  auto vertex = [&](float x, float y, Uint8 alpha) {  // x, y in 0..1 across the quad
     const Vec2 top = Vec2::Lerp(q.tl, q.tr, x), bottom = Vec2::Lerp(q.bl, q.br, x);
     const Vec2 p = Vec2::Lerp(top, bottom, y);
-    return SDL_Vertex{{p.x, p.y}, c, {0.5f + (x - 0.5f) * du, 0.5f + (y - 0.5f) * dv}};
+    const float u = std::clamp(0.5f + (x - 0.5f) * du, 0.f, 1.f),
+                w = std::clamp(0.5f + (y - 0.5f) * dv, 0.f, 1.f);
+    return SDL_Vertex{{p.x, p.y}, {c.r, c.g, c.b, alpha}, {u, w}};
   };
-  // A fan from the centre; enough steps that the edge reads as a curve at photo sizes.
+  // A fan from the centre to a little inside the edge, then a pixel and a half of ring that
+  // fades out across the edge, so the circle is smooth (the renderer draws no soft edges).
   constexpr int kSteps = 64;
+  const float ex = 0.75f / q.width(), ey = 0.75f / q.height();
   std::vector<SDL_Vertex> v;
-  v.reserve(kSteps + 1);
-  v.push_back(vertex(0.5f, 0.5f));
+  v.reserve(2 * kSteps + 1);
+  v.push_back(vertex(0.5f, 0.5f, c.a));
   for (int i = 0; i < kSteps; ++i) {
-    const float a = 2 * kPi * static_cast<float>(i) / kSteps;
-    v.push_back(vertex(0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)));
+    const float a = 2 * kPi * static_cast<float>(i) / kSteps, cs = std::cos(a), sn = std::sin(a);
+    v.push_back(vertex(0.5f + (0.5f - ex) * cs, 0.5f + (0.5f - ey) * sn, c.a));
+    v.push_back(vertex(0.5f + (0.5f + ex) * cs, 0.5f + (0.5f + ey) * sn, 0));
   }
+  auto inner = [](int i) { return 1 + 2 * (i % kSteps); };
+  auto outer = [](int i) { return 2 + 2 * (i % kSteps); };
   std::vector<int> idx;
-  idx.reserve(kSteps * 3);
-  for (int i = 1; i <= kSteps; ++i) {
-    idx.push_back(0);
-    idx.push_back(i);
-    idx.push_back(i == kSteps ? 1 : i + 1);
+  idx.reserve(kSteps * 9);
+  for (int i = 0; i < kSteps; ++i) {
+    for (int k : {0, inner(i), inner(i + 1)}) idx.push_back(k);
+    for (int k : {inner(i), outer(i), outer(i + 1)}) idx.push_back(k);
+    for (int k : {inner(i), outer(i + 1), inner(i + 1)}) idx.push_back(k);
   }
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);

@@ -15,10 +15,7 @@
 namespace lv {
 namespace {
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+void GlobalInit() { HttpGlobalInit(); }
 
 struct Transfer {
   HttpResponse* response;
@@ -26,11 +23,18 @@ struct Transfer {
   bool truncate;
   bool overflow = false;
   const std::atomic<bool>* cancel;
+  const std::function<bool(std::string_view)>* onData = nullptr;
+  bool stoppedByReader = false;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t n = size * count;
+  if (t->onData && *t->onData) {
+    if ((*t->onData)(std::string_view(data, n))) return n;
+    t->stoppedByReader = true;
+    return 0;
+  }
   std::string& body = t->response->body;
   if (body.size() + n > t->max) {
     const size_t room = t->max - body.size();
@@ -66,6 +70,11 @@ long Millis(double seconds) {
 
 }  // namespace
 
+void HttpGlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 HttpResponse HttpGet(const std::string& url, const HttpOptions& options, const std::atomic<bool>* cancel) {
   GlobalInit();
   HttpResponse response;
@@ -74,7 +83,7 @@ HttpResponse HttpGet(const std::string& url, const HttpOptions& options, const s
     response.error = "cannot start a transfer";
     return response;
   }
-  Transfer transfer{&response, options.maxBodyBytes, options.truncateAtLimit, false, cancel};
+  Transfer transfer{&response, options.maxBodyBytes, options.truncateAtLimit, false, cancel, &options.onData};
   char errbuf[CURL_ERROR_SIZE] = {0};
   const std::string agent = std::string("Lettrovex/") + ApplicationVersion();
   const std::string caFile = options.caFile.empty() ? CurrentSettings().caFile : options.caFile;
@@ -106,6 +115,11 @@ HttpResponse HttpGet(const std::string& url, const HttpOptions& options, const s
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
   if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  if (options.idleSeconds > 0) {
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                     std::max(1L, static_cast<long>(std::ceil(options.idleSeconds))));
+  }
   if (!caFile.empty()) {
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &caFile);
@@ -121,6 +135,8 @@ HttpResponse HttpGet(const std::string& url, const HttpOptions& options, const s
   if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && response.truncated)) {
     if (transfer.overflow) {
       response.error = "body larger than " + std::to_string(options.maxBodyBytes) + " bytes";
+    } else if (transfer.stoppedByReader) {
+      response.error = "stopped by the reader";
     } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
       response.error = "cancelled";
     } else {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct HttpOptions {
   bool followRedirects = true;         // up to 5, http and https only
   std::string caFile;                  // extra CA file; empty: CurrentSettings().caFile
   std::vector<std::string> headers;    // "Name: value"
+  // A stream: the body is handed over piece by piece as it arrives instead of being kept (no
+  // size limit then); returning false ends the transfer ("stopped by the reader"). Set
+  // timeoutSeconds to 0 for a stream that stays open.
+  std::function<bool(std::string_view piece)> onData;
+  double idleSeconds = 0;  // > 0: the transfer fails when nothing arrives for this long
 };
 
 struct HttpResponse {
@@ -39,9 +45,14 @@ struct HttpResponse {
   bool ok() const { return error.empty() && status >= 200 && status < 300; }
 };
 
-// Blocking GET. Never throws; transport failures (refused, unresolved, time-out, TLS, body too
-// large) come back with status 0 or the received status, and a reason in `error`. `cancel`, when
-// given, aborts the transfer soon after it becomes true.
+// The transfer library's global set-up, once. Call it on the thread that starts a worker which
+// will use HttpGet, before starting it: the set-up is not thread-safe, and run on a worker it
+// leaves that thread's TLS state behind when the worker ends. HttpGet runs it too.
+void HttpGlobalInit();
+
+// Blocking GET (a stream too, see HttpOptions::onData). Never throws; transport failures (refused,
+// unresolved, time-out, TLS, body too large) come back with status 0 or the received status, and a reason in
+// `error`. `cancel`, when given, aborts the transfer soon after it becomes true.
 HttpResponse HttpGet(const std::string& url, const HttpOptions& options = {},
                      const std::atomic<bool>* cancel = nullptr);
 

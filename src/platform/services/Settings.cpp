@@ -39,6 +39,7 @@ const std::vector<SettingSpec>& Specs() {
       {"ads-game-id", &Settings::adsGameId, "advertising game id"},
       {"ads-url", &Settings::adsUrl, "rewarded-video endpoint of the advertising network (ends in '/')"},
       {"push-app-id", &Settings::pushAppId, "push-notification application id"},
+      {"push-url", &Settings::pushUrl, "push-notification service (JSON streams by topic; ends in '/')"},
       {"store-package-id", &Settings::storePackageId, "store package id for the app-details link"},
       {"ca-file", &Settings::caFile, "extra CA certificates (PEM) trusted for TLS"},
       {"reachability", &Settings::reachability, "network reachability: auto, none or lan"},

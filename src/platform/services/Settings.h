@@ -57,6 +57,9 @@ struct Settings {
   // The advertising network's rewarded-video endpoint (ends in '/').
   std::string adsUrl = "http://127.0.0.1:5170/ads/";
   std::string pushAppId = "00000000-0000-4000-8000-000000000001";
+  // The push-notification service (a JSON-stream server in the manner of ntfy: the device's
+  // topic is appended, then "/json"); ends in '/'. Empty: no push notifications.
+  std::string pushUrl = "http://127.0.0.1:5170/push/";
   std::string storePackageId = "com.lettrovex.client";
 
   // Extra certificate authorities (PEM file) trusted for TLS besides the system's.
@@ -96,7 +99,7 @@ struct SettingsCommandLine {
 // --resource-dir, --log [FILE], --log-level, --headless, --backend, --automation, --script, and
 // one option per outside-service setting (--probe-url, --probe-marker, --probe-timeout,
 // --graph-url, --picture-timeout, --facebook-app-id, --auth-url, --social-page-app-link,
-// --social-page-url, --ads-game-id, --ads-url, --push-app-id, --store-package-id, --ca-file,
+// --social-page-url, --ads-game-id, --ads-url, --push-app-id, --push-url, --store-package-id, --ca-file,
 // --reachability). `out` must outlive the parse.
 void RegisterSettingsOptions(CLI::App& app, SettingsCommandLine& out);
 

@@ -162,6 +162,24 @@ void InputField::refresh() {
   if (textComponent) textComponent->text = shown;
   if (placeholder) placeholder->SetActive(shown.empty());
   if (!textComponent || !textComponent->element()) return;
+  // A line wider than the field is laid against its right edge while edited, so that the end
+  // being typed stays in view (a Mask on the field clips the start).
+  if (!alignmentKept_) {
+    baseAlignment_ = textComponent->alignment;
+    alignmentKept_ = true;
+  }
+  {
+    Engine* e = Engine::current();
+    const float scale = e ? e->canvas().scale : 1.f;
+    TextKey key;
+    key.pixelSize = std::max(1, static_cast<int>(std::lround(textComponent->fontSize * scale)));
+    key.style = textComponent->fontStyle;
+    key.text = shown;
+    const bool wide =
+        focused_ && TextRenderer::Measure(key).width / scale > textComponent->element()->size().x;
+    const int base = static_cast<int>(baseAlignment_);
+    textComponent->alignment = wide ? static_cast<TextAnchor>(base - base % 3 + 2) : baseAlignment_;
+  }
   if (!caretElement_ && focused_) {
     caretElement_ = textComponent->element()->AddChild("Caret");
     caretElement_->setAnchors({0, 0.5f}, {0, 0.5f}).setPivot({0, 0.5f});

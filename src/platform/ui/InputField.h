@@ -13,6 +13,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Signal.h"
+#include "platform/ui/Text.h"
 
 namespace lv {
 
@@ -70,6 +71,8 @@ class InputField : public Behaviour, public IPointerClickHandler {
   bool focused_ = false;
   bool canceled_ = false;
   int focusFrame_ = -1;
+  TextAnchor baseAlignment_{};
+  bool alignmentKept_ = false;
   float focusTime_ = 0;
   Element* caretElement_ = nullptr;
 };

@@ -437,6 +437,12 @@ TEST_F(ProfilesE2E, SignOutLeavesNothingOfThePlayerAndTheNextGuestStartsClean) {
   EXPECT_EQ(Count(state, "photos"), 0u);
   EXPECT_EQ(state["profile"].value("bio", "x"), "");
 
+  // The settings popup signs out the same way.
+  ASSERT_TRUE(TapWhenReady(c, In(kLobby, "PanelProfile/ButtonOptions")));
+  ASSERT_TRUE(TapWhenReady(c, "PanelHandlerSettings/Panel/Card/ButtonLogout"));
+  ASSERT_TRUE(Ok(c.Run("waitfor Panel/ButtonGuest visible 20")));
+  state = WaitForState(c, [](const Json& s) { return s.value("scene", "") == "Login"; });
+  EXPECT_EQ(PidOf(state), "");
   EXPECT_TRUE(Ok(c.Run("quit")));
   EXPECT_EQ(c.WaitForExit(10), 0);
 }

@@ -116,24 +116,33 @@ TEST_F(ScoreScreenTest, TimelineOfAMoveOnARandomBoard) {
   EXPECT_FLOAT_EQ(Alpha(s->textExperienceValue), 1.0f);
 }
 
-TEST_F(ScoreScreenTest, ResultAgainstThePreviousMove) {
+TEST_F(ScoreScreenTest, ResultAgainstThePreviousMoveAndItsSound) {
+  using R = PanelHandlerScoreScreen::Result;
+  std::vector<R> sounds;
+  PanelHandlerScoreScreen::hooks().playResult = [&](R r) { sounds.push_back(r); };
   struct Case {
     int32_t type, raund, previous, point;
     const char* title;
     const char* result;
     bool opponentShown;
+    std::vector<R> sound;  // heard as the result pops in at 1.5 s
   };
   const Case cases[] = {
-      {1, 2, 12, 0, "Random Game", "LOST", true},
-      {1, 2, 12, 12, "Random Game", "DRAW", true},
-      {2, 4, 5, 30, "Duel Board", "WIN", true},
-      {1, 1, 12, 0, "First Move", "", false},
+      {1, 2, 12, 0, "Random Game", "LOST", true, {R::Lost}},
+      {1, 2, 12, 12, "Random Game", "DRAW", true, {R::Draw}},
+      {2, 4, 5, 30, "Duel Board", "WIN", true, {R::Win}},
+      {1, 1, 12, 0, "First Move", "", false, {}},
   };
   for (const Case& c : cases) {
     board->type = c.type;
     board->raund = c.raund;
     board->lastMove.point = c.previous;
+    sounds.clear();
     Open(Score(c.point));
+    RunUntil(1.4);
+    EXPECT_TRUE(sounds.empty()) << c.title;
+    RunUntil(1.6);
+    EXPECT_EQ(sounds, c.sound) << c.title;
     EXPECT_EQ(s->textTitle->text, c.title);
     EXPECT_EQ(s->textResult->text, c.result);
     EXPECT_EQ(s->PanelResult->activeSelf(), c.opponentShown);
@@ -183,8 +192,9 @@ TEST_F(ScoreScreenTest, LetterChangeCounterAtOneStays) {
 }
 
 TEST_F(ScoreScreenTest, NextBoardEarlyCompletesAnimationsButKeepsTheExperienceStep) {
-  int nextBoards = 0;
+  int nextBoards = 0, sounds = 0;
   PanelHandlerScoreScreen::hooks().startNextBoard = [&] { ++nextBoards; };
+  PanelHandlerScoreScreen::hooks().playResult = [&](PanelHandlerScoreScreen::Result) { ++sounds; };
   Open(Score(20));
   RunUntil(1.0);
   const float pointAlpha = Alpha(s->textPointPlayer);
@@ -199,6 +209,7 @@ TEST_F(ScoreScreenTest, NextBoardEarlyCompletesAnimationsButKeepsTheExperienceSt
   EXPECT_FLOAT_EQ(Alpha(s->textPointPlayer), pointAlpha);  // the fade stopped
   EXPECT_EQ(s->textRecycleCount->text, "4");               // the text change stopped
   RunUntil(3.0);
+  EXPECT_EQ(sounds, 0) << "the result's sound goes with the screen";
   EXPECT_EQ(s->textExperienceValue->text, "10 / 100");
   RunUntil(4.6);
   EXPECT_EQ(s->textExperienceValue->text, "35 / 100");
