@@ -3,16 +3,20 @@
 // bench_socketio_roundtrip. Every request is the game's "CH_SR" envelope
 // {"action","hash","data"}; the server answers "_RCA_" {hash} and then "CH_SR" {hash, ...}.
 //
-//   round trip: one request at a time on one connection, emit -> "_RCA_" -> reply, p50/p99;
+//   round trip: one request at a time on one connection, emit -> "_RCA_" -> reply, p50/p99,
+//               and the CPU time per request (process.cpuUsage: all of this process);
 //   throughput: `connections` connections, each keeping `window` requests outstanding (a
 //               new one goes out as each reply comes in) until `count` replies per
 //               connection are in; requests per second, the client's CPU time per request
-//               (process.cpuUsage: all of this process) and, with --server-pids, the CPU
-//               share of the busiest server process over the same interval.
+//               and, with --server-pids, the CPU share of the busiest server process over the
+//               same interval. With --processes N, N processes of this script with one
+//               connection each (JavaScript runs one thread per process, so that is how a
+//               JavaScript program uses several cores), started together once all are warm;
+//               the figures are their sums.
 //
 //   node bench/socketio_js_client.js --port N --mode roundtrip [--rounds 5000]
 //   node bench/socketio_js_client.js --port N --mode throughput [--connections 1]
-//        [--window 32] [--count 20000] [--server-pids 1,2,3]
+//        [--processes 1] [--window 32] [--count 20000] [--server-pids 1,2,3]
 //
 // Prints one JSON line with the figures.
 
@@ -30,6 +34,7 @@ const port = Number(arg('port', '0'));
 const mode = arg('mode', 'roundtrip');
 const rounds = Number(arg('rounds', '5000'));
 const connections = Number(arg('connections', '1'));
+const processes = Number(arg('processes', '1'));
 const windowSize = Number(arg('window', '32'));
 const count = Number(arg('count', '20000'));
 const serverPids = arg('server-pids', '')
@@ -70,7 +75,9 @@ function connect() {
 
 async function roundTrips(socket) {
   const samples = [];
+  let cpu0 = null;
   for (let i = 0; i < warmup + rounds; i++) {
+    if (i === warmup) cpu0 = process.cpuUsage();
     const hash = nextHash();
     const t0 = process.hrtime.bigint();
     await new Promise((resolve) => {
@@ -85,8 +92,14 @@ async function roundTrips(socket) {
     });
     if (i >= warmup) samples.push(Number(process.hrtime.bigint() - t0) / 1000);
   }
+  const cpu = process.cpuUsage(cpu0);
   samples.sort((a, b) => a - b);
-  return { p50_us: percentile(samples, 0.5), p99_us: percentile(samples, 0.99), rounds };
+  return {
+    p50_us: percentile(samples, 0.5),
+    p99_us: percentile(samples, 0.99),
+    cpu_us_per_request: (cpu.user + cpu.system) / rounds,
+    rounds,
+  };
 }
 
 // Keeps `windowSize` requests in flight on every socket until `perSocket` replies each.
@@ -116,8 +129,9 @@ function pump(sockets, perSocket) {
   );
 }
 
-async function throughput(sockets) {
+async function throughput(sockets, go) {
   await pump(sockets, Math.min(count, 2000)); // warm-up: JIT, buffers
+  if (go) await go();
   const server0 = serverPids.map(cpuTicks);
   const cpu0 = process.cpuUsage();
   const t0 = process.hrtime.bigint();
@@ -139,7 +153,62 @@ async function throughput(sockets) {
   };
 }
 
+// One child per connection; all start measuring when all are warm.
+async function throughputInProcesses() {
+  const { fork } = require('child_process');
+  const args = ['--port', String(port), '--mode', 'throughput', '--connections', '1', '--window',
+    String(windowSize), '--count', String(count), '--child', '1'];
+  const children = [];
+  for (let i = 0; i < processes; i++) children.push(fork(__filename, args, { stdio: ['ignore', 'ignore', 'inherit', 'ipc'] }));
+  const message = (child, type) => new Promise((resolve, reject) => {
+    child.once('exit', (code) => reject(new Error(`a client process ended with ${code}`)));
+    const on = (m) => {
+      if (m && m.type === type) {
+        child.off('message', on);
+        resolve(m);
+      }
+    };
+    child.on('message', on);
+  });
+  await Promise.all(children.map((c) => message(c, 'ready')));
+  const server0 = serverPids.map(cpuTicks);
+  const t0 = process.hrtime.bigint();
+  const results = children.map((c) => message(c, 'result'));
+  for (const c of children) c.send({ type: 'go' });
+  const figures = (await Promise.all(results)).map((m) => m.result);
+  const seconds = Number(process.hrtime.bigint() - t0) / 1e9;
+  const server1 = serverPids.map(cpuTicks);
+  const total = count * processes;
+  const cpuMicros = figures.reduce((sum, f) => sum + f.cpu_us_per_request * count, 0);
+  for (const c of children) c.kill();
+  return {
+    requests_per_s: total / seconds,
+    cpu_us_per_request: cpuMicros / total,
+    server_busiest: serverPids.length ? Math.max(...server1.map((t, i) => (t - server0[i]) / 100 / seconds)) : 0,
+    connections: processes,
+    processes,
+    window: windowSize,
+    count,
+  };
+}
+
 async function main() {
+  if (mode === 'throughput' && processes > 1) {
+    process.stdout.write(JSON.stringify(await throughputInProcesses()) + '\n');
+    process.exit(0);
+  }
+  if (arg('child', '') === '1') {
+    // A child of throughputInProcesses: warm up, say so, measure on "go", report.
+    const socket = await connect();
+    socket.on('_RCA_', () => {});
+    const go = () => new Promise((resolve) => {
+      process.send({ type: 'ready' });
+      process.on('message', (m) => m && m.type === 'go' && resolve());
+    });
+    const result = await throughput([socket], go);
+    process.send({ type: 'result', result }, () => process.exit(0));
+    return;
+  }
   const sockets = [];
   for (let i = 0; i < (mode === 'throughput' ? connections : 1); i++) sockets.push(await connect());
   for (const s of sockets) s.on('_RCA_', () => {});

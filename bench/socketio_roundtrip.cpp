@@ -2,18 +2,22 @@
 // as a node child process) against the same dev server in the same run. Every request is
 // the game's "CH_SR" envelope; the server answers "_RCA_" and then the reply.
 //
-//   RoundTrip:   one request at a time on one connection, emit -> "_RCA_" -> reply; p50/p99.
+//   RoundTrip:   one request at a time on one connection, emit -> "_RCA_" -> reply (the game's
+//                case: one connection, a request at a time); p50/p99 and the client's CPU
+//                time per request (getrusage of this process: the client's I/O thread and the
+//                thread that runs the handlers).
 //   Throughput:  `connections` connections, each keeping kWindow requests outstanding (the
 //                next one goes out as a reply comes in); requests per second, the client's
-//                CPU time per request (getrusage of this process: the clients' I/O threads
-//                and the thread that runs the handlers), and the CPU share of the busiest
-//                server process over the same interval (near 1.0: the server, not the
-//                client, set the pace).
-//   JsRoundTrip / JsThroughput: the same measurements by socket.io-client.
+//                CPU time per request, and the CPU share of the busiest server process over
+//                the same interval (near 1.0: the server, not the client, set the pace).
+//   JsRoundTrip / JsThroughput: the same measurements by socket.io-client; with several
+//                connections one JavaScript process per connection (a JavaScript program
+//                runs one thread per process, ours one I/O thread per connection), so that
+//                both sides may use as many cores.
 //   RoundTripFloor: a bare blocking WebSocket client on one thread, for scale: what is left
 //                of a round trip when the client costs next to nothing (server and kernel).
-//   RoundTripPaired: ours, ours without busy polling and the floor client, one request each
-//                in turn, for the differences between them.
+//   RoundTripPaired: ours and the floor client, one request each in turn, for the difference
+//                between them.
 //   Encode/DecodeEvent: the client's own cost per event on the wire, without any I/O.
 //
 // For throughput the dev server runs as several worker processes on one port (`--workers`,
@@ -63,7 +67,6 @@ constexpr int kWarmup = 500;
 constexpr int kCount = 20000;  // replies per connection in one throughput run
 constexpr int kWindow = 32;    // requests outstanding per connection
 constexpr const char* kCode = "CH_SR";
-const int64_t kDefaultPoll = lv::SocketIOOptions{}.busyPollWindow.count();
 
 class Queue {
  public:
@@ -202,9 +205,8 @@ struct Link {
   int64_t sent = 0;
   int64_t target = 0;
 
-  Link(Queue& queue, int port, int64_t busyPollUs = kDefaultPoll) {
+  Link(Queue& queue, int port) {
     lv::SocketIOOptions o;
-    o.busyPollWindow = std::chrono::microseconds(busyPollUs);
     o.reconnection = false;
     o.url = "ws://127.0.0.1:" + std::to_string(port);
     client = std::make_unique<lv::SocketIOClient>(o, queue.Poster());
@@ -274,35 +276,31 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
-std::string PollName(int64_t us) { return us == kDefaultPoll ? "" : "/busy_poll_" + std::to_string(us); }
-
 void BM_RoundTrip(benchmark::State& state) {
   Queue queue;
-  Link link(queue, RoundTripServer().port(), state.range(0));
+  Link link(queue, RoundTripServer().port());
   link.client->Connect();
   if (!queue.RunUntil([&] { return link.open; })) return state.SkipWithError("not connected");
   for (int i = 0; i < kWarmup; ++i)
     if (!OneRoundTrip(queue, link)) return state.SkipWithError("reply lost");
   std::vector<double> samples;
   samples.reserve(kRounds);
+  const double cpu0 = OwnCpuSeconds();
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     if (!OneRoundTrip(queue, link)) return state.SkipWithError("reply lost");
     samples.push_back(Micros(t0));
   }
+  const double cpu = (OwnCpuSeconds() - cpu0) * 1e6 / static_cast<double>(samples.size());
   double p50 = Percentile(samples, 0.5), p99 = Percentile(samples, 0.99);
-  figures["ours/p50" + PollName(state.range(0))].push_back(p50);
-  figures["ours/p99" + PollName(state.range(0))].push_back(p99);
+  figures["ours/p50"].push_back(p50);
+  figures["ours/p99"].push_back(p99);
+  figures["ours/rtcpu"].push_back(cpu);
   state.counters["p50_us"] = p50;
   state.counters["p99_us"] = p99;
+  state.counters["cpu_us_per_request"] = cpu;
 }
-// The default, and with busy polling off for comparison.
-BENCHMARK(BM_RoundTrip)
-    ->ArgName("busy_poll_us")
-    ->Arg(kDefaultPoll)
-    ->Arg(0)
-    ->Iterations(kRounds)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoundTrip)->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
 
 void BM_RoundTripFloor(benchmark::State& state) {
   std::vector<double> samples;
@@ -325,34 +323,27 @@ void BM_RoundTripFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundTripFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Our client (default, and without busy polling) and the blocking floor client, one request
-// each in turn on the same server process: all three meet the same moment-to-moment state of
-// the machine, so the differences between them are sharper than between separate runs.
+// Our client and the blocking floor client, one request each in turn on the same server
+// process: both meet the same moment-to-moment state of the machine, so the difference between
+// them is sharper than between separate runs.
 void BM_RoundTripPaired(benchmark::State& state) {
   Queue queue;
-  std::vector<std::unique_ptr<Link>> links;
-  for (int64_t poll : {kDefaultPoll, int64_t{0}})
-    links.push_back(std::make_unique<Link>(queue, RoundTripServer().port(), poll));
-  for (auto& l : links) l->client->Connect();
-  if (!queue.RunUntil([&] { return links[0]->open && links[1]->open; }))
-    return state.SkipWithError("not connected");
-  std::vector<double> ours, off, floor;
+  Link link(queue, RoundTripServer().port());
+  link.client->Connect();
+  if (!queue.RunUntil([&] { return link.open; })) return state.SkipWithError("not connected");
+  std::vector<double> ours, floor;
   try {
     BlockingClient blocking(RoundTripServer().port());
     for (auto _ : state) {
       for (int i = 0; i < kWarmup + kRounds; ++i) {
         auto t0 = std::chrono::steady_clock::now();
-        if (!OneRoundTrip(queue, *links[0])) return state.SkipWithError("reply lost");
+        if (!OneRoundTrip(queue, link)) return state.SkipWithError("reply lost");
         double a = Micros(t0);
-        t0 = std::chrono::steady_clock::now();
-        if (!OneRoundTrip(queue, *links[1])) return state.SkipWithError("reply lost");
-        double b = Micros(t0);
         t0 = std::chrono::steady_clock::now();
         blocking.RoundTrip();
         double c = Micros(t0);
         if (i < kWarmup) continue;
         ours.push_back(a);
-        off.push_back(b);
         floor.push_back(c);
       }
     }
@@ -360,10 +351,8 @@ void BM_RoundTripPaired(benchmark::State& state) {
     return state.SkipWithError(e.what());
   }
   state.counters["ours_p50_us"] = Percentile(ours, 0.5);
-  state.counters["ours_busy_poll_off_p50_us"] = Percentile(off, 0.5);
   state.counters["floor_p50_us"] = Percentile(floor, 0.5);
   figures["paired/ours"].push_back(Percentile(ours, 0.5));
-  figures["paired/off"].push_back(Percentile(off, 0.5));
   figures["paired/floor"].push_back(Percentile(floor, 0.5));
 }
 BENCHMARK(BM_RoundTripPaired)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -387,7 +376,7 @@ void BM_Throughput(benchmark::State& state) {
   Queue queue;
   std::vector<std::unique_ptr<Link>> links;
   for (int64_t i = 0; i < state.range(0); ++i)
-    links.push_back(std::make_unique<Link>(queue, Server().port(), state.range(1)));
+    links.push_back(std::make_unique<Link>(queue, Server().port()));
   for (auto& l : links) l->client->Connect();
   if (!queue.RunUntil(
           [&] { return std::all_of(links.begin(), links.end(), [](auto& l) { return l->open; }); }))
@@ -409,7 +398,7 @@ void BM_Throughput(benchmark::State& state) {
     for (size_t i = 0; i < pids.size(); ++i)
       busiest = std::max(busiest, (CpuSeconds(pids[i]) - server0[i]) / seconds);
   }
-  std::string key = "/c" + std::to_string(state.range(0)) + PollName(state.range(1));
+  std::string key = "/c" + std::to_string(state.range(0));
   figures["ours/rate" + key].push_back(rate);
   figures["ours/cpu" + key].push_back(cpu);
   figures["ours/server" + key].push_back(busiest);
@@ -417,12 +406,10 @@ void BM_Throughput(benchmark::State& state) {
   state.counters["cpu_us_per_request"] = cpu;
   state.counters["server_busiest"] = busiest;
 }
-// The default on 1 and 4 connections, and on 4 without busy polling for comparison.
 BENCHMARK(BM_Throughput)
-    ->ArgNames({"connections", "busy_poll_us"})
-    ->Args({1, kDefaultPoll})
-    ->Args({4, kDefaultPoll})
-    ->Args({4, 0})
+    ->ArgName("connections")
+    ->Arg(1)
+    ->Arg(4)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -478,6 +465,9 @@ void BM_JsRoundTrip(benchmark::State& state) {
       figures[std::string("js/") + key].push_back(v);
       state.counters[std::string(key) + "_us"] = v;
     }
+    const double cpu = j->value("cpu_us_per_request", 0.0);
+    figures["js/rtcpu"].push_back(cpu);
+    state.counters["cpu_us_per_request"] = cpu;
   }
 }
 BENCHMARK(BM_JsRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -486,9 +476,11 @@ void BM_JsThroughput(benchmark::State& state) {
   std::string pids;
   for (pid_t p : ServerPids()) pids += (pids.empty() ? "" : ",") + std::to_string(p);
   for (auto _ : state) {
-    auto j = RunJs(Server().port(), "--mode throughput --connections " + std::to_string(state.range(0)) +
-                                        " --window " + std::to_string(kWindow) + " --count " +
-                                        std::to_string(kCount) + " --server-pids " + pids);
+    // One process per connection.
+    auto j =
+        RunJs(Server().port(), "--mode throughput --connections 1 --processes " +
+                                   std::to_string(state.range(0)) + " --window " + std::to_string(kWindow) +
+                                   " --count " + std::to_string(kCount) + " --server-pids " + pids);
     if (!j) return state.SkipWithError("socketio_js_client.js failed");
     std::string key = "/c" + std::to_string(state.range(0));
     for (auto [field, name] : {std::pair{"requests_per_s", "rate"}, std::pair{"cpu_us_per_request", "cpu"},
@@ -524,13 +516,13 @@ int main(int argc, char** argv) {
         "\nmedians of %zu / %zu runs (ours / socket.io-client); round trips against one dev server "
         "process, throughput against %d workers\n",
         figures["ours/p50"].size(), figures["js/p50"].size(), Workers());
-    std::printf("round trip p50: ours %.1f us, socket.io-client %.1f us, ratio %.2f (target <= 0.80)\n",
-                m("ours/p50"), m("js/p50"), m("ours/p50") / m("js/p50"));
+    std::printf(
+        "one connection, one request at a time (the game's case): round trip p50 ours %.1f us, "
+        "socket.io-client %.1f us, ratio %.2f (target <= 0.80); CPU per request ours %.1f us, "
+        "socket.io-client %.1f us, ratio %.2f (target <= 1.00)\n",
+        m("ours/p50"), m("js/p50"), m("ours/p50") / m("js/p50"), m("ours/rtcpu"), m("js/rtcpu"),
+        m("ours/rtcpu") / m("js/rtcpu"));
     std::printf("round trip p99: ours %.1f us, socket.io-client %.1f us\n", m("ours/p99"), m("js/p99"));
-    for (const auto& [key, values] : figures)
-      if (key.rfind("ours/p50/", 0) == 0)
-        std::printf("round trip p50 of ours with %s: %.1f us, ratio %.2f\n", key.c_str() + 9, Median(values),
-                    Median(values) / m("js/p50"));
     if (figures.count("floor/p50"))
       std::printf(
           "round trip p50 of a bare blocking client on one thread (the floor): %.1f us, %.2f of "
@@ -538,22 +530,15 @@ int main(int argc, char** argv) {
           m("floor/p50"), m("floor/p50") / m("js/p50"));
   }
   if (figures.count("paired/ours"))
-    std::printf(
-        "in turn, request by request: ours %.1f us, ours without busy polling %.1f us, floor %.1f us\n",
-        m("paired/ours"), m("paired/off"), m("paired/floor"));
-  if (figures.count("ours/rate/c4/busy_poll_0"))
-    std::printf(
-        "4 connections, ours without busy polling: %.0f req/s (%.1f us CPU/req, busiest server process "
-        "%.0f %%)\n",
-        m("ours/rate/c4/busy_poll_0"), m("ours/cpu/c4/busy_poll_0"), 100 * m("ours/server/c4/busy_poll_0"));
+    std::printf("in turn, request by request: ours %.1f us, floor %.1f us\n", m("paired/ours"),
+                m("paired/floor"));
   for (const char* c : {"/c1", "/c4"}) {
     std::string k(c);
     if (!figures.count("ours/rate" + k) || !figures.count("js/rate" + k)) continue;
     std::printf(
-        "%s connection(s) x %d outstanding: ours %.0f req/s (%.1f us CPU/req, busiest server process %.0f "
-        "%%), "
-        "socket.io-client %.0f req/s (%.1f us CPU/req, busiest server process %.0f %%); rate ratio %.2f "
-        "(target >= 1.50), CPU ratio %.2f\n",
+        "%s connection(s) x %d outstanding (socket.io-client: one process per connection): ours %.0f req/s "
+        "(%.1f us CPU/req, busiest server process %.0f %%), socket.io-client %.0f req/s (%.1f us CPU/req, "
+        "busiest server process %.0f %%); rate ratio %.2f, CPU ratio %.2f\n",
         c + 2, kWindow, m("ours/rate" + k), m("ours/cpu" + k), 100 * m("ours/server" + k), m("js/rate" + k),
         m("js/cpu" + k), 100 * m("js/server" + k), m("ours/rate" + k) / m("js/rate" + k),
         m("ours/cpu" + k) / m("js/cpu" + k));

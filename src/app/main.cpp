@@ -16,38 +16,55 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/render/Fonts.h"
+#include "platform/render/SdlBackends.h"
 #include "platform/sdk/Advertising.h"
 #include "platform/sdk/FacebookSdk.h"
 #include "platform/sdk/PushNotifications.h"
+#include "platform/services/Folders.h"
 #include "platform/services/Services.h"
 #include "platform/services/Settings.h"
 
 namespace {
 
-bool haveDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
+// The exit code of a command line that cannot be used (as the shells' own).
+constexpr int kUsageError = 2;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Lettrovex word game client"};
+  app.set_version_flag("--version", std::string("lettrovex ") + lv::ApplicationVersion());
   lv::SettingsCommandLine cl;
   lv::RegisterSettingsOptions(app, cl);
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version answer with 0; a command line that cannot be used is a usage error.
+    const int code = app.exit(e);
+    return code == 0 ? 0 : kUsageError;
+  }
   lv::CollectSettingsOptions(app, cl);
   std::vector<std::string> problems;
   const lv::Settings settings = lv::LoadSettings(cl, lv::ProcessEnvironment(), &problems);
   if (!lv::InitServices(settings, problems)) return 1;
+  // A client without its texts, word lists or fonts would run with blank screens: it stops here.
+  std::vector<std::string> resources = {"texts.json", "words_en_lte12", "words_tr_lte12"};
+  for (const char* face : lv::Fonts::kFiles) resources.push_back(std::string("fonts/") + face);
+  if (std::string why; !lv::CheckResources(lv::AppFolders().resources, resources, &why)) {
+    std::fprintf(stderr, "lettrovex: %s\n", why.c_str());
+    lv::ShutdownServices();
+    return 1;
+  }
   std::string backendName = settings.backend;
   bool headless = settings.headless;
 
   lv::app::RegisterPresentationBackends();
   if (backendName.empty()) backendName = headless ? "offscreen" : "sdl";
-  if (!headless && backendName == "sdl" && !haveDisplay()) {
-    std::fprintf(stderr, "lettrovex: no display found, running headless\n");
+  // SDL says whether windows can be shown here (no display, or a system without one).
+  if (std::string driver; !headless && backendName == "sdl" && !lv::WindowsAvailable(&driver)) {
+    std::fprintf(stderr, "lettrovex: no display found (%s), running headless\n", driver.c_str());
     headless = true;
     backendName = "offscreen";
     // The social-network layer reads this: without a window there is no browser to open.
@@ -88,6 +105,10 @@ int main(int argc, char** argv) {
       }
     }
     lv::automation::Start(engine, channel);
+    // Frames run and frames drawn so far: how much the on-demand loop does (measuring scripts).
+    lv::automation::RegisterState("frames", [&engine] {
+      return lv::automation::Json{{"run", lv::Time::frameCount()}, {"drawn", engine.backend().framesDrawn()}};
+    });
   }
   lv::app::RegisterClientScenes();
   lv::RegisterStartScene([](lv::Element& root) { lv::app::PopulateStartScene(root); });

@@ -1,7 +1,6 @@
 #include "data/DataPlayer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +11,7 @@
 #include "core/Utility.h"
 #include "data/DataJson.h"
 #include "platform/services/JsonUtil.h"
+#include "platform/services/Numbers.h"
 
 namespace lv {
 
@@ -19,11 +19,7 @@ namespace {
 
 double DecimalValue(const std::string& text) {
   double value = 0;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end != last || !std::isfinite(value)) return 0;
-  return value;
+  return ParseDecimal(text, &value) ? value : 0;
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ class BoardKeyboard : public Behaviour {
   // The capital letter a typed character stands for in `lang` ("i" -> "İ" in "tr").
   static std::string Capital(const std::string& typed, const std::string& lang);
 
+  // Only keys, which wake the frame loop, make it act.
+  bool NeedsEveryFrame() const override { return false; }
+
  protected:
   void Awake() override;
   void Update() override;

@@ -31,6 +31,9 @@ class BackButtonHandler : public Singleton<BackButtonHandler> {
   // Set by the scene "Game" while it lives: true when it used the press itself.
   static std::function<bool()>& gameTakesBack();
 
+  // Only a key press, which wakes the frame loop, makes it act.
+  bool NeedsEveryFrame() const override { return false; }
+
  protected:
   void Update() override;
 };

@@ -6,6 +6,7 @@
 #include "core/GlobalData.h"
 #include "core/Singleton.h"
 #include "data/DataPlayer.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Text.h"
 
@@ -94,6 +95,9 @@ void PanelHandlerTop::Update() {
     UpdateEnergyCounter();
   }
   elapsed += Time::deltaTime();
+  // The loop sleeps between ticks: wake it for the frame that completes the second, and for
+  // the one after, which ticks.
+  if (Engine* e = Engine::current()) e->RequestFrame(elapsed >= 1 ? 0 : 1 - elapsed);
 }
 
 }  // namespace lv

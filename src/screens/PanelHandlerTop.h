@@ -31,6 +31,9 @@ class PanelHandlerTop : public Behaviour {
   static std::string FormatRemaining(int seconds);
   static constexpr int kMaxLevel = 50;
 
+  // The counter asks for the frames of its ticks (see Update).
+  bool NeedsEveryFrame() const override { return false; }
+
  protected:
   void Awake() override;
   void Start() override;

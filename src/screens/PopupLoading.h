@@ -26,6 +26,9 @@ class PopupLoading : public PopupBasic {
   // Logs where it was called from, then fades out.
   void FadeOutPanels();
 
+  // The logo turns while the popup shows.
+  bool NeedsEveryFrame() const override { return isShown(); }
+
  protected:
   void Awake() override;
   void Update() override;

@@ -99,6 +99,9 @@ class PanelHandlerChat : public Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  // Update looks whether the top of the history has come into view, which only happens in frames that
+  // run anyway (a scroll, a page arriving): it keeps no frames coming at rest.
+  bool NeedsEveryFrame() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

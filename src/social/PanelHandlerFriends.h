@@ -83,6 +83,9 @@ class PanelHandlerFriends : public PanelHandler {
   void Awake() override;
   void Start() override;
   void Update() override;
+  // Update looks whether the end of the list has come into view, which only happens in frames that
+  // run anyway (a scroll, a page arriving): it keeps no frames coming at rest.
+  bool NeedsEveryFrame() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

@@ -35,6 +35,17 @@ inline std::string ReadFile(const fs::path& p) {
 
 inline fs::path MakeTempDir(const std::string& tag) { return MakeUniqueDir("e2e-" + tag); }
 
+// The client program the tests start and the folder it starts in: the build's, unless a test
+// runs an installed copy.
+struct ClientProgram {
+  std::string executable = LETTROVEX_EXE;
+  fs::path workingFolder;  // empty: the test's own
+};
+inline ClientProgram& ProgramUnderTest() {
+  static ClientProgram program;
+  return program;
+}
+
 // One run of the client with its automation channel on pipes.
 class Client {
  public:
@@ -55,8 +66,10 @@ class Client {
       unsetenv("DISPLAY");
       setenv("LETTROVEX_AUDIO", "silent", 1);
       for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+      const ClientProgram& program = ProgramUnderTest();
+      if (!program.workingFolder.empty() && chdir(program.workingFolder.c_str()) != 0) _exit(126);
       const std::string http = server.http();
-      const std::string args[] = {LETTROVEX_EXE,
+      const std::string args[] = {program.executable,
                                   "--headless",
                                   "--automation",
                                   "--server",

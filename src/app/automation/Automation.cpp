@@ -1,7 +1,5 @@
 #include "app/automation/Automation.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -22,6 +20,7 @@
 #include "platform/engine/MainThread.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/services/Console.h"
 #include "platform/services/Utf8.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
@@ -116,35 +115,13 @@ bool IsDriver(const Element& e) {
   return engine && e.parent() == engine->persistentRoot() && e.name() == kDriverName;
 }
 
-// Answers are written on a private copy of the real standard output; the process's standard
-// output itself is pointed at standard error so that no stray print breaks the protocol.
-int ProtectedStdout() {
-  static int fd = [] {
-    std::fflush(stdout);
-    std::cout.flush();
-    const int copy = dup(STDOUT_FILENO);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    return copy;
-  }();
-  return fd;
-}
-
-void WriteLine(int fd, const std::string& line) {
-  std::string out = line + "\n";
-  size_t off = 0;
-  while (off < out.size()) {
-    const ssize_t n = write(fd, out.data() + off, out.size() - off);
-    if (n <= 0) return;
-    off += static_cast<size_t>(n);
-  }
-}
-
 // The reader thread hands every line to the main thread through the main-thread queue, like
 // every other thread of the client; the lines and the end of input are then only touched on the
 // main thread.
 class StdioChannelImpl : public Channel {
  public:
-  StdioChannelImpl() : fd_(ProtectedStdout()) {
+  StdioChannelImpl() {
+    console::ReserveStandardOutput();  // before anything else may print
     std::thread([state = state_] {
       std::string line;
       while (std::getline(std::cin, line)) {
@@ -163,7 +140,7 @@ class StdioChannelImpl : public Channel {
     *eof = state_->eof;
     return false;
   }
-  void answer(const std::string& json) override { WriteLine(fd_, json); }
+  void answer(const std::string& json) override { console::ProtocolLine(json); }
 
  private:
   struct State {
@@ -171,12 +148,13 @@ class StdioChannelImpl : public Channel {
     bool eof = false;
   };
   std::shared_ptr<State> state_ = std::make_shared<State>();
-  int fd_;
 };
 
 class ScriptChannelImpl : public Channel {
  public:
-  ScriptChannelImpl(std::vector<std::string> lines) : lines_(std::move(lines)), fd_(ProtectedStdout()) {}
+  ScriptChannelImpl(std::vector<std::string> lines) : lines_(std::move(lines)) {
+    console::ReserveStandardOutput();
+  }
   bool next(std::string* line, bool* eof) override {
     if (read_ < lines_.size()) {
       *line = lines_[read_++];
@@ -185,12 +163,11 @@ class ScriptChannelImpl : public Channel {
     *eof = true;
     return false;
   }
-  void answer(const std::string& json) override { WriteLine(fd_, json); }
+  void answer(const std::string& json) override { console::ProtocolLine(json); }
 
  private:
   std::vector<std::string> lines_;
   size_t read_ = 0;
-  int fd_;
 };
 
 // The driver: reads commands and runs them one after another, over as many frames as each needs.
@@ -208,9 +185,10 @@ class Driver : public Behaviour {
     while (true) {
       std::string line;
       bool eof = false;
-      // Commands that need no frame run back to back; otherwise wait for the next line.
+      // Commands that need no frame run back to back; otherwise wait for the next line (the
+      // standard input reader wakes the frame loop for it).
       if (!channel->next(&line, &eof) && !eof)
-        co_await Wait::Until([&] { return channel->next(&line, &eof) || eof; });
+        co_await Wait::UntilWoken([&] { return channel->next(&line, &eof) || eof; });
       if (line.empty() && eof) break;
       const size_t first = line.find_first_not_of(" \t\r");
       if (first == std::string::npos || line[first] == '#') continue;

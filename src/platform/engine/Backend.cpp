@@ -5,6 +5,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Element.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/Render.h"
 
 namespace lv {
@@ -37,6 +38,11 @@ void renderElement(Element& e, RenderContext& ctx, float parentAlpha) {
     if (drawable(*comps[i])) comps[i]->OnRenderChildrenEnd(ctx, st);
 }
 }  // namespace
+
+bool Backend::waitEvents(double seconds) {
+  MainThreadQueue::instance().waitFor(seconds);
+  return false;
+}
 
 void RegisterBackend(const std::string& name, BackendFactory factory) {
   factories()[name] = std::move(factory);

@@ -7,6 +7,7 @@
 // command line without knowing the implementation.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,6 +48,11 @@ class Backend {
   // True when the backend paces frames itself (vsync); otherwise the engine sleeps to its
   // target frame rate when running on the real clock.
   virtual bool pacesFrames() const { return false; }
+  // Sleeps until input arrives, another thread posts to the main thread (MainThreadQueue), or
+  // `seconds` pass; true when input is waiting for pollEvents. The default sleeps on the queue.
+  virtual bool waitEvents(double seconds);
+  // Frames drawn so far (a backend that draws skips frames that show nothing new).
+  virtual std::int64_t framesDrawn() const { return 0; }
   // Brings the window in front of the others and gives it the focus (a window backend).
   virtual void raiseWindow() {}
 };
@@ -61,6 +67,7 @@ class NullBackend : public Backend {
   void pollEvents(std::vector<InputEvent>&) override {}
   void render(const std::vector<Element*>&) override { ++framesRendered; }
   void present() override {}
+  std::int64_t framesDrawn() const override { return framesRendered; }
   int framesRendered = 0;
 
  private:

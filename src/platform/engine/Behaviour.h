@@ -9,6 +9,11 @@
 //   OnDestroy    when destroyed (if Awake ran)
 //   OnApplicationPause(bool), OnApplicationFocus(bool), OnApplicationQuit   sent to every enabled behaviour
 //
+// Frames run on demand: the loop sleeps while nothing is due (see Engine.h). A behaviour that
+// overrides Update or LateUpdate is taken to animate by itself and keeps frames coming while it
+// is enabled, unless it overrides NeedsEveryFrame to say when it does; one that overrides
+// FixedUpdate keeps the fixed ticks coming.
+//
 // Named timers (Invoke, InvokeRepeating) use scaled time, keep running while the behaviour is
 // disabled or its element inactive (as the game expects), and end when it is destroyed, so the
 // function may safely capture `this`. Coroutines (Coroutine.h) stop when the element is
@@ -42,14 +47,24 @@ class Behaviour : public Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base versions only note that they are not overridden (see NeedsEveryFrame).
+  virtual void FixedUpdate() { ownFixedUpdate_ = false; }
+  virtual void Update() { ownUpdate_ = false; }
+  virtual void LateUpdate() { ownLateUpdate_ = false; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   virtual void OnApplicationFocus(bool focused) { (void)focused; }
   virtual void OnApplicationQuit() {}
+
+  // True while this behaviour changes what is seen from one frame to the next by itself, so
+  // the frame loop must keep running it at the display's rate. By default: when it overrides
+  // Update or LateUpdate (found on their first calls). A behaviour whose updates only react to
+  // input, or to changes that other code makes in a frame that runs anyway, overrides this to
+  // say exactly when it animates.
+  virtual bool NeedsEveryFrame() const { return ownUpdate_ || ownLateUpdate_; }
+  // True when it overrides FixedUpdate: the loop then wakes for every fixed tick.
+  bool UsesFixedUpdate() const { return ownFixedUpdate_; }
 
   // --- named timers
   void Invoke(const std::string& name, float delay, std::function<void()> fn);
@@ -79,6 +94,7 @@ class Behaviour : public Component {
   bool startQueued_ = false;
   bool destroyed_ = false;
   int slot_ = -1;  // index in the engine's list of enabled behaviours
+  bool ownUpdate_ = true, ownLateUpdate_ = true, ownFixedUpdate_ = true;
   std::vector<std::unique_ptr<Coroutine>> coroutines_;
 };
 

@@ -9,9 +9,15 @@
 //   }
 //   StartCoroutine(Blink());
 //
-// Waits resume after Update (Seconds, Realtime, NextFrame, Until), after the FixedUpdate calls
-// of the next fixed tick (FixedUpdate), or after rendering (EndOfFrame). A wait never resumes
-// in the same pass that started it.
+// Waits resume after Update (Seconds, Realtime, NextFrame, Until, UntilWoken), after the
+// FixedUpdate calls of the next fixed tick (FixedUpdate), or after rendering (EndOfFrame). A wait
+// never resumes in the same pass that started it.
+//
+// The frame loop sleeps while nothing is due: Seconds and Realtime wake it when they end,
+// FixedUpdate at the next tick; NextFrame, EndOfFrame and Until keep frames coming while they
+// wait (Until is asked every frame). UntilWoken is asked only in frames that run anyway: use it
+// for a condition that only a post from another thread (which wakes the loop) or input can make
+// true.
 #pragma once
 
 #include <coroutine>
@@ -26,7 +32,7 @@ class Behaviour;
 class Coroutine;
 
 struct WaitSpec {
-  enum class Kind { None, Seconds, Realtime, NextFrame, EndOfFrame, FixedUpdate, Until };
+  enum class Kind { None, Seconds, Realtime, NextFrame, EndOfFrame, FixedUpdate, Until, UntilWoken };
   Kind kind = Kind::None;
   double seconds = 0;
   std::function<bool()> pred;
@@ -94,6 +100,9 @@ inline WaitAwaiter NextFrame() { return {{WaitSpec::Kind::NextFrame, 0, {}}}; }
 inline WaitAwaiter EndOfFrame() { return {{WaitSpec::Kind::EndOfFrame, 0, {}}}; }
 inline WaitAwaiter FixedUpdate() { return {{WaitSpec::Kind::FixedUpdate, 0, {}}}; }
 inline WaitAwaiter Until(std::function<bool()> pred) { return {{WaitSpec::Kind::Until, 0, std::move(pred)}}; }
+inline WaitAwaiter UntilWoken(std::function<bool()> pred) {
+  return {{WaitSpec::Kind::UntilWoken, 0, std::move(pred)}};
+}
 inline WaitAwaiter While(std::function<bool()> pred) {
   return Until([p = std::move(pred)] { return !p(); });
 }

@@ -316,6 +316,7 @@ void Engine::step() {
   current_ = this;
   if (!started_) start(nullptr);
   beginTime();
+  if (requestedAt_ <= time_.frameStartReal + kEps) requestedAt_ = FrameDemand::kNever;
   input_.beginFrame();
   MainThreadQueue::instance().drain();
   processAsyncLoads();
@@ -355,15 +356,72 @@ void Engine::step() {
 }
 
 int Engine::run() {
+  MainThreadQueue& queue = MainThreadQueue::instance();
+  queue.setMainThread(std::this_thread::get_id());
+  const bool stepped = steppedClock() != nullptr;
   while (!quitRequested_) {
-    const auto frameStart = std::chrono::steady_clock::now();
+    const double frameStart = time_.clock->now();
     step();
-    if (!backend_->pacesFrames() && targetFrameRate > 0 && !steppedClock()) {
-      std::this_thread::sleep_until(frameStart + std::chrono::microseconds(1000000 / targetFrameRate));
-    }
+    if (!stepped) sleepUntilNextFrame(frameStart);
   }
+  queue.setMainThread({});
   shutdown();
   return exitCode_;
+}
+
+void Engine::sleepUntilNextFrame(double frameStart) {
+  MainThreadQueue& queue = MainThreadQueue::instance();
+  // A backend that waits for the display when it presents sets the pace itself; the target
+  // rate is then only a floor against a display that does not wait.
+  const double interval = targetFrameRate > 0 ? 1.0 / targetFrameRate : 0;
+  const double earliest = frameStart + interval * (backend_->pacesFrames() ? 0.5 : 1);
+  double due = time_.clock->now() + secondsUntilNextFrame();
+  while (!quitRequested_) {
+    if (queue.wakePending()) {
+      // Another thread posted: its tasks run now, not at the next frame, and a frame follows
+      // (as soon as the rate allows) to show what they changed.
+      current_ = this;
+      queue.drain();
+      due = std::min(due, earliest);
+      continue;
+    }
+    const double now = time_.clock->now();
+    const double at = std::max(due, earliest);
+    if (at <= now) return;
+    if (backend_->waitEvents(at - now)) due = std::min(due, earliest);  // input arrived
+  }
+}
+
+double Engine::secondsUntilNextFrame() const {
+  if (quitRequested_ || !injected_.empty() || !startQueue_.empty() || !destroyElements_.empty() ||
+      !destroyComponents_.empty() || MainThreadQueue::instance().size() > 0)
+    return 0;
+  for (auto& l : pendingLoads_)
+    if (l.op->allowSceneActivation) return 0;
+  FrameDemand d;
+  for (Behaviour* b : live_) {
+    if (!b || !b->started_ || !b->onEnabled_) continue;
+    if (b->NeedsEveryFrame()) return 0;
+    if (b->UsesFixedUpdate()) d.fixedTick = true;
+  }
+  scheduler_->addDemand(d);
+  tweens_->addDemand(d, time_.time, time_.unscaledTime);
+  if (d.everyFrame) return 0;
+  // Deadlines in scaled time are reached as fast as timeScale lets the clock move them.
+  double at = requestedAt_;
+  if (time_.timeScale > 0) {
+    if (d.fixedTick && time_.fixedDelta > 0)
+      d.scaled = std::min(d.scaled, time_.fixedTime + time_.fixedDelta);
+    if (d.scaled < FrameDemand::kNever)
+      at = std::min(at, time_.frameStartReal + (d.scaled - time_.time) / time_.timeScale);
+  }
+  if (d.unscaled < FrameDemand::kNever) at = std::min(at, time_.startReal + d.unscaled);
+  if (at >= FrameDemand::kNever) return FrameDemand::kNever;
+  return std::max(0.0, at - time_.clock->now());
+}
+
+void Engine::RequestFrame(double seconds) {
+  requestedAt_ = std::min(requestedAt_, time_.clock->now() + std::max(0.0, seconds));
 }
 
 void Engine::Quit(int exitCode) {

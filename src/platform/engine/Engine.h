@@ -9,6 +9,16 @@
 //   4. backend events -> input,        8. backend render, EndOfFrame coroutines, present
 //      pointer dispatch; pending Start 9. objects destroyed this frame are torn down and freed
 //
+// Frames on demand (run()): after a frame the loop sleeps until the next one is due, and frames
+// never follow closer than targetFrameRate allows. A frame is due at once while something runs
+// every frame (a playing tween, a NextFrame / EndOfFrame / Until wait, a behaviour that animates
+// by itself, see Behaviour::NeedsEveryFrame, a pending Start, scene load or destroy, a queued
+// task), else at the earliest of: a named timer, a Seconds / Realtime wait, the end of a tween's
+// delay, the next fixed tick while something uses it, RequestFrame. Input wakes the loop, and
+// so does a task posted from another thread: the queue is then run at once, between frames, and
+// a frame follows. The drawing backends draw a frame only when what it shows differs from the
+// last one drawn.
+//
 // Tests: Engine e({.clock = std::make_shared<SteppedClock>()}); e.advance(0.1);  // one frame
 #pragma once
 
@@ -61,8 +71,15 @@ class Engine {
   void advanceFrames(int frames, double dt);
   // Runs frames until seconds of clock time have passed (stepped clock, frames of dt).
   void advanceFor(double seconds, double dt);
-  // Runs until Quit(); returns the exit code.
+  // Runs frames on demand until Quit(); returns the exit code. With a SteppedClock, frames
+  // follow each other without sleeping.
   int run();
+  // Seconds of clock time until a frame is due (0: as soon as the frame rate allows; a huge
+  // number: nothing is due, only input or another thread's post would wake the loop).
+  double secondsUntilNextFrame() const;
+  // Main thread: asks for a frame in `seconds` (0: the next one), e.g. for something that changes
+  // at a known time without a timer (a blinking caret).
+  void RequestFrame(double seconds = 0);
   void Quit(int exitCode = 0);
   bool quitRequested() const { return quitRequested_; }
   // Sends OnApplicationQuit (once) and tears every scene down.
@@ -121,6 +138,7 @@ class Engine {
 
  private:
   void beginTime();
+  void sleepUntilNextFrame(double frameStart);
   void handleEvents();
   void runStarts();
   void processAsyncLoads();
@@ -159,6 +177,7 @@ class Engine {
   std::vector<std::unique_ptr<Element>> graveyardElements_;
   std::vector<std::unique_ptr<Component>> graveyardComponents_;
 
+  double requestedAt_ = FrameDemand::kNever;  // clock time of a RequestFrame
   bool focused_ = true;
   bool started_ = false;
   bool quitRequested_ = false;

@@ -1,11 +1,18 @@
 // The only door from other threads into the game: RunOnMainThread(fn) queues fn, and the
 // engine runs every queued function in order at the start of the next frame. Functions queued
 // while the queue is being drained run in the frame after.
+//
+// A post from another thread also wakes the frame loop when it sleeps (nothing due): the loop
+// runs the queue at once, then the next frame, so a reply reaches its handler without waiting
+// for a frame. Posts from the main thread itself wake nothing; they run at the next frame.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace lv {
 
@@ -18,9 +25,28 @@ class MainThreadQueue {
   void clear();
   std::size_t size() const;
 
+  // --- waking the frame loop (main thread unless said otherwise)
+  // The thread whose posts do not wake the loop (the one that runs it).
+  void setMainThread(std::thread::id id);
+  // Blocks until another thread posts (or Wake() is called) or `seconds` pass; true when
+  // woken. Returns at once when a wake is already pending.
+  bool waitFor(double seconds);
+  // True while a post from another thread (or a Wake) has not been drained yet.
+  bool wakePending() const;
+  // Any thread: wakes the loop without queueing work.
+  void Wake();
+  // Called (from the posting thread) when a wake is raised, for a loop that sleeps somewhere
+  // else than in waitFor (the window backend sleeps in the system's event queue). Null: none.
+  void setWaker(void (*waker)());
+
  private:
+  void raiseWake(std::unique_lock<std::mutex>& lock);
   mutable std::mutex mutex_;
+  std::condition_variable wakeCv_;
   std::deque<std::function<void()>> queue_;
+  std::thread::id mainThread_;
+  bool wakePending_ = false;
+  std::atomic<void (*)()> waker_{nullptr};
 };
 
 // Thread-safe. fn runs on the main thread at the start of the next frame; it must hold its

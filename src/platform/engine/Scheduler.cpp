@@ -98,11 +98,39 @@ void Scheduler::resumeFrameWaits() {
       case WaitSpec::Kind::NextFrame:
         return ts.frameCount > c.waitFrame;
       case WaitSpec::Kind::Until:
+      case WaitSpec::Kind::UntilWoken:
         return !c.wait.pred || c.wait.pred();
       default:
         return false;
     }
   });
+}
+
+void Scheduler::addDemand(FrameDemand& d) const {
+  for (auto& t : timers_)
+    if (!t->cancelled) d.scaled = std::min(d.scaled, t->due);
+  for (Coroutine* c : coroutines_) {
+    if (!c || c->done() || !c->resumePoint) continue;
+    switch (c->wait.kind) {
+      case WaitSpec::Kind::Seconds:
+        d.scaled = std::min(d.scaled, c->waitUntil);
+        break;
+      case WaitSpec::Kind::Realtime:
+        d.unscaled = std::min(d.unscaled, c->waitUntil);
+        break;
+      case WaitSpec::Kind::NextFrame:
+      case WaitSpec::Kind::EndOfFrame:
+      case WaitSpec::Kind::Until:
+        d.everyFrame = true;
+        break;
+      case WaitSpec::Kind::FixedUpdate:
+        d.fixedTick = true;
+        break;
+      case WaitSpec::Kind::UntilWoken:
+      case WaitSpec::Kind::None:
+        break;
+    }
+  }
 }
 
 void Scheduler::resumeFixedWaits() {

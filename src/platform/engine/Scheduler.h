@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/Time.h"
 
 namespace lv {
 
@@ -28,10 +29,12 @@ class Scheduler {
   void add(Coroutine* c);
   void remove(Coroutine* c);
   // Resumes waits of these kinds that are ready.
-  void resumeFrameWaits();  // Seconds, Realtime, NextFrame, Until
+  void resumeFrameWaits();  // Seconds, Realtime, NextFrame, Until, UntilWoken
   void resumeFixedWaits();
   void resumeEndOfFrameWaits();
   std::uint64_t pass() const { return pass_; }
+  // Adds what the timers and the waiting coroutines need next.
+  void addDemand(FrameDemand& d) const;
   void clear();
 
  private:

@@ -60,6 +60,15 @@ class Time {
   static bool inFixedTimeStep();
 };
 
+// What the timers, waits and tweens need next, for the frame loop's sleep.
+struct FrameDemand {
+  static constexpr double kNever = 1e300;
+  bool everyFrame = false;   // something must run in the next frame
+  bool fixedTick = false;    // something waits for the next fixed tick
+  double scaled = kNever;    // earliest deadline in scaled time (Time::time)
+  double unscaled = kNever;  // earliest deadline in unscaled time (Time::unscaledTime)
+};
+
 // The engine's time state (one per Engine).
 struct TimeState {
   std::shared_ptr<Clock> clock;

@@ -418,6 +418,21 @@ bool TweenManager::isTweening(const void* target) const {
   });
 }
 
+void TweenManager::addDemand(FrameDemand& d, double time, double unscaledTime) const {
+  for (const TweenPtr& t : tweens_) {
+    if (t->inSequence_ || t->killed_ || t->paused_ || t->completed_) continue;
+    const double waitLeft = static_cast<double>(t->delay_) - t->elapsed_;
+    if (t->fresh_ || waitLeft <= 0) {
+      d.everyFrame = true;
+      return;
+    }
+    if (t->ignoreTimeScale_)
+      d.unscaled = std::min(d.unscaled, unscaledTime + waitLeft);
+    else
+      d.scaled = std::min(d.scaled, time + waitLeft);
+  }
+}
+
 std::size_t TweenManager::count() const {
   return std::count_if(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) { return !t->killed_; });
 }

@@ -22,6 +22,7 @@
 #include "platform/engine/Ease.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
 
 namespace lv {
 
@@ -190,6 +191,9 @@ class TweenManager {
   void killAll(bool complete = false);
   bool isTweening(const void* target) const;
   std::size_t count() const;
+  // Adds what the tweens need next: a frame while one plays, the end of a delay otherwise.
+  // time / unscaledTime: the values of the frame that last updated them.
+  void addDemand(FrameDemand& d, double time, double unscaledTime) const;
   void clear() { tweens_.clear(); }  // drops every tween without callbacks
 
  private:

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 
+#include "platform/services/Folders.h"
+
 namespace lv {
 
 std::mutex Fonts::mutex_;
 std::map<std::pair<int, int>, _TTF_Font*> Fonts::open_;
 std::string Fonts::dir_;
+const char* const Fonts::kFiles[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                                      "DejaVuSans-BoldOblique.ttf"};
 
 namespace {
 // Faces still open when the process ends are closed, so that nothing of them is left behind.
@@ -25,12 +29,10 @@ void Fonts::SetDirectory(const std::string& dir) {
 
 std::string Fonts::Directory() {
   std::lock_guard lock(mutex_);
-  return dir_.empty() ? std::string(LETTROVEX_DEFAULT_RESOURCE_DIR) + "/fonts" : dir_;
+  return dir_.empty() ? (AppFolders().resources / "fonts").string() : dir_;
 }
 
 _TTF_Font* Fonts::Get(FontStyle style, int pixelSize) {
-  static const char* kFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
-                                 "DejaVuSans-BoldOblique.ttf"};
   pixelSize = std::clamp(pixelSize, 1, 512);
   const auto key = std::make_pair(static_cast<int>(style), pixelSize);
   const std::string dir = Directory();

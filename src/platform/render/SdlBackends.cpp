@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/MainThread.h"
 #include "platform/render/SdlRenderContext.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/TextInput.h"
@@ -60,6 +62,15 @@ Key MapKey(SDL_Keycode k, SDL_Scancode sc) {
   }
   if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
   return Key::Unknown;
+}
+
+// The event that wakes the window backend's sleep when another thread posts to the main thread.
+std::atomic<Uint32> gWakeEvent{0};
+
+void PushWake() {
+  SDL_Event e{};
+  e.type = gWakeEvent.load();
+  if (e.type != 0) SDL_PushEvent(&e);
 }
 
 void SetError(std::string* error, const std::string& what) {
@@ -167,8 +178,32 @@ void SdlDrawingBackend::destroyRenderer() {
   }
 }
 
+bool SdlDrawingBackend::frameChanged(const std::vector<Element*>& roots) {
+  if (!renderer_ || !engine_) return false;
+  const CanvasMapping& c = engine_->canvas();
+  FrameFingerprint f;
+  f.add(clearColor);
+  f.add(c.screen), f.add(c.offset), f.add(c.canvasSize), f.add(c.scale);
+  {
+    SdlRenderContext probe(renderer_, c, &f);
+    probe.pushClip({c.offset.x, c.offset.y, c.canvasSize.x * c.scale, c.canvasSize.y * c.scale});
+    for (Element* root : roots)
+      if (root) RenderTree(*root, probe);
+    probe.popClip();
+  }
+  drewLast_ = invalidated_ || f.value() != lastFingerprint_;
+  lastFingerprint_ = f.value();
+  invalidated_ = false;
+  return drewLast_;
+}
+
 void SdlDrawingBackend::render(const std::vector<Element*>& roots) {
+  if (frameChanged(roots)) draw(roots);
+}
+
+void SdlDrawingBackend::draw(const std::vector<Element*>& roots) {
   if (!renderer_ || !engine_) return;
+  ++framesDrawn_;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(clearColor.r * 255),
                          static_cast<Uint8>(clearColor.g * 255), static_cast<Uint8>(clearColor.b * 255), 255);
@@ -212,6 +247,7 @@ bool OffscreenBackend::create(std::string* error) {
     return false;
   }
   renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  invalidated_ = true;
   if (!renderer_) {
     SetError(error, "cannot create the software renderer");
     return false;
@@ -256,6 +292,7 @@ SDL_Surface* OffscreenBackend::readFrame() {
 SdlWindowBackend::SdlWindowBackend(int width, int height) : width_(width), height_(height) {}
 
 SdlWindowBackend::~SdlWindowBackend() {
+  MainThreadQueue::instance().setWaker(nullptr);
   TextInput::Install({});
   if (frame_) SDL_DestroyTexture(frame_);
   destroyRenderer();
@@ -275,6 +312,11 @@ bool SdlWindowBackend::init(Engine& engine, std::string* error) {
     return false;
   }
   videoInit_ = true;
+  if (gWakeEvent.load() == 0) {
+    const Uint32 type = SDL_RegisterEvents(1);
+    if (type != static_cast<Uint32>(-1)) gWakeEvent = type;
+  }
+  MainThreadQueue::instance().setWaker(&PushWake);
   int w = width_, h = height_;
   if (w <= 0 || h <= 0) {
     SDL_Rect usable{0, 0, 1280, 1024};
@@ -357,7 +399,12 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
       case SDL_APP_DIDENTERFOREGROUND:
         out.push_back(InputEvent{InputEvent::Type::Resume});
         break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        invalidate();
+        break;
       case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) presentDue_ = true;
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           InputEvent e;
           e.type = InputEvent::Type::Resize;
@@ -451,6 +498,7 @@ bool SdlWindowBackend::ensureFrameTexture() {
   if (frame_) SDL_DestroyTexture(frame_);
   frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w),
                              std::max(1, h));
+  invalidate();  // a new texture holds no picture yet
   frameW_ = w;
   frameH_ = h;
   return frame_ != nullptr;
@@ -458,19 +506,48 @@ bool SdlWindowBackend::ensureFrameTexture() {
 
 void SdlWindowBackend::render(const std::vector<Element*>& roots) {
   if (!renderer_) return;
-  if (ensureFrameTexture()) SDL_SetRenderTarget(renderer_, frame_);
-  SdlDrawingBackend::render(roots);
+  // Without a frame texture the window is drawn directly, and a presented window's buffer
+  // cannot be shown again: every frame is drawn then.
+  const bool target = ensureFrameTexture();
+  if (!target) invalidate();
+  if (!frameChanged(roots)) return;
+  if (target) SDL_SetRenderTarget(renderer_, frame_);
+  draw(roots);
   SDL_SetRenderTarget(renderer_, nullptr);
+  presentDue_ = true;
 }
 
 void SdlWindowBackend::present() {
-  if (!renderer_) return;
+  if (!renderer_ || !presentDue_) return;
+  presentDue_ = false;
   if (frame_) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
   }
   SDL_RenderPresent(renderer_);
+}
+
+bool SdlWindowBackend::waitEvents(double seconds) {
+  MainThreadQueue& queue = MainThreadQueue::instance();
+  if (queue.wakePending()) return false;
+  const Uint32 flags = window_ ? SDL_GetWindowFlags(window_) : 0;
+  if (!window_ || (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) {
+    // With no window shown SDL would look for events every millisecond; sleep on the queue
+    // instead and look at the system's events ten times a second.
+    queue.waitFor(std::min(seconds, 0.1));
+    SDL_PumpEvents();
+  } else {
+    // A post from another thread pushes the wake event (PushWake), which ends this wait.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(std::min(seconds, 3600.0) * 1000)));
+  }
+  if (gWakeEvent.load() != 0) SDL_FlushEvent(gWakeEvent.load());
+#if SDL_VERSION_ATLEAST(2, 0, 22)
+  // SDL_PollEvent stops at the end-of-poll mark its last call left in the queue; events that
+  // arrived behind it would wait one more frame.
+  SDL_FlushEvent(SDL_POLLSENTINEL);
+#endif
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
 }
 
 void SdlWindowBackend::raiseWindow() {
@@ -491,6 +568,20 @@ SDL_Surface* SdlWindowBackend::readFrame() {
     return nullptr;
   }
   return s;
+}
+
+bool WindowsAvailable(std::string* driver) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (driver) *driver = SDL_GetError();
+    return false;
+  }
+  const char* name = SDL_GetCurrentVideoDriver();
+  const std::string current = name ? name : "";
+  const bool shows =
+      !current.empty() && current != "dummy" && current != "offscreen" && SDL_GetNumVideoDisplays() > 0;
+  if (driver) *driver = current;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return shows;
 }
 
 void RegisterSdlBackends() {

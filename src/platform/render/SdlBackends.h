@@ -3,7 +3,10 @@
 //              software fallback, vsync; mouse and touch drive the pointer; system text input.
 //   offscreen  the software renderer on a memory surface: no display at all, draws for real and
 //              takes screenshots (headless runs and tests).
-// Both draw the canvas with SdlRenderContext and save screenshots as PNG (SDL_image).
+// Both draw the canvas with SdlRenderContext and save screenshots as PNG (SDL_image). A frame
+// is drawn only when its fingerprint (what it would draw) differs from the last one drawn; a
+// skipped frame leaves the last picture in place (screenshots read it), and the window is not
+// presented again unless the system asks for it (exposed, renderer reset).
 //
 // RegisterSdlBackends() makes both known to CreateBackend(). The screen size of either can be
 // set with LETTROVEX_WINDOW_SIZE=WIDTHxHEIGHT (pixels); offscreen defaults to 540 x 960.
@@ -11,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -23,6 +27,11 @@ class SdlDrawingBackend : public Backend {
   ~SdlDrawingBackend() override;
   bool draws() const override { return renderer_ != nullptr; }
   void render(const std::vector<Element*>& roots) override;
+  std::int64_t framesDrawn() const override { return framesDrawn_; }
+  // Whether the last render() drew (false: the frame showed nothing new).
+  bool drewLastFrame() const { return drewLast_; }
+  // The next frame is drawn whatever its fingerprint.
+  void invalidate() { invalidated_ = true; }
   bool screenshot(const std::string& path, std::string* error) override;
   SDL_Renderer* renderer() const { return renderer_; }
   // Colour of the bars around a letter-boxed canvas.
@@ -33,9 +42,16 @@ class SdlDrawingBackend : public Backend {
   // Reads the pixels of the last frame into a new surface (caller frees), or null.
   virtual SDL_Surface* readFrame();
   void destroyRenderer();
+  // False when the frame of these roots is the one drawn last (nothing to draw).
+  bool frameChanged(const std::vector<Element*>& roots);
+  void draw(const std::vector<Element*>& roots);
   Engine* engine_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   int drawCalls_ = 0;
+  std::uint64_t lastFingerprint_ = 0;
+  bool invalidated_ = true;
+  bool drewLast_ = false;
+  std::int64_t framesDrawn_ = 0;
 };
 
 class OffscreenBackend : public SdlDrawingBackend {
@@ -72,6 +88,7 @@ class SdlWindowBackend : public SdlDrawingBackend {
   void pollEvents(std::vector<InputEvent>& out) override;
   void render(const std::vector<Element*>& roots) override;
   void present() override;
+  bool waitEvents(double seconds) override;
   void raiseWindow() override;
   bool acceleratedRenderer() const { return accelerated_; }
   SDL_Window* window() const { return window_; }
@@ -89,9 +106,15 @@ class SdlWindowBackend : public SdlDrawingBackend {
   int frameW_ = 0, frameH_ = 0;
   bool accelerated_ = false;
   bool videoInit_ = false;
+  bool presentDue_ = true;  // the window lost its picture (exposed) or a new frame was drawn
   std::map<SDL_FingerID, int> fingers_;
   bool mouseDown_ = false;
 };
+
+// True when SDL's video starts with a driver that shows windows (not "dummy" or "offscreen")
+// and a display: what decides between a window and running headless, on every system SDL
+// supports. `driver` gets the driver's name, or SDL's reason when none starts.
+bool WindowsAvailable(std::string* driver = nullptr);
 
 // Registers "sdl" and "offscreen" with the engine's backend registry.
 void RegisterSdlBackends();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Element.h"
 #include "platform/render/Sprite.h"
@@ -27,14 +28,30 @@ SDL_FRect ScreenQuad::rect() const {
   return {c.x - w / 2, c.y - h / 2, w, h};
 }
 
-SdlRenderContext::SdlRenderContext(SDL_Renderer* renderer, const CanvasMapping& c)
-    : RenderContext(c), renderer_(renderer) {
-  SDL_RendererInfo info{};
-  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+void FrameFingerprint::add(float v) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  add(static_cast<std::uint64_t>(bits));
 }
 
-SdlRenderContext::~SdlRenderContext() { SDL_RenderSetClipRect(renderer_, nullptr); }
+SdlRenderContext::SdlRenderContext(SDL_Renderer* renderer, const CanvasMapping& c,
+                                   FrameFingerprint* fingerprint)
+    : RenderContext(c), renderer_(renderer), fingerprint_(fingerprint) {
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  if (!fingerprint_) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+SdlRenderContext::~SdlRenderContext() {
+  if (!fingerprint_) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderContext::note(int kind, const ScreenQuad& q, Color tint) {
+  FrameFingerprint& f = *fingerprint_;
+  f.add(static_cast<std::uint64_t>(kind));
+  f.add(q.tl), f.add(q.tr), f.add(q.br), f.add(q.bl);
+  f.add(tint);
+}
 
 ScreenQuad SdlRenderContext::quadOf(const Element& e) const {
   Vec2 w[4];
@@ -61,6 +78,15 @@ bool SdlRenderContext::visible(const SDL_FRect& r) const {
 void SdlRenderContext::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, Color tint,
                                    float angle) {
   if (!tex || tint.a <= 0.002f) return;
+  if (fingerprint_) {
+    fingerprint_->add(std::uint64_t{0});
+    fingerprint_->add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(tex)));
+    if (src)
+      fingerprint_->addInt(src->x), fingerprint_->addInt(src->y), fingerprint_->addInt(src->w),
+          fingerprint_->addInt(src->h);
+    fingerprint_->add(dst), fingerprint_->add(tint), fingerprint_->add(angle);
+    return;
+  }
   const SDL_Color c = ToSdl(tint);
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
@@ -73,8 +99,27 @@ void SdlRenderContext::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const 
   ++drawCalls;
 }
 
+void SdlRenderContext::drawSpriteAt(Sprite& sprite, const SDL_FRect& dst, Color tint, float angle) {
+  if (fingerprint_) {
+    if (tint.a <= 0.002f) return;
+    fingerprint_->add(std::uint64_t{1});
+    fingerprint_->add(sprite.serial());
+    fingerprint_->add(dst), fingerprint_->add(tint), fingerprint_->add(angle);
+    return;
+  }
+  drawTexture(sprite.texture(renderer_), nullptr, dst, tint, angle);
+}
+
 void SdlRenderContext::drawSprite(Sprite& sprite, const ScreenQuad& q, Color tint, bool sliced,
                                   float borderScale) {
+  if (fingerprint_) {
+    note(2, q, tint);
+    fingerprint_->add(sprite.serial());
+    const Sprite::Border& b = sprite.border;
+    fingerprint_->addInt(sliced), fingerprint_->addInt(b.l), fingerprint_->addInt(b.t);
+    fingerprint_->addInt(b.r), fingerprint_->addInt(b.b), fingerprint_->add(borderScale);
+    return;
+  }
   const SDL_FRect r = q.rect();
   if (!sliced || sprite.border.empty()) {
     if (software_ && q.axisAligned) {
@@ -133,6 +178,12 @@ void SdlRenderContext::drawSprite(Sprite& sprite, const ScreenQuad& q, Color tin
 
 void SdlRenderContext::drawSpritePart(Sprite& sprite, const ScreenQuad& q, Color tint, float u0, float v0,
                                       float u1, float v1) {
+  if (fingerprint_) {
+    note(3, q, tint);
+    fingerprint_->add(sprite.serial());
+    fingerprint_->add(Vec2{u0, v0}), fingerprint_->add(Vec2{u1, v1});
+    return;
+  }
   SDL_Texture* tex = sprite.texture(renderer_);
   if (!tex || u1 <= u0 || v1 <= v0) return;
   const SDL_FRect r = q.rect();
@@ -146,6 +197,12 @@ void SdlRenderContext::drawSpritePart(Sprite& sprite, const ScreenQuad& q, Color
 
 void SdlRenderContext::drawSpriteRadial(Sprite& sprite, const ScreenQuad& q, Color tint, float fraction,
                                         bool clockwise) {
+  if (fingerprint_) {
+    note(4, q, tint);
+    fingerprint_->add(sprite.serial());
+    fingerprint_->add(fraction), fingerprint_->addInt(clockwise);
+    return;
+  }
   SDL_Texture* tex = sprite.texture(renderer_);
   fraction = std::clamp(fraction, 0.f, 1.f);
   if (!tex || fraction <= 0) return;
@@ -193,6 +250,11 @@ void SdlRenderContext::drawSpriteRadial(Sprite& sprite, const ScreenQuad& q, Col
 }
 
 void SdlRenderContext::drawSpriteRound(Sprite& sprite, const ScreenQuad& q, Color tint) {
+  if (fingerprint_) {
+    note(7, q, tint);
+    fingerprint_->add(sprite.serial());
+    return;
+  }
   SDL_Texture* tex = sprite.texture(renderer_);
   const SDL_Color c = ToSdl(tint);
   if (!tex || c.a == 0 || sprite.width() <= 0 || sprite.height() <= 0 || q.height() <= 0) return;
@@ -240,6 +302,10 @@ void SdlRenderContext::drawSpriteRound(Sprite& sprite, const ScreenQuad& q, Colo
 
 void SdlRenderContext::fillQuad(const ScreenQuad& q, Color col) {
   if (col.a <= 0.002f) return;
+  if (fingerprint_) {
+    note(5, q, col);
+    return;
+  }
   if (q.axisAligned) {
     const SDL_FRect r = q.rect();
     if (!visible(r)) return;
@@ -278,6 +344,16 @@ void SdlRenderContext::popClip() {
 }
 
 void SdlRenderContext::applyClip() {
+  if (fingerprint_) {
+    // The clip in force from here on (the stack itself is kept for visible()).
+    fingerprint_->add(std::uint64_t{6});
+    if (!clips_.empty()) {
+      const SDL_Rect& c = clips_.back();
+      fingerprint_->addInt(c.x), fingerprint_->addInt(c.y), fingerprint_->addInt(c.w),
+          fingerprint_->addInt(c.h);
+    }
+    return;
+  }
   if (clips_.empty()) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;

@@ -1,10 +1,15 @@
 // Drawing with an SDL renderer (used by the sdl and offscreen backends): textured quads with
 // tint and alpha, nine-slice, fills, rotated quads, and a clip stack for masks. Components that
 // draw (Image, Text) cast the engine's RenderContext to this type.
+//
+// With a FrameFingerprint the context draws nothing: every call only adds what it would draw
+// to the fingerprint, so a backend can tell whether a frame differs from the last one it drew
+// without drawing it.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -25,9 +30,28 @@ struct ScreenQuad {
   float height() const { return (bl - tl).length(); }
 };
 
+// A 64-bit hash of what a frame draws, in order.
+class FrameFingerprint {
+ public:
+  void add(std::uint64_t v) {
+    h_ ^= v + 0x9e3779b97f4a7c15ull + (h_ << 6) + (h_ >> 2);
+    h_ *= 0xff51afd7ed558ccdull;
+  }
+  void add(float v);
+  void addInt(int v) { add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))); }
+  void add(Vec2 v) { add(v.x), add(v.y); }
+  void add(Color c) { add(c.r), add(c.g), add(c.b), add(c.a); }
+  void add(const SDL_FRect& r) { add(r.x), add(r.y), add(r.w), add(r.h); }
+  std::uint64_t value() const { return h_; }
+
+ private:
+  std::uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
 class SdlRenderContext : public RenderContext {
  public:
-  SdlRenderContext(SDL_Renderer* renderer, const CanvasMapping& canvas);
+  SdlRenderContext(SDL_Renderer* renderer, const CanvasMapping& canvas,
+                   FrameFingerprint* fingerprint = nullptr);
   ~SdlRenderContext() override;
 
   SDL_Renderer* renderer() const { return renderer_; }
@@ -39,6 +63,8 @@ class SdlRenderContext : public RenderContext {
 
   // A texture (or part of it) into an upright or rotated rectangle, tinted.
   void drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, Color tint, float angle = 0);
+  // The sprite's own texture into an upright or rotated rectangle, tinted (text blocks).
+  void drawSpriteAt(Sprite& sprite, const SDL_FRect& dst, Color tint, float angle = 0);
   // The sprite stretched over the quad; nine-slice when it has a border and sliced is on.
   void drawSprite(Sprite& sprite, const ScreenQuad& q, Color tint, bool sliced, float borderScale = 1.f);
   // Part of the sprite: u0..u1, v0..v1 in 0..1 of the source, drawn in the same part of the quad.
@@ -58,7 +84,9 @@ class SdlRenderContext : public RenderContext {
 
  private:
   void applyClip();
+  void note(int kind, const ScreenQuad& q, Color tint);
   SDL_Renderer* renderer_;
+  FrameFingerprint* fingerprint_;
   std::vector<SDL_Rect> clips_;
   bool software_ = false;
 };

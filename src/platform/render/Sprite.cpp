@@ -7,10 +7,14 @@ namespace lv {
 
 namespace {
 std::atomic<unsigned> gRendererGeneration{1};
-}
+std::atomic<std::uint64_t> gSpriteSerial{0};
+}  // namespace
 
 Sprite::Sprite(std::string name, SDL_Surface* surface, float pixelsPerUnit)
-    : name_(std::move(name)), surface_(surface), ppu_(pixelsPerUnit > 0 ? pixelsPerUnit : 1.f) {
+    : name_(std::move(name)),
+      serial_(gSpriteSerial.fetch_add(1) + 1),
+      surface_(surface),
+      ppu_(pixelsPerUnit > 0 ? pixelsPerUnit : 1.f) {
   if (surface_ && surface_->format->BytesPerPixel == 4 && surface_->format->Amask &&
       SDL_LockSurface(surface_) == 0) {
     opaque_ = true;

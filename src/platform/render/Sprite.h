@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,9 @@ class Sprite {
   Sprite& operator=(const Sprite&) = delete;
 
   const std::string& name() const { return name_; }
+  // Unique per sprite ever made (its pixels never change), to tell pictures apart in a frame's
+  // fingerprint even when a new sprite takes the address of a freed one.
+  std::uint64_t serial() const { return serial_; }
   SDL_Surface* surface() const { return surface_; }
   int pixelWidth() const { return surface_ ? surface_->w : 0; }
   int pixelHeight() const { return surface_ ? surface_->h : 0; }
@@ -48,6 +52,7 @@ class Sprite {
 
  private:
   std::string name_;
+  std::uint64_t serial_;
   SDL_Surface* surface_;
   float ppu_;
   bool opaque_ = false;

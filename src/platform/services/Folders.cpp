@@ -1,6 +1,13 @@
 #include "platform/services/Folders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <vector>
 
 #include "platform/services/Files.h"
 
@@ -14,9 +21,23 @@ std::string Env(const EnvironmentLookup& env, const char* name) {
   return v ? *v : std::string();
 }
 
+// The account's own folder from the user database, for a process started without HOME.
+std::string AccountHome() {
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+    return {};
+  return found->pw_dir;
+}
+
+// Empty when neither HOME nor the account names one: the folders are then never put in a
+// place shared with other users (such as /tmp), and the start asks for them.
 fs::path Home(const EnvironmentLookup& env) {
   std::string home = Env(env, "HOME");
-  if (home.empty()) home = "/tmp";  // no home at all (some service accounts): keep running
+  if (home.empty()) home = AccountHome();
+  if (home.empty() || !fs::path(home).is_absolute()) return {};
   return fs::path(home);
 }
 
@@ -45,7 +66,45 @@ fs::path DefaultFolder(FolderKind kind, const EnvironmentLookup& env) {
   const std::string base = Env(env, var);
   // The XDG rules ignore relative values.
   if (!base.empty() && fs::path(base).is_absolute()) return fs::path(base) / "lettrovex";
-  return Home(env) / fallback / "lettrovex";
+  const fs::path home = Home(env);
+  return home.empty() ? fs::path() : home / fallback / "lettrovex";
+}
+
+fs::path DefaultResourceFolder(const fs::path& executableFolder) {
+  std::error_code ec;
+  if (!executableFolder.empty()) {
+    for (const fs::path& candidate :
+         {executableFolder / "resources", executableFolder / LETTROVEX_INSTALLED_RESOURCES_RELATIVE}) {
+      if (fs::is_regular_file(candidate / "texts.json", ec)) return candidate.lexically_normal();
+    }
+  }
+  return fs::path(LETTROVEX_DEFAULT_RESOURCE_DIR);
+}
+
+fs::path ExecutableFolder() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe.parent_path();
+}
+
+bool CheckResources(const fs::path& resourceDir, const std::vector<std::string>& names, std::string* error) {
+  for (const auto& name : names) {
+    const fs::path p = resourceDir / name;
+    std::error_code ec;
+    std::string why;
+    if (!fs::exists(p, ec)) {
+      why = "it does not exist";
+    } else if (!fs::is_regular_file(p, ec)) {
+      why = "it is not a file";
+    } else if (std::ifstream in(p, std::ios::binary); !in || in.peek() == std::ifstream::traits_type::eof()) {
+      why = in ? "it is empty" : std::strerror(errno);
+    }
+    if (!why.empty()) {
+      if (error) *error = "cannot read the resource " + p.string() + ": " + why;
+      return false;
+    }
+  }
+  return true;
 }
 
 Folders ResolveFolders(const Settings& s, const EnvironmentLookup& env) {
@@ -53,11 +112,18 @@ Folders ResolveFolders(const Settings& s, const EnvironmentLookup& env) {
   f.config = s.configDir.empty() ? DefaultFolder(FolderKind::Config, env) : fs::path(s.configDir);
   f.data = s.dataDir.empty() ? DefaultFolder(FolderKind::Data, env) : fs::path(s.dataDir);
   f.cache = s.cacheDir.empty() ? DefaultFolder(FolderKind::Cache, env) : fs::path(s.cacheDir);
-  f.resources = s.resourceDir.empty() ? fs::path(LETTROVEX_DEFAULT_RESOURCE_DIR) : fs::path(s.resourceDir);
+  f.resources = s.resourceDir.empty() ? DefaultResourceFolder(ExecutableFolder()) : fs::path(s.resourceDir);
   return f;
 }
 
 bool CreateFolders(const Folders& folders, std::string* error) {
+  if (folders.config.empty() || folders.data.empty() || folders.cache.empty()) {
+    if (error)
+      *error =
+          "no home folder (HOME is not set and the account has none): name the folders with "
+          "--config-dir, --data-dir and --cache-dir";
+    return false;
+  }
   return files::EnsureDirectory(folders.config, 0700, false, error) &&
          files::EnsureDirectory(folders.data, 0700, false, error) &&
          files::EnsureDirectory(folders.cache, 0700, false, error);

@@ -4,13 +4,15 @@
 // Each is taken from the settings (command line / environment / settings file) when given,
 // else from the XDG variables: $XDG_CONFIG_HOME/lettrovex, $XDG_DATA_HOME/lettrovex,
 // $XDG_CACHE_HOME/lettrovex, falling back to ~/.config, ~/.local/share and ~/.cache. The
-// resources default to the build's copy (LETTROVEX_DEFAULT_RESOURCE_DIR).
+// resources (texts, word lists, fonts) are found from the executable's own folder, so that a
+// build and an installed copy each run with their own (see DefaultResourceFolder).
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/services/Settings.h"
 
@@ -25,8 +27,16 @@ struct Folders {
 
 enum class FolderKind { Config, Data, Cache };
 
-// The XDG default for one kind (not created).
+// The XDG default for one kind (not created). Without HOME, the account's home folder; empty
+// when there is none either.
 std::filesystem::path DefaultFolder(FolderKind kind, const EnvironmentLookup& env = ProcessEnvironment());
+
+// Where the resources are when no setting names them: "resources" next to the executable (a
+// build), else the installed folder relative to it ("../share/lettrovex"), else the build's copy
+// the program was compiled with (test programs in a sub-folder of the build).
+std::filesystem::path DefaultResourceFolder(const std::filesystem::path& executableFolder);
+// The folder of the running executable (empty when the system does not say).
+std::filesystem::path ExecutableFolder();
 
 // The folders the settings name, or the defaults. Nothing is created.
 Folders ResolveFolders(const Settings& settings, const EnvironmentLookup& env = ProcessEnvironment());
@@ -45,6 +55,11 @@ void SetAppFolders(const Folders& folders);
 std::optional<std::string> ReadTextResource(std::string_view name, std::string* error = nullptr);
 std::optional<std::string> ReadTextResource(const std::filesystem::path& resourceDir, std::string_view name,
                                             std::string* error = nullptr);
+
+// Every one of `names` is a readable file in `resourceDir`; else false and one line naming the
+// first that is not and why.
+bool CheckResources(const std::filesystem::path& resourceDir, const std::vector<std::string>& names,
+                    std::string* error);
 
 // Where a resource would be read from (empty when the name is refused or nothing exists).
 std::filesystem::path ResourcePath(const std::filesystem::path& resourceDir, std::string_view name);

@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/services/Numbers.h"
+
 namespace lv::json {
 namespace {
 
@@ -38,11 +40,7 @@ bool ParseNumberText(std::string_view text, std::optional<int64_t>* integer, dou
     *integer = i;
     return true;
   }
-  double d = 0;
-  auto rd = std::from_chars(first, last, d, std::chars_format::general);
-  if (rd.ec != std::errc() || rd.ptr != last || !std::isfinite(d)) return false;
-  *real = d;
-  return true;
+  return ParseDecimal(s, real);
 }
 
 template <typename Int>

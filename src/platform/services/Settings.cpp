@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -11,6 +10,7 @@
 
 #include "platform/services/Files.h"
 #include "platform/services/Folders.h"
+#include "platform/services/Numbers.h"
 
 namespace lv {
 namespace {
@@ -82,9 +82,7 @@ std::optional<bool> ParseBool(std::string v) {
 
 std::optional<double> ParseDouble(const std::string& v) {
   double d = 0;
-  const char* last = v.data() + v.size();
-  auto r = std::from_chars(v.data(), last, d);
-  if (r.ec != std::errc() || r.ptr != last || !std::isfinite(d)) return std::nullopt;
+  if (!ParseDecimal(v, &d)) return std::nullopt;
   return d;
 }
 
@@ -234,8 +232,11 @@ Settings ResolveSettings(const std::map<std::string, std::string>& commandLine, 
   const std::filesystem::path configFolder =
       configDir.empty() ? DefaultFolder(FolderKind::Config, env) : std::filesystem::path(configDir);
 
-  for (const auto& [key, value] : ReadSettingsFile(configFolder / "settings.conf", problems))
-    Apply(s, *FindSpec(key), value, "settings.conf", problems);
+  // No config folder at all (no home): there is no settings file to read.
+  if (!configFolder.empty()) {
+    for (const auto& [key, value] : ReadSettingsFile(configFolder / "settings.conf", problems))
+      Apply(s, *FindSpec(key), value, "settings.conf", problems);
+  }
   for (const auto& spec : Specs()) {
     if (auto e = envValue(spec.key)) Apply(s, spec, *e, EnvName(spec.key), problems);
   }

@@ -1,10 +1,12 @@
 #include "platform/socketio/SocketIOClient.h"
 
+#include <openssl/rand.h>
 #include <openssl/ssl.h>
 #include <spdlog/spdlog.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -67,7 +69,7 @@ class Wire {
   // whatever has gathered in one write (a caller emitting a burst pays one system call).
   static constexpr auto kDirectGap = std::chrono::microseconds(50);
 
-  explicit Wire(asio::any_io_executor ex) : ex_(std::move(ex)), rng_(std::random_device{}()) {}
+  explicit Wire(asio::any_io_executor ex) : ex_(std::move(ex)) {}
 
   // Set once, before the first frame: what writes the gathered frames on the I/O thread.
   void SetFlush(std::function<void()> flush) {
@@ -204,7 +206,7 @@ class Wire {
       for (int shift = 56; shift >= 0; shift -= 8)
         out.push_back(static_cast<char>((static_cast<uint64_t>(n) >> shift) & 0xff));
     }
-    uint32_t key = rng_();
+    const uint32_t key = NextMaskKey();
     char mask[4] = {static_cast<char>(key >> 24), static_cast<char>(key >> 16), static_cast<char>(key >> 8),
                     static_cast<char>(key)};
     out.insert(out.end(), mask, mask + 4);
@@ -214,10 +216,24 @@ class Wire {
     for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<char>(payload[i] ^ mask[i & 3]);
   }
 
+  // The masking key of a frame comes from the secure random source, as RFC 6455 asks (a key a
+  // script could predict lets it shape the bytes a proxy sees); drawn 64 at a time.
+  uint32_t NextMaskKey() {
+    if (keysLeft_ == 0) {
+      if (RAND_bytes(reinterpret_cast<unsigned char*>(keys_.data()), sizeof keys_) != 1) {
+        std::random_device entropy;  // the system's source, should OpenSSL's fail
+        for (auto& k : keys_) k = entropy();
+      }
+      keysLeft_ = keys_.size();
+    }
+    return keys_[--keysLeft_];
+  }
+
   asio::any_io_executor ex_;
   std::mutex mutex_;
   int fd_ = -1;  // -1: no direct sends (TLS, not connected yet, or closed)
-  std::mt19937 rng_;
+  std::array<uint32_t, 64> keys_{};
+  std::size_t keysLeft_ = 0;
   std::function<void()> flushOnIoThread_;
   std::function<void()> drained_;
   std::vector<char> pending_;
@@ -501,67 +517,19 @@ struct SocketIOClient::Impl {
 
   // ---- the I/O thread ------------------------------------------------------------------
   // Serves the I/O until stopped, handing the collected events over after each round of
-  // ready work (at most kRoundHandlers handlers, so a flood cannot hold events back).
-  // Against a server that answers within busyPollWindow (fastPeer) it keeps polling that
-  // long after any activity or emit instead of sleeping: the answer then follows within tens
-  // of microseconds, and a sleep plus a wake-up would add several more.
+  // ready work (at most kRoundHandlers handlers, so a flood cannot hold events back), and
+  // sleeps in the system's wait for I/O between rounds.
   static constexpr int kRoundHandlers = 64;
   void Run() {
-    const auto window = options.busyPollWindow;
-    auto lastActivity = Clock::now();
     while (!ioc.stopped()) {
       int n = 0;
       while (n < kRoundHandlers && ioc.poll_one() > 0) ++n;
       FlushEvents();
-      if (n > 0) {
-        lastActivity = Clock::now();
-        continue;
-      }
-      if (ioc.stopped()) break;
-      if (window.count() > 0 && fastPeer.load()) {
-        auto now = Clock::now();
-        if (now - std::max(lastActivity, LastEmit()) < window) continue;
-        // About to sleep: an Emit() from now on wakes us (NoteEmit), one that came just
-        // before is seen here. Both sides use sequentially consistent operations.
-        sleeping.store(true);
-        if (now - LastEmit() < window) {
-          sleeping.store(false);
-          continue;
-        }
-      }
-      std::size_t ran = ioc.run_one();
-      sleeping.store(false);
-      if (ran == 0) break;
-      lastActivity = Clock::now();
+      if (n > 0) continue;
+      if (ioc.stopped() || ioc.run_one() == 0) break;
     }
     FlushEvents();
   }
-
-  // Any thread, after an emit went out: when this server usually answers within the window,
-  // a sleeping I/O thread is woken to poll for the answer (the wake-up overlaps the
-  // server's work).
-  void NoteEmit() {
-    if (options.busyPollWindow.count() == 0) return;
-    auto now = Clock::now().time_since_epoch().count();
-    lastEmitNs.store(now);
-    Clock::rep none = 0;
-    firstEmitNs.compare_exchange_strong(none, now);
-    if (fastPeer.load() && sleeping.exchange(false)) asio::post(ioc, [] {});
-  }
-
-  // I/O thread, for every frame that arrives: how long the server took since the first emit
-  // that it may answer. A running average of those times below busyPollWindow makes the
-  // server "fast" and the polling worth it; a distant server (milliseconds away) never is,
-  // so its client sleeps as if polling were off.
-  void NoteFrame(Clock::time_point now) {
-    if (options.busyPollWindow.count() == 0) return;
-    Clock::rep since = firstEmitNs.exchange(0);
-    if (since == 0) return;
-    double sample = static_cast<double>(now.time_since_epoch().count() - since);
-    answerTime = answerTime < 0 ? sample : answerTime + (sample - answerTime) / 4;
-    fastPeer.store(answerTime < static_cast<double>(Clock::duration(options.busyPollWindow).count()));
-  }
-  Clock::time_point LastEmit() const { return Clock::time_point(Clock::duration(lastEmitNs.load())); }
 
   // ---- lifecycle -----------------------------------------------------------------------
   void Start(uint64_t gen) {
@@ -682,7 +650,6 @@ struct SocketIOClient::Impl {
         return Lost(c, "transport error: " + ec.message());
       }
       lastFrame = Clock::now();
-      NoteFrame(lastFrame);
       auto data = c->readBuffer.data();
       std::string_view text(static_cast<const char*>(data.data()), data.size());
       if (c->GotText())
@@ -822,11 +789,6 @@ struct SocketIOClient::Impl {
   std::weak_ptr<Dispatch> dispatch;
   std::atomic<bool> connected{false};
   std::atomic<std::size_t> maxPayload{0};
-  std::atomic<bool> sleeping{false};       // the I/O thread waits in run_one()
-  std::atomic<Clock::rep> lastEmitNs{0};   // steady clock, of the latest Emit()
-  std::atomic<Clock::rep> firstEmitNs{0};  // of the first Emit() since the last frame
-  std::atomic<bool> fastPeer{false};       // the server answers within busyPollWindow
-  double answerTime = -1;                  // I/O thread: running average, clock ticks
   std::mutex emitMutex;
   std::shared_ptr<Wire> emitWire;  // guarded by emitMutex
   std::vector<Event> outbox;       // I/O thread: events not yet handed over
@@ -934,7 +896,6 @@ bool SocketIOClient::Emit(const std::string& event, const nlohmann::ordered_json
     spdlog::info("[SocketIO] \"{}\" lost, not connected", event);
     return false;
   }
-  impl_->NoteEmit();
   return true;
 }
 

@@ -43,12 +43,6 @@ struct SocketIOOptions {
   std::chrono::milliseconds connectTimeout{20000};
   // How long a graceful close may take before the socket is simply dropped.
   std::chrono::milliseconds closeTimeout{250};
-  // Against a server that usually answers within this time (a running average of the time
-  // from an emit to the next frame), the client's I/O thread polls instead of sleeping for
-  // this long after any I/O or emit, so an answer is read the moment it arrives instead of
-  // after a thread wake-up. Against a slower server (any server across the internet) it
-  // sleeps at once. 0: never poll.
-  std::chrono::microseconds busyPollWindow{200};
 };
 
 // Delay before reconnection attempt number `attempt` (0 for the first after a loss),

@@ -25,6 +25,8 @@ class ButtonTint : public Behaviour, public IPointerEnterHandler, public IPointe
 
   void Start() override;
   void Update() override;
+  // While the colour eases towards the state's.
+  bool NeedsEveryFrame() const override { return current_ != wanted(); }
   void OnPointerEnter(PointerEventData&) override { hover_ = true; }
   void OnPointerExit(PointerEventData&) override { hover_ = false; }
   void OnDisable() override;

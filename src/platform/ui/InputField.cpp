@@ -188,9 +188,11 @@ void InputField::refresh() {
   }
   if (!caretElement_) return;
   const float t = Time::unscaledTime() - focusTime_;
-  const bool blinkOn = std::fmod(t, 1.06f) < 0.53f;
+  const float phase = std::fmod(t, 1.06f);
+  const bool blinkOn = phase < 0.53f;
   caretElement_->SetActive(focused_ && blinkOn);
   if (!focused_) return;
+  if (Engine* eng = Engine::current()) eng->RequestFrame(blinkOn ? 0.53f - phase : 1.06f - phase);
   auto* img = caretElement_->get<Image>();
   if (img) img->color = caretColor;
   // Caret x: the width of the text before it, placed as the text's alignment places the line.

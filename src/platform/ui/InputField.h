@@ -57,6 +57,8 @@ class InputField : public Behaviour, public IPointerClickHandler {
   void OnPointerClick(PointerEventData&) override;
   void Update() override;
   void LateUpdate() override;
+  // Keys wake the loop; the caret asks for the frames of its blinks.
+  bool NeedsEveryFrame() const override { return false; }
   void OnDisable() override;
   void OnDestroy() override;
 

@@ -29,6 +29,8 @@ class GridLayoutGroup : public Behaviour {
   void gridSize(int& columns, int& rows) const;
   void SetLayout();
   void LateUpdate() override { SetLayout(); }
+  // Follows changes that other code makes, in the frame it makes them.
+  bool NeedsEveryFrame() const override { return false; }
   void OnEnable() override { SetLayout(); }
 };
 
@@ -40,6 +42,8 @@ class AspectRatioFitter : public Behaviour {
 
   void SetLayout();
   void LateUpdate() override { SetLayout(); }
+  // Follows changes that other code makes, in the frame it makes them.
+  bool NeedsEveryFrame() const override { return false; }
   void OnEnable() override { SetLayout(); }
 };
 

@@ -213,6 +213,10 @@ void ScrollRect::LateUpdate() {
   }
 }
 
+bool ScrollRect::NeedsEveryFrame() const {
+  return content && (dragging_ || velocity_ != Vec2{} || calculateOffset({}) != Vec2{});
+}
+
 void ScrollRect::OnDisable() {
   dragging_ = false;
   velocity_ = {};

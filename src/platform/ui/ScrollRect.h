@@ -57,6 +57,8 @@ class ScrollRect : public Behaviour,
   void OnEndDrag(PointerEventData& e) override;
   void OnScroll(PointerEventData& e) override;
   void LateUpdate() override;
+  // While dragged, gliding or springing back.
+  bool NeedsEveryFrame() const override;
   void OnDisable() override;
 
  private:

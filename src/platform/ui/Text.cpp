@@ -72,7 +72,7 @@ void Text::OnRender(RenderContext& base, const RenderState& st) {
   const float y = va == 0 ? r.y : va == 1 ? r.y + (r.h - h) / 2 : r.y + r.h - h;
   // Whole pixels keep the glyphs sharp when the block is drawn unscaled.
   const SDL_FRect dst{std::round(x), std::round(y), w, h};
-  ctx->drawTexture(block->texture(ctx->renderer()), nullptr, dst, tint, q.axisAligned ? 0 : q.angle);
+  ctx->drawSpriteAt(*block, dst, tint, q.axisAligned ? 0 : q.angle);
 }
 
 }  // namespace lv

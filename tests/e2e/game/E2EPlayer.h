@@ -27,8 +27,11 @@ inline const char* const kScoreNext = "ScoreScreen/Panel/Card/ButtonNext";
 inline const char* const kAskYes = "PanelHandlerYesNoPopup/Panel/Window/ButtonPositive";
 inline const char* const kScoreBestPlay = "ScoreScreen/Panel/Card/textBestPlay";
 
+// The screenshots' folder: the build's artefacts/e2e, or LETTROVEX_ARTEFACTS when set (a run
+// with the build folder moved away).
 inline fs::path Artefacts() {
-  fs::path dir = fs::path(LETTROVEX_BINARY_DIR) / "artefacts" / "e2e";
+  const char* given = std::getenv("LETTROVEX_ARTEFACTS");
+  fs::path dir = given && *given ? fs::path(given) : fs::path(LETTROVEX_BINARY_DIR) / "artefacts" / "e2e";
   fs::create_directories(dir);
   return dir;
 }

@@ -1,7 +1,6 @@
 // The Socket.IO client against the real socket.io 4 server (echo_server.js), over loopback.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <boost/asio/io_context.hpp>
@@ -319,41 +318,6 @@ TEST_F(SocketIOClientTest, KeepsDeliveringWhenThePosterDropsATask) {
     ASSERT_TRUE(WaitFor("echo", i)) << "echo " << i << " was held back";
     EXPECT_EQ(rec_.Last("echo")->data["i"], i);
   }
-}
-
-// Polling after I/O pays off only against a server that answers within the window: against
-// a slower one the I/O thread sleeps. The client's CPU time tells the two apart: polling
-// costs about a window of CPU per request.
-TEST_F(SocketIOClientTest, PollsOnlyForAServerThatAnswersWithinTheWindow) {
-  StartServer();
-  auto cpuSeconds = [] {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-  };
-  constexpr int kRequests = 30;
-  auto run = [&](const char* event, int answerMs, std::chrono::milliseconds gap) {
-    auto o = Options();
-    o.busyPollWindow = 20ms;
-    auto client = MakeClient(o, {"echo"});
-    client->Connect();
-    EXPECT_TRUE(WaitFor("open", rec_.Count("open") + 1));
-    double before = cpuSeconds();
-    for (int i = 0; i < kRequests; ++i) {
-      int echoes = rec_.Count("echo");
-      EXPECT_TRUE(client->Emit(event, json{{"ms", answerMs}}));
-      EXPECT_TRUE(WaitFor("echo", echoes + 1));
-      queue_.RunFor(gap);
-    }
-    return cpuSeconds() - before;
-  };
-  // Answers after 60 ms: polling would burn a window after every emit and every answer.
-  double slow = run("slow_echo", 60, 0ms);
-  // Immediate answers, 40 ms apart: a window of polling after each (0.6 s in all).
-  double fast = run("echo", 0, 40ms);
-  EXPECT_LT(slow, 0.15) << "CPU seconds for " << kRequests << " slow answers";
-  EXPECT_GT(fast, 0.15) << "CPU seconds for " << kRequests << " fast answers";
 }
 
 TEST_F(SocketIOClientTest, ReconnectsAfterTheServerDisconnectsOrDropsTheSocket) {

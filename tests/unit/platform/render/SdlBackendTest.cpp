@@ -4,12 +4,15 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/MainThread.h"
 #include "platform/render/SdlBackends.h"
 #include "platform/ui/TextInput.h"
 #include "support/TempDir.h"
@@ -128,6 +131,29 @@ TEST_F(DummyWindow, DrawsAndTakesScreenshots) {
   EXPECT_EQ(r, 255);
   EXPECT_EQ(g, 0);
   SDL_FreeSurface(s);
+}
+
+TEST_F(DummyWindow, ItsSleepEndsForAPostFromAnotherThreadAndForInput) {
+  MainThreadQueue::instance().clear();
+  std::thread poster([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RunOnMainThread([] {});
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const bool input = backend->waitEvents(30);
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  poster.join();
+  EXPECT_FALSE(input);
+  EXPECT_TRUE(MainThreadQueue::instance().wakePending());
+  EXPECT_LT(waited, 20) << "the post did not end the wait";
+  MainThreadQueue::instance().clear();
+
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&k);
+  EXPECT_TRUE(backend->waitEvents(30)) << "input waits for pollEvents";
+  EXPECT_EQ(poll().size(), 1u) << "the next frame reads it";
 }
 
 }  // namespace

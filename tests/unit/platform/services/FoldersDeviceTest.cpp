@@ -42,7 +42,70 @@ TEST(Folders, XdgVariablesAndFallbacks) {
   const Folders f = ResolveFolders(s, xdg);
   EXPECT_EQ(f.data, "/given/data");
   EXPECT_EQ(f.config, "/x/conf/lettrovex");
-  EXPECT_EQ(f.resources, LETTROVEX_DEFAULT_RESOURCE_DIR);
+  // This program sits in the build folder, next to the build's resources.
+  EXPECT_TRUE(fs::equivalent(f.resources, LETTROVEX_DEFAULT_RESOURCE_DIR)) << f.resources;
+}
+
+// Without HOME the folders come from the account's home, never from a folder others share; with
+// no home at all the start asks for the folders.
+TEST(Folders, WithoutAHomeNothingGoesToASharedFolder) {
+  const fs::path config = DefaultFolder(FolderKind::Config, FakeEnv({}));
+  if (!config.empty()) {
+    EXPECT_TRUE(config.is_absolute()) << config;
+    EXPECT_NE(config.begin()->string() + (++config.begin())->string(), "/tmp") << config;
+    EXPECT_EQ(config.filename(), "lettrovex");
+  }
+  EXPECT_EQ(DefaultFolder(FolderKind::Data, FakeEnv({{"XDG_DATA_HOME", "/x/data"}})), "/x/data/lettrovex");
+
+  std::string error;
+  EXPECT_FALSE(CreateFolders(Folders{}, &error));
+  EXPECT_NE(error.find("--config-dir"), std::string::npos) << error;
+}
+
+// The resources of a build sit next to the executable; those of an installed copy at the same
+// place relative to its folder (bin/ and share/lettrovex/ under one prefix).
+TEST(Folders, ResourcesAreFoundFromTheExecutablesFolder) {
+  test::TempDir dir;
+  const fs::path build = dir / "build", prefix = dir / "prefix", both = dir / "both";
+  for (const fs::path& res : {build / "resources", prefix / "share" / "lettrovex", both / "bin" / "resources",
+                              both / "share" / "lettrovex", dir / "bare" / "bin"}) {
+    fs::create_directories(res);
+    if (res.filename() != "bin") std::ofstream(res / "texts.json") << "{}";
+  }
+  fs::create_directories(prefix / "bin");
+  const struct {
+    fs::path exeFolder, expected;
+  } kCases[] = {
+      {build, build / "resources"},
+      {prefix / "bin", prefix / "share" / "lettrovex"},
+      {both / "bin", both / "bin" / "resources"},
+      {dir / "bare" / "bin", LETTROVEX_DEFAULT_RESOURCE_DIR},
+      {fs::path(), LETTROVEX_DEFAULT_RESOURCE_DIR},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(DefaultResourceFolder(c.exeFolder), c.expected) << c.exeFolder;
+}
+
+TEST(Folders, TheStartCheckNamesTheFirstResourceItCannotRead) {
+  test::TempDir dir;
+  fs::create_directories(dir / "fonts" / "Face.ttf");  // a folder where a file belongs
+  std::ofstream(dir / "texts.json") << "{}";
+  std::ofstream(dir / "empty");
+  std::string error;
+  EXPECT_TRUE(CheckResources(dir.path(), {"texts.json"}, &error)) << error;
+  const struct {
+    std::vector<std::string> names;
+    std::string named, why;
+  } kCases[] = {
+      {{"texts.json", "words_tr_lte12"}, "words_tr_lte12", "does not exist"},
+      {{"fonts/Face.ttf", "texts.json"}, "fonts/Face.ttf", "not a file"},
+      {{"empty"}, "empty", "empty"},
+  };
+  for (const auto& c : kCases) {
+    error.clear();
+    EXPECT_FALSE(CheckResources(dir.path(), c.names, &error)) << c.named;
+    EXPECT_NE(error.find((dir.path() / c.named).string()), std::string::npos) << error;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+  }
 }
 
 TEST(Folders, TextResourcesByNameStayInsideTheFolder) {
