@@ -16,13 +16,18 @@ namespace lv {
 // ---------------------------------------------------------------------------------------------
 // One item.
 
-void PanelHandlerOptimizedDisplayItem::Start() { ActivateLoadingMode(); }
+void PanelHandlerOptimizedDisplayItem::Start() {
+  // An item made and filled in one frame (a strip opened while its screen was hidden) keeps
+  // what it was given.
+  if (!prepared_) ActivateLoadingMode();
+}
 
 void PanelHandlerOptimizedDisplayItem::deactivate() { element()->SetActive(false); }
 
 void PanelHandlerOptimizedDisplayItem::activate() { element()->SetActive(true); }
 
 void PanelHandlerOptimizedDisplayItem::ActivateLoadingMode() {
+  prepared_ = true;
   element()->SetActive(true);
   if (image) image->element()->SetActive(false);
   if (text) text->text.clear();

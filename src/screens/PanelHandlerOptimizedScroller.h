@@ -57,7 +57,11 @@ class PanelHandlerOptimizedDisplayItem : public Behaviour {
   virtual void loadText(const std::string& content);
 
  protected:
+  // Shows the loading state, unless the strip filled the item before its first frame.
   void Start() override;
+
+ private:
+  bool prepared_ = false;
 };
 
 class PanelHandlerOptimizedScroller : public Behaviour {

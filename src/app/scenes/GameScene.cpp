@@ -3,6 +3,7 @@
 #include "app/automation/Automation.h"
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/LoginScene.h"
+#include "app/scenes/ProfileWiring.h"
 #include "app/scenes/SettingsScreens.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
@@ -264,6 +265,7 @@ void BuildGameScene(Element& root) {
   WireUserPopup(*BuildUserBasedPopup(root));
   BuildDefinitionPopup(root);
   BuildChangeLetterPopup(root);
+  AddProfilePopups(root);
   AddGameEconomy(root);
   BuildCompactTopBar(root);
   AddScenePopups(root);

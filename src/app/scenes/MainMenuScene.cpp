@@ -5,6 +5,7 @@
 #include "app/automation/Automation.h"
 #include "app/scenes/EconomyScreens.h"
 #include "app/scenes/LoginScene.h"
+#include "app/scenes/ProfileWiring.h"
 #include "app/scenes/SettingsScreens.h"
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
@@ -213,6 +214,8 @@ MainMenuLayout BuildMainMenuScene(Element& root) {
   // activated) is brought in front of everything when it runs.
   l.top = BuildPanelHandlerTop(*f.panel);
   l.bottom = BuildPanelHandlerBottom(*f.panel);
+  AddOwnProfileLink(l);
+  AddProfilePopups(root);
   AddEconomyPopups(root);
   AddSettingsPopups(l);
   AddScenePopups(root);

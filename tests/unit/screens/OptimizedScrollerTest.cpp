@@ -46,8 +46,8 @@ class ScrollerTest : public test::CoreEngineTest {
   bool answerAtOnce = true;
   std::vector<std::pair<std::string, PanelHandlerOptimizedScroller::PictureCallback>> pending;
 
-  // A strip `width` wide of items 200 wide.
-  void Build(float width) {
+  // A strip `width` wide of items 200 wide; `hidden`: not shown until it is opened.
+  void Build(float width, bool hidden = false) {
     Element* root = Load("Strip", [](Element&) {});
     Element* view = root->AddChild("Strip");
     view->setAnchors({0, 0.5f}, {0, 0.5f})
@@ -82,7 +82,8 @@ class ScrollerTest : public test::CoreEngineTest {
       cb(std::make_shared<Sprite>(url,
                                   SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888)));
     };
-    engine->advance(1.0 / 60);  // Start: the items are made
+    if (hidden) view->SetActive(false);
+    engine->advance(1.0 / 60);  // Start: the items are made (once shown)
   }
   void Open() {
     strip->OpenZoomedPhotoPanel(0);
@@ -160,6 +161,20 @@ TEST_F(ScrollerTest, SnapsToTheNearestEntryAndHalvesToTheEvenOne) {
     strip->UpdateSnappedIndex(pos);
     EXPECT_EQ(strip->snappedIndex, want) << pos;
   }
+}
+
+TEST_F(ScrollerTest, AStripOpenedWhileHiddenKeepsWhatItsItemsWereGiven) {
+  // The items are made and filled in the frame the strip is first shown; their first frame
+  // must not empty them again.
+  entries.count = 4;
+  Build(500, true);
+  strip->dg = &entries;
+  Open();
+  engine->advance(1.0 / 60);
+  int shown = 0;
+  for (PanelHandlerOptimizedDisplayItem* item : strip->displayItems) shown += item->element()->activeSelf();
+  EXPECT_GT(shown, 0);
+  ExpectItemsMatchTheirPositions();
 }
 
 TEST_F(ScrollerTest, NoEntriesHideEveryItem) {
