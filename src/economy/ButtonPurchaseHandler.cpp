@@ -94,7 +94,7 @@ ButtonPurchaseHandler* BuildPurchaseButton(Element& parent) {
 
   Element* buy = Place(*e, "panelPurchaseItem", Fill());
   h->panelPurchaseItem = buy;
-  h->textBuyItemWithCurrency = PartLabel(*buy, "textBuyItemWithCurrency", {0, 0.5f}, {0.62f, 1}, 18);
+  h->textBuyItemWithCurrency = PartLabel(*buy, "textBuyItemWithCurrency", {0.04f, 0}, {0.5f, 1}, 18);
   h->imageCurrency1 = CurrencyIcon(*buy, "imageCurrency1");
   h->textCurrencyAmount1 = PartLabel(*buy, "textCurrencyAmount1", {0.62f, 0}, {1, 1}, 20);
 
