@@ -22,10 +22,13 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Tween.h"
 #include "platform/services/Log.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
 #include "words/TreeRoot.h"
 
 namespace lv {
+
+using kit::SetText;
 
 namespace {
 GlobalData* Global() { return GlobalData::Instance(); }
@@ -33,10 +36,6 @@ GlobalData* Global() { return GlobalData::Instance(); }
 DataBoard* Board() {
   GlobalData* g = Global();
   return g && g->board ? g->board.get() : nullptr;
-}
-
-void SetText(Text* t, const std::string& s) {
-  if (t) t->text = s;
 }
 
 }  // namespace

@@ -24,10 +24,13 @@
 #include "platform/engine/Prefab.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 
 namespace lv {
+
+using kit::SetText;
 
 namespace {
 constexpr std::array<const char*, 5> kLanguages{"az", "en", "fr", "it", "tr"};
@@ -39,10 +42,6 @@ GlobalData* Global() { return GlobalData::Instance(); }
 DataBoard* Board() {
   GlobalData* g = Global();
   return g && g->board ? g->board.get() : nullptr;
-}
-
-void SetText(Text* t, const std::string& s) {
-  if (t) t->text = s;
 }
 
 void SetActive(Element* e, bool on) {

@@ -11,15 +11,15 @@
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Element.h"
 #include "platform/services/Log.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
 #include "screens/PanelManager.h"
 
 namespace lv {
 
+using kit::SetText;
+
 namespace {
-void SetText(Text* t, const std::string& s) {
-  if (t) t->text = s;
-}
 // The text of the first Text under `e`'s child `name`.
 Text* TextUnder(Element* e, const char* name) {
   Element* c = e ? e->find(name) : nullptr;

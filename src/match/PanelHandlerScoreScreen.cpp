@@ -18,21 +18,19 @@
 #include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
 
 namespace lv {
 
+using kit::SetText;
+using kit::Show;
+
 namespace {
 constexpr int32_t kMaxLevel = 50;
 
-void SetText(Text* t, const std::string& s) {
-  if (t) t->text = s;
-}
 void SetAlpha(Text* t, float a) {
   if (t) t->color.a = a;
-}
-void Show(Element* e, bool on) {
-  if (e) e->SetActive(on);
 }
 float Ratio(int32_t current, int32_t limit) {
   if (limit <= 0) return 1.0f;

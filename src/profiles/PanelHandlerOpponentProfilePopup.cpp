@@ -14,18 +14,16 @@
 #include "platform/engine/Object.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
 
 namespace lv {
 
+using kit::SetText;
+using kit::Show;
+
 namespace {
 
-void SetText(Text* t, const std::string& s) {
-  if (t) t->text = s;
-}
-void Show(Element* e, bool shown) {
-  if (e) e->SetActive(shown);
-}
 // "active" false and "request" not true: nothing shared yet, so the request may be sent.
 bool MayAsk(const Json* interaction) {
   if (!interaction || !interaction->is_object()) return false;

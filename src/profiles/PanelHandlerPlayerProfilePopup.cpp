@@ -13,16 +13,15 @@
 #include "platform/services/Utf8.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
 #include "profiles/FBHandler.h"
 
 namespace lv {
 
-namespace {
+using kit::SetText;
 
-void SetText(Text* t, const std::string& s) {
-  if (t) t->text = s;
-}
+namespace {
 
 DataPlayer* Me() {
   GlobalData* g = GlobalData::Instance();

@@ -3,15 +3,14 @@
 #include <utility>
 
 #include "core/Singleton.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
 
 namespace lv {
 
-namespace {
-void SetText(Text* t, const std::string& s) {
-  if (t) t->text = s;
-}
-}  // namespace
+using kit::SetText;
+
+namespace {}  // namespace
 
 PanelHandlerReportBlockPopup* PanelHandlerReportBlockPopup::Instance() {
   return SingleInstance<PanelHandlerReportBlockPopup>::Get();

@@ -17,6 +17,7 @@
 #include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "screens/PanelManager.h"
@@ -24,15 +25,10 @@
 
 namespace lv {
 
+using kit::SetText;
+using kit::Show;
+
 namespace {
-
-void SetText(Text* t, const std::string& s) {
-  if (t) t->text = s;
-}
-
-void Show(Element* e, bool shown) {
-  if (e) e->SetActive(shown);
-}
 
 void ShowBadge(Element* badge, Text* text, int32_t count) {
   if (text) text->text.clear();

@@ -21,6 +21,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
 #include "screens/PanelHandlerHotPlayers.h"
 #include "screens/PanelHandlerWaitingBoards.h"
@@ -28,10 +29,9 @@
 
 namespace lv {
 
+using kit::SetText;
+
 namespace {
-void SetText(Text* t, const std::string& s) {
-  if (t) t->text = s;
-}
 // "data" of a reply when it is an object.
 const Json* Data(const Json& reply) {
   const Json* d = json::Find(reply, "data");

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/Element.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Prefab.h"
 #include "platform/render/Fonts.h"
@@ -80,6 +81,15 @@ At BottomStrip(float y, float height);
 Element* Place(Element& parent, std::string name, const At& at);
 // Moves an element (a template's root) to `at`.
 void Place(Element& e, const At& at);
+
+// Null-safe setters for the parts a layout may leave out (a screen built in a test or a
+// variant without that part).
+inline void SetText(Text* t, const std::string& s) {
+  if (t) t->text = s;
+}
+inline void Show(Element* e, bool shown) {
+  if (e) e->SetActive(shown);
+}
 
 // --- what it shows --------------------------------------------------------------------------
 
