@@ -16,6 +16,7 @@
 #include "platform/engine/MainThread.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/sdk/OAuthSupport.h"
 #include "platform/services/Http.h"
 #include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
@@ -27,21 +28,6 @@ namespace lv {
 namespace {
 
 using Json = nlohmann::json;
-
-std::string PercentEncoded(const std::string& in) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : in) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  return out;
-}
 
 // A relative path of the endpoint: no scheme, no way up, no query of its own.
 bool SafeRelativePath(const std::string& p) {
@@ -314,7 +300,7 @@ void DesktopAdsProvider::LoadFill(const std::string& placement) {
   s.loading = true;
   std::weak_ptr<State> weak = state_;
   const double retry = options_.retrySeconds;
-  Get(PercentEncoded(placement) + "?game=" + PercentEncoded(s.gameId),
+  Get(oauth::UrlEncode(placement) + "?game=" + oauth::UrlEncode(s.gameId),
       [weak, placement, retry](bool ok, const std::string& body) {
         std::shared_ptr<State> state = weak.lock();
         if (!state) return;
@@ -406,7 +392,7 @@ void DesktopAdsProvider::Show(const std::string& placementId, const AdShowOption
     auto frames = std::make_shared<std::vector<SpritePtr>>(
         DecodeClipSheet(body, fill.width, fill.height, fill.frames, fill.columns, &error));
     if (frames->empty()) return give_up(error);
-    self->Get("view/" + fill.view + "/start?user=" + PercentEncoded(user),
+    self->Get("view/" + fill.view + "/start?user=" + oauth::UrlEncode(user),
               [weakPlayer, fill, frames, give_up](bool started, const std::string&) {
                 RewardedClipPlayer* p = weakPlayer.get();
                 if (!p) return;

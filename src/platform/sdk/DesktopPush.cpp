@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/MainThread.h"
+#include "platform/sdk/OAuthSupport.h"
 #include "platform/services/Crypto.h"
 #include "platform/services/Files.h"
 #include "platform/services/Folders.h"
@@ -155,21 +156,6 @@ bool HandleLine(std::string_view line, const std::weak_ptr<Shared>& weak, Shared
   return false;
 }
 
-std::string QueryValue(const std::string& s) {
-  std::string out;
-  static const char* kHex = "0123456789ABCDEF";
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 // ---- the provider ---------------------------------------------------------------------------
@@ -260,7 +246,7 @@ void DesktopPushProvider::StartWorker() {
       std::string url = options.pushUrl + shared->topic + "/json";
       {
         std::lock_guard<std::mutex> lock(shared->mutex);
-        if (!shared->lastId.empty()) url += "?since=" + QueryValue(shared->lastId);
+        if (!shared->lastId.empty()) url += "?since=" + oauth::UrlEncode(shared->lastId);
       }
       PushLineReader reader;
       bool opened = false;
