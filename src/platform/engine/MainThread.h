@@ -5,9 +5,16 @@
 // A post from another thread also wakes the frame loop when it sleeps (nothing due): the loop
 // runs the queue at once, then the next frame, so a reply reaches its handler without waiting
 // for a frame. Posts from the main thread itself wake nothing; they run at the next frame.
+//
+// The sleeping loop can also watch other threads' sockets (watch): when data arrives on one,
+// the kernel wakes the loop at the same moment as the thread that reads the socket, and the
+// loop waits up to kSocketLinger for that thread's post instead of being woken only by it (on
+// a busy or virtual machine a sleeping thread takes tens to hundreds of microseconds to wake,
+// and a reply would pay that twice). The readiness itself runs nothing; only posts do.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -38,14 +45,30 @@ class MainThreadQueue {
   // Called (from the posting thread) when a wake is raised, for a loop that sleeps somewhere
   // else than in waitFor (the window backend sleeps in the system's event queue). Null: none.
   void setWaker(void (*waker)());
+  // Any thread: waitFor also wakes when data arrives on `fd`, a socket that another thread
+  // reads, and looks for that thread's post for up to kSocketLinger before it sleeps again.
+  // unwatch before the socket closes. Where the system has no epoll, nothing is watched.
+  void watch(int fd);
+  void unwatch(int fd);
+
+  // How long the waiting loop looks for the post that follows data on a watched socket.
+  static constexpr std::chrono::microseconds kSocketLinger{300};
+
+  MainThreadQueue();
+  ~MainThreadQueue();
+  MainThreadQueue(const MainThreadQueue&) = delete;
+  MainThreadQueue& operator=(const MainThreadQueue&) = delete;
 
  private:
   void raiseWake(std::unique_lock<std::mutex>& lock);
   mutable std::mutex mutex_;
-  std::condition_variable wakeCv_;
+  std::condition_variable wakeCv_;  // where the system has no epoll
+  int epoll_ = -1;                  // the sleeping loop waits here: wakeFd_ and watched sockets
+  int wakeFd_ = -1;                 // an eventfd: readable while a wake is raised
   std::deque<std::function<void()>> queue_;
   std::thread::id mainThread_;
   bool wakePending_ = false;
+  std::atomic<bool> wakeFlag_{false};
   std::atomic<void (*)()> waker_{nullptr};
 };
 
