@@ -1,6 +1,7 @@
 // The lobby's start sequence and its reply handlers, through a recording request seam.
 #include <gtest/gtest.h>
 
+#include "core/Localization.h"
 #include "data/DataChallenge.h"
 #include "net/ServerRequest.h"
 #include "platform/services/Settings.h"
@@ -186,6 +187,26 @@ TEST_F(MainMenuTest, WriteUsOpensTheAppOrTheBrowserLater) {
   RunUntil(1.7);
   ASSERT_EQ(urls.size(), 2u);
   EXPECT_EQ(urls[1], CurrentSettings().socialPageUrl);
+}
+
+TEST_F(MainMenuTest, TheSoundButtonSwitchesTheSoundAndShowsWhetherItIsOn) {
+  bool muted = false;
+  int switches = 0;
+  Start();
+  PanelMainMenu::hooks().soundMuted = [&] { return muted; };
+  PanelMainMenu::hooks().switchSound = [&] {
+    ++switches;
+    muted = !muted;
+  };
+  m->SetTextViewStrings();
+  EXPECT_EQ(m->textSound->text, Localization::SOUND_ON());
+  for (bool off : {true, false}) {
+    m->buttonClick_Sound();
+    EXPECT_EQ(m->textSound->text, off ? Localization::SOUND_OFF() : Localization::SOUND_ON());
+    ASSERT_NE(m->imageSound->sprite, nullptr);
+    EXPECT_EQ(m->imageSound->sprite->name(), off ? "icon_sound_off" : "icon_sound_on");
+  }
+  EXPECT_EQ(switches, 2);
 }
 
 }  // namespace
