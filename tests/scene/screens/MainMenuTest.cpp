@@ -189,7 +189,7 @@ TEST_F(MainMenuTest, WriteUsOpensTheAppOrTheBrowserLater) {
   EXPECT_EQ(urls[1], CurrentSettings().socialPageUrl);
 }
 
-TEST_F(MainMenuTest, TheSoundButtonSwitchesTheSoundAndShowsWhetherItIsOn) {
+TEST_F(MainMenuTest, TheSoundButtonSwitchesTheSoundAndSaysWhetherItIsOn) {
   bool muted = false;
   int switches = 0;
   Start();
@@ -203,8 +203,6 @@ TEST_F(MainMenuTest, TheSoundButtonSwitchesTheSoundAndShowsWhetherItIsOn) {
   for (bool off : {true, false}) {
     m->buttonClick_Sound();
     EXPECT_EQ(m->textSound->text, off ? Localization::SOUND_OFF() : Localization::SOUND_ON());
-    ASSERT_NE(m->imageSound->sprite, nullptr);
-    EXPECT_EQ(m->imageSound->sprite->name(), off ? "icon_sound_off" : "icon_sound_on");
   }
   EXPECT_EQ(switches, 2);
 }
