@@ -1,5 +1,6 @@
 #include "platform/engine/MainThread.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -7,6 +8,7 @@
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #define LV_MAIN_THREAD_EPOLL 1
 #endif
@@ -20,24 +22,27 @@ MainThreadQueue& MainThreadQueue::instance() {
 
 MainThreadQueue::MainThreadQueue() {
 #ifdef LV_MAIN_THREAD_EPOLL
-  epoll_ = epoll_create1(EPOLL_CLOEXEC);
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  quietEpoll_ = epoll_create1(EPOLL_CLOEXEC);
+  watchEpoll_ = epoll_create1(EPOLL_CLOEXEC);
   epoll_event e{};
   e.events = EPOLLIN;
   e.data.fd = wakeFd_;
-  if (epoll_ < 0 || wakeFd_ < 0 || epoll_ctl(epoll_, EPOLL_CTL_ADD, wakeFd_, &e) != 0) {
+  if (wakeFd_ < 0 || quietEpoll_ < 0 || watchEpoll_ < 0 ||
+      epoll_ctl(quietEpoll_, EPOLL_CTL_ADD, wakeFd_, &e) != 0 ||
+      epoll_ctl(watchEpoll_, EPOLL_CTL_ADD, wakeFd_, &e) != 0) {
     // Without them the loop sleeps on the condition variable and watches nothing.
-    if (epoll_ >= 0) close(epoll_);
-    if (wakeFd_ >= 0) close(wakeFd_);
-    epoll_ = wakeFd_ = -1;
+    for (int fd : {wakeFd_, quietEpoll_, watchEpoll_})
+      if (fd >= 0) close(fd);
+    wakeFd_ = quietEpoll_ = watchEpoll_ = -1;
   }
 #endif
 }
 
 MainThreadQueue::~MainThreadQueue() {
 #ifdef LV_MAIN_THREAD_EPOLL
-  if (epoll_ >= 0) close(epoll_);
-  if (wakeFd_ >= 0) close(wakeFd_);
+  for (int fd : {wakeFd_, quietEpoll_, watchEpoll_})
+    if (fd >= 0) close(fd);
 #endif
 }
 
@@ -101,29 +106,38 @@ void MainThreadQueue::setMainThread(std::thread::id id) {
 
 bool MainThreadQueue::waitFor(double seconds) {
 #ifdef LV_MAIN_THREAD_EPOLL
-  if (epoll_ >= 0) {
+  if (wakeFd_ >= 0) {
     using SteadyClock = std::chrono::steady_clock;
+    const auto start = SteadyClock::now();
     const auto d = std::chrono::duration<double>(seconds < 3600 ? seconds : 3600);
-    const auto until = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(d);
+    const auto until = start + std::chrono::duration_cast<SteadyClock::duration>(d);
     for (;;) {
       {
         std::lock_guard lock(mutex_);
         if (wakePending_) break;
       }
-      const auto left =
-          std::chrono::duration_cast<std::chrono::nanoseconds>(until - SteadyClock::now()).count();
-      if (seconds <= 0 || left <= 0) break;
+      const auto now = SteadyClock::now();
+      if (seconds <= 0 || now >= until) break;
+      // The sockets are watched only once this thread has slept kColdSleep: before that it
+      // wakes fast anyway, and an answer that comes that soon is best left to the post.
+      const bool watching = now - start >= kColdSleep;
+      const auto wakeAt = watching ? until : std::min(until, start + kColdSleep);
+      const int epoll = watching ? watchEpoll_ : quietEpoll_;
+      const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(wakeAt - now).count();
       // ppoll on the epoll descriptor keeps the deadline to the nanosecond (epoll_wait's is
       // in milliseconds); epoll_wait then only collects what is ready.
-      pollfd p{epoll_, POLLIN, 0};
+      pollfd p{epoll, POLLIN, 0};
       const timespec ts{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
       if (ppoll(&p, 1, &ts, nullptr) <= 0) continue;
       epoll_event events[8];
-      const int n = epoll_wait(epoll_, events, 8, 0);
+      const int n = epoll_wait(epoll, events, 8, 0);
       bool socket = false;
       for (int i = 0; i < n; ++i) {
         if (events[i].data.fd != wakeFd_) {
-          socket = true;
+          // Only while the data is still unread: an arrival the reader has already taken
+          // (it came while this thread was busy) brings no further post.
+          int unread = 0;
+          if (ioctl(events[i].data.fd, FIONREAD, &unread) == 0 && unread > 0) socket = true;
           continue;
         }
         uint64_t count = 0;
@@ -132,7 +146,7 @@ bool MainThreadQueue::waitFor(double seconds) {
       }
       if (socket) {
         // Data came in on a watched socket: its reader posts within microseconds, and going
-        // back to sleep would make this thread pay a second wake-up for it. Look for the
+        // back to sleep would make this thread pay a second slow wake-up for it. Look for the
         // post for a bounded while, then sleep again (a ping, or a frame still incomplete).
         const auto stop = SteadyClock::now() + kSocketLinger;
         while (!wakeFlag_.load(std::memory_order_acquire) && SteadyClock::now() < stop) {
@@ -167,12 +181,12 @@ void MainThreadQueue::setWaker(void (*waker)()) { waker_.store(waker, std::memor
 
 void MainThreadQueue::watch(int fd) {
 #ifdef LV_MAIN_THREAD_EPOLL
-  if (epoll_ < 0 || fd < 0) return;
+  if (watchEpoll_ < 0 || fd < 0) return;
   // Edge-triggered: each arrival wakes the loop once, however long the reader takes.
   epoll_event e{};
   e.events = EPOLLIN | EPOLLET;
   e.data.fd = fd;
-  epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e);
+  epoll_ctl(watchEpoll_, EPOLL_CTL_ADD, fd, &e);
 #else
   (void)fd;
 #endif
@@ -180,8 +194,8 @@ void MainThreadQueue::watch(int fd) {
 
 void MainThreadQueue::unwatch(int fd) {
 #ifdef LV_MAIN_THREAD_EPOLL
-  if (epoll_ < 0 || fd < 0) return;
-  epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+  if (watchEpoll_ < 0 || fd < 0) return;
+  epoll_ctl(watchEpoll_, EPOLL_CTL_DEL, fd, nullptr);
 #else
   (void)fd;
 #endif
