@@ -238,6 +238,7 @@ void SignOut() {
 }
 
 void WireProfiles() {
+  FBHandler::hooks().request = RequestLayer();
   // The server's "OA_NFU": the likes, then the photos, without asking the player to sign in.
   SocketController::Hooks& net = SocketController::hooks();
   net.importFacebookLikes = [](std::function<void()> done) {
