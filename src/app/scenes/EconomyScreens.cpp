@@ -64,8 +64,9 @@ void AddShop(MainMenuLayout& l) {
 }
 
 void AddRewardButton(MainMenuLayout& l) {
-  // Beside PLAY, in the lobby's middle area.
-  if (l.menu && l.menu->panelMiddle) BuildRewardVideoButton(*l.menu->panelMiddle, {186, 34});
+  // Beside PLAY, in the lobby's middle area; its right edge (caption included) lines up with
+  // the profile card's, inside the screen's margin.
+  if (l.menu && l.menu->panelMiddle) BuildRewardVideoButton(*l.menu->panelMiddle, {178, 34});
 }
 
 void AddEconomyPopups(Element& root) {
