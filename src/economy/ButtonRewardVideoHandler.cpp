@@ -9,7 +9,6 @@
 #include "data/DataPlayer.h"
 #include "economy/AdsController.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
 #include "platform/services/JsonUtil.h"
@@ -20,11 +19,6 @@
 namespace lv {
 
 using Json = nlohmann::ordered_json;
-
-ButtonRewardVideoHandler::Hooks& ButtonRewardVideoHandler::hooks() {
-  static Hooks h;
-  return h;
-}
 
 void ButtonRewardVideoHandler::Awake() {
   if (!button) button = element()->get<Button>();
@@ -47,29 +41,27 @@ void ButtonRewardVideoHandler::Start() {
 
 void ButtonRewardVideoHandler::InitAfterLogin() {
   log::Line("!!! === InitAfterLogin ");
-  if (Advertisement::isSupported()) checkRewardVideoStatus();
+  if (hooks.videos.isSupported()) checkRewardVideoStatus();
 }
 
 void ButtonRewardVideoHandler::checkRewardVideoStatus() {
   CancelInvoke("checkRewardVideoStatus");
-  AdsController* ads = AdsController::Instance();
-  if (!ads || !ads->isRewardVideoReady()) {
+  if (!hooks.videos.isReady()) {
     Invoke("checkRewardVideoStatus", kVideoCheckSeconds, [this] { checkRewardVideoStatus(); });
     return;
   }
-  SocketController::Request(ServerRequest::REWARD_VIDEO_REMAINING_TIME(), Json::object(),
-                            BindAlive(this, [this](const Json& reply) {
-                              if (log::Enabled())
-                                log::Line("REWARD_VIDEO_REMAINING_TIME: " + json::Dump(reply));
-                              const Json* time = json::FindPath(reply, {"data", "time"});
-                              const double wait = json::ToDouble(time, 0);
-                              if (wait <= 0) {
-                                StartRewardButtonAnimation();
-                              } else {
-                                Invoke("StartRewardButtonAnimation", static_cast<float>(wait),
-                                       [this] { StartRewardButtonAnimation(); });
-                              }
-                            }));
+  SendRequest(hooks.request, ServerRequest::REWARD_VIDEO_REMAINING_TIME(), Json::object(),
+              BindAlive(this, [this](const Json& reply) {
+                if (log::Enabled()) log::Line("REWARD_VIDEO_REMAINING_TIME: " + json::Dump(reply));
+                const Json* time = json::FindPath(reply, {"data", "time"});
+                const double wait = json::ToDouble(time, 0);
+                if (wait <= 0) {
+                  StartRewardButtonAnimation();
+                } else {
+                  Invoke("StartRewardButtonAnimation", static_cast<float>(wait),
+                         [this] { StartRewardButtonAnimation(); });
+                }
+              }));
 }
 
 void ButtonRewardVideoHandler::StopAnimations() {
@@ -131,9 +123,7 @@ void ButtonRewardVideoHandler::idleAnimaton() {
 }
 
 void ButtonRewardVideoHandler::userTapped() {
-  if (!available_) return;
-  AdsController* ads = AdsController::Instance();
-  if (!ads) return;
+  if (!available_ || !hooks.videos.show) return;
   available_ = false;
   if (button) button->interactable = false;
   StopAnimations();
@@ -145,7 +135,7 @@ void ButtonRewardVideoHandler::userTapped() {
   }
   if (rewardBox) DOFade(rewardBox, 0, 1)->SetDelay(1);
   if (textInfo) DOFade(textInfo, 0, 0.5f);
-  ads->ShowRewardVideoAd(BindAlive(this, [this](ShowResult result, const std::string& viewId) {
+  hooks.videos.show(BindAlive(this, [this](ShowResult result, const std::string& viewId) {
     OnVideo(static_cast<int>(result), viewId);
   }));
 }
@@ -154,8 +144,8 @@ void ButtonRewardVideoHandler::OnVideo(int result, const std::string& viewId) {
   switch (static_cast<ShowResult>(result)) {
     case ShowResult::Finished:
       log::Line("Video completed - Offer a reward to the player");
-      SocketController::Request(
-          ServerRequest::REWARD_VIDEO_VIEWED(), AdsController::RewardData(viewId),
+      SendRequest(
+          hooks.request, ServerRequest::REWARD_VIDEO_VIEWED(), AdsController::RewardData(viewId),
           BindAlive(this,
                     [this](const Json& reply) {
                       const int32_t gems = json::ToInt(json::FindPath(reply, {"data", "gained", "gem"}), 0);
@@ -168,9 +158,9 @@ void ButtonRewardVideoHandler::OnVideo(int result, const std::string& viewId) {
                            at = text.find(placeholder, at + 1)) {
                         text.replace(at, placeholder.size(), std::to_string(gems));
                       }
-                      if (hooks().showConfirm) {
-                        hooks().showConfirm(Localization::REWARD_VIDEO_COMPLETED_TITLE(), text,
-                                            Localization::OKAY());
+                      if (hooks.showConfirm) {
+                        hooks.showConfirm(Localization::REWARD_VIDEO_COMPLETED_TITLE(), text,
+                                          Localization::OKAY());
                       } else {
                         log::Line("[Reward] " + text);
                       }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "economy/RewardedVideos.h"
+#include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Tween.h"
@@ -19,11 +21,14 @@ class Text;
 
 class ButtonRewardVideoHandler : public Behaviour {
  public:
+  // What the scene that builds the button gives it.
   struct Hooks {
+    Requester request;      // unset: the request layer
+    RewardedVideos videos;  // unset: no video is offered
     // The confirmation popup (title, body, button); unset: logged.
     std::function<void(const std::string&, const std::string&, const std::string&)> showConfirm;
   };
-  static Hooks& hooks();
+  Hooks hooks;
 
   Image* rewardBox = nullptr;
   Image* rewardCover = nullptr;

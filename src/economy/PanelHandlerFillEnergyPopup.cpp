@@ -8,7 +8,6 @@
 #include "economy/AdsController.h"
 #include "economy/ButtonPurchaseHandler.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
 #include "platform/services/JsonUtil.h"
@@ -50,34 +49,32 @@ void PanelHandlerFillEnergyPopup::ShowPanel() {
 
 void PanelHandlerFillEnergyPopup::CheckRewardVideoStatus() {
   CancelInvoke("CheckRewardVideoStatus");
-  AdsController* ads = AdsController::Instance();
-  const bool ready = !refilling_ && ads && ads->isRewardVideoReady();
+  const bool ready = !refilling_ && hooks.videos.isReady();
   if (containerButtonVideo) containerButtonVideo->SetActive(ready);
   if (ready || !isShown()) return;
   Invoke("CheckRewardVideoStatus", kVideoCheckSeconds, [this] { CheckRewardVideoStatus(); });
 }
 
 void PanelHandlerFillEnergyPopup::ButtonRewardVideoPressed() {
-  AdsController* ads = AdsController::Instance();
-  if (!ads || refilling_) return;
+  if (!hooks.videos.show || refilling_) return;
   if (containerButtonVideo) containerButtonVideo->SetActive(false);
-  ads->ShowRewardVideoAd(BindAlive(this, [this](ShowResult result, const std::string& viewId) {
+  hooks.videos.show(BindAlive(this, [this](ShowResult result, const std::string& viewId) {
     switch (result) {
       case ShowResult::Finished:
         log::Line("Video completed - Offer a reward to the player");
         refilling_ = true;
-        SocketController::Request(
-            ServerRequest::REWARD_VIDEO_FILL_ENERGY(), AdsController::RewardData(viewId),
-            BindAlive(this,
-                      [this](const Json& reply) {
-                        if (log::Enabled())
-                          log::Line("REWARD_VIDEO_FILL_ENERGY Response data:" + json::Dump(reply));
-                        Close();
-                      }),
-            BindAlive(this, [this](const std::string&) {
-              refilling_ = false;
-              CheckRewardVideoStatus();
-            }));
+        SendRequest(hooks.request, ServerRequest::REWARD_VIDEO_FILL_ENERGY(),
+                    AdsController::RewardData(viewId),
+                    BindAlive(this,
+                              [this](const Json& reply) {
+                                if (log::Enabled())
+                                  log::Line("REWARD_VIDEO_FILL_ENERGY Response data:" + json::Dump(reply));
+                                Close();
+                              }),
+                    BindAlive(this, [this](const std::string&) {
+                      refilling_ = false;
+                      CheckRewardVideoStatus();
+                    }));
         return;
       case ShowResult::Skipped:
         log::Warn("Video was skipped - Do NOT reward the player");
@@ -94,17 +91,17 @@ void PanelHandlerFillEnergyPopup::FillWithGems() {
   if (refilling_) return;
   refilling_ = true;
   if (containerButtonVideo) containerButtonVideo->SetActive(false);
-  SocketController::Request(
-      ServerRequest::FILL_ENERGY_WITH_GEM(), Json::object(),
-      BindAlive(this,
-                [this](const Json& reply) {
-                  if (log::Enabled()) log::Line("FILL_ENERGY_WITH_GEM Response data:" + json::Dump(reply));
-                  Close();
-                }),
-      BindAlive(this, [this](const std::string&) {
-        refilling_ = false;
-        CheckRewardVideoStatus();
-      }));
+  SendRequest(hooks.request, ServerRequest::FILL_ENERGY_WITH_GEM(), Json::object(),
+              BindAlive(this,
+                        [this](const Json& reply) {
+                          if (log::Enabled())
+                            log::Line("FILL_ENERGY_WITH_GEM Response data:" + json::Dump(reply));
+                          Close();
+                        }),
+              BindAlive(this, [this](const std::string&) {
+                refilling_ = false;
+                CheckRewardVideoStatus();
+              }));
 }
 
 // A refill came back: the request layer has taken the new energy from data.player.

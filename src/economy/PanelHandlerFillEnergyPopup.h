@@ -2,6 +2,8 @@
 // through the price button, or for a rewarded video while one is ready.
 #pragma once
 
+#include "economy/RewardedVideos.h"
+#include "net/Requester.h"
 #include "screens/PanelHandler.h"
 
 namespace lv {
@@ -13,6 +15,13 @@ class Text;
 class PanelHandlerFillEnergyPopup : public PanelHandler {
  public:
   static PanelHandlerFillEnergyPopup* Instance();
+
+  // What the scene that builds the popup gives it.
+  struct Hooks {
+    Requester request;      // unset: the request layer
+    RewardedVideos videos;  // unset: no video is offered
+  };
+  Hooks hooks;
 
   Text* textFieldTitle = nullptr;
   Text* textFieldMain = nullptr;

@@ -10,7 +10,6 @@
 #include "data/DataShopItem.h"
 #include "economy/ButtonPurchaseHandler.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
 #include "platform/services/JsonUtil.h"
@@ -158,16 +157,15 @@ void PanelHandlerShop::BuyPack(const std::string& key) {
   // One purchase of a pack at a time: a second tap while the first is on its way is not a
   // second purchase.
   SetBuying(key, true);
-  SocketController::Request(ServerRequest::PURCHASE_WITH_GEM(), Json{{"itemtype", key}},
-                            BindAlive(this,
-                                      [this, key](const Json& reply) {
-                                        if (log::Enabled())
-                                          log::Line("PURCHASE_WITH_GEM : " + json::Dump(reply));
-                                        SetBuying(key, false);
-                                        // The request layer has taken the new balances from data.player.
-                                        EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
-                                      }),
-                            BindAlive(this, [this, key](const std::string&) { SetBuying(key, false); }));
+  SendRequest(hooks.request, ServerRequest::PURCHASE_WITH_GEM(), Json{{"itemtype", key}},
+              BindAlive(this,
+                        [this, key](const Json& reply) {
+                          if (log::Enabled()) log::Line("PURCHASE_WITH_GEM : " + json::Dump(reply));
+                          SetBuying(key, false);
+                          // The request layer has taken the new balances from data.player.
+                          EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
+                        }),
+              BindAlive(this, [this, key](const std::string&) { SetBuying(key, false); }));
 }
 
 }  // namespace lv

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Prefab.h"
 #include "platform/services/JsonUtil.h"
@@ -29,6 +30,7 @@ class PanelHandlerShop : public Behaviour {
 
   // How this shop comes and goes in its scene, set by the scene that builds it.
   struct Hooks {
+    Requester request;  // the purchases; unset: the request layer
     // After the root is shown: the screen manager's current screen, the cover fading away.
     std::function<void()> showScreen;
     // FadeOutPanels: the cover fades in over the screens.

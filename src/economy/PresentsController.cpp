@@ -7,7 +7,6 @@
 #include "core/Utility.h"
 #include "economy/PanelHandlerOpenPresentPopup.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
 
@@ -20,19 +19,18 @@ void PresentsController::Start() {
 
 void PresentsController::GetPresents() {
   const Json data{{"timestamp", std::to_string(Utility::GetTimestamp())}, {"count", "20"}};
-  SocketController::Request(
-      ServerRequest::GET_PRESENTS(), data, BindAlive(this, [this](const Json& reply) {
-        if (log::Enabled()) log::Line("GetPresentsResponse data:" + json::Dump(reply));
-        presents_.clear();
-        const Json* list = json::FindPath(reply, {"data", "presents"});
-        if (list && list->is_array()) {
-          for (const Json& p : *list) {
-            if (p.is_object() && json::Find(p, "_id") && (*json::Find(p, "_id")).is_string())
-              presents_.push_back(p);
-          }
-        }
-        ShowNext();
-      }));
+  SendRequest(hooks.request, ServerRequest::GET_PRESENTS(), data, BindAlive(this, [this](const Json& reply) {
+                if (log::Enabled()) log::Line("GetPresentsResponse data:" + json::Dump(reply));
+                presents_.clear();
+                const Json* list = json::FindPath(reply, {"data", "presents"});
+                if (list && list->is_array()) {
+                  for (const Json& p : *list) {
+                    if (p.is_object() && json::Find(p, "_id") && (*json::Find(p, "_id")).is_string())
+                      presents_.push_back(p);
+                  }
+                }
+                ShowNext();
+              }));
 }
 
 void PresentsController::Describe(const Json& present, std::vector<std::string>& texts,
@@ -66,13 +64,13 @@ void PresentsController::ShowNext() {
 }
 
 void PresentsController::OpenPresent(const std::string& presentId) {
-  SocketController::Request(ServerRequest::OPEN_PRESENT(), Json{{"presentid", presentId}},
-                            BindAlive(this, [this](const Json& reply) {
-                              if (log::Enabled()) log::Line("OpenPresentResponse data:" + json::Dump(reply));
-                              // The request layer has taken the new balances from data.player.
-                              EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
-                              ShowNext();
-                            }));
+  SendRequest(hooks.request, ServerRequest::OPEN_PRESENT(), Json{{"presentid", presentId}},
+              BindAlive(this, [this](const Json& reply) {
+                if (log::Enabled()) log::Line("OpenPresentResponse data:" + json::Dump(reply));
+                // The request layer has taken the new balances from data.player.
+                EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
+                ShowNext();
+              }));
 }
 
 }  // namespace lv

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/services/JsonUtil.h"
 
@@ -14,6 +15,12 @@ namespace lv {
 class PresentsController : public Behaviour {
  public:
   using Json = nlohmann::ordered_json;
+
+  // What the scene that builds the controller gives it.
+  struct Hooks {
+    Requester request;  // unset: the request layer
+  };
+  Hooks hooks;
 
   // "G_PRS" with the time in whole seconds and "count" "20"; the reply's presents are shown.
   void GetPresents();

@@ -7,7 +7,6 @@
 #include "core/GlobalData.h"
 #include "data/DataPlayer.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
 
@@ -39,10 +38,6 @@ FBHandler::Hooks DefaultHooks() {
     };
     if (FacebookSdk::IsInitialized()) return go();
     FacebookSdk::Init(std::move(go));
-  };
-  h.request = [](const std::string& code, Json data, std::function<void(const Json&)> cb,
-                 std::function<void(const std::string&)> err) {
-    SocketController::Request(code, std::move(data), std::move(cb), std::move(err));
   };
   h.playerId = [] {
     GlobalData* g = GlobalData::Instance();
@@ -163,8 +158,8 @@ std::string Text(const Json& j, const char* key) {
 // again (the reply holds only the player record) and the import's callback run.
 void Send(const std::string& code, Json payload, const std::string& logTitle, std::function<void()> callback,
           FBHandler::Ended ended) {
-  FBHandler::hooks().request(
-      code, std::move(payload),
+  SendRequest(
+      FBHandler::hooks().request, code, std::move(payload),
       [logTitle, callback, ended](const Json& reply) {
         log::Line(logTitle + DumpForLog(reply));
         FBHandler::Hooks& h = FBHandler::hooks();
@@ -178,8 +173,8 @@ void Send(const std::string& code, Json payload, const std::string& logTitle, st
         if (pid.empty()) return finish();
         Json ask = Json::object();
         ask["pid"] = pid;
-        h.request(
-            ServerRequest::GET_SOCIAL_DATA_FOR_PLAYER(), std::move(ask),
+        SendRequest(
+            h.request, ServerRequest::GET_SOCIAL_DATA_FOR_PLAYER(), std::move(ask),
             [finish](const Json& social) {
               if (const Json* s = json::FindPath(social, {"data", "social"}); s && s->is_object())
                 FBHandler::hooks().loadSocial(*s);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "net/Requester.h"
 #include "platform/sdk/FacebookSdk.h"
 #include "platform/services/JsonUtil.h"
 
@@ -41,10 +42,9 @@ class FBHandler : public Singleton<FBHandler> {
     std::function<bool()> hasSession;           // the SDK holds a valid token
     // Interactive sign-in with the read permissions; unset: none (Cancelled).
     std::function<void(std::function<void(bool signedIn)>)> signIn;
-    // A game-server request; the error callback runs after the request layer showed the error.
-    std::function<void(const std::string& code, Json data, std::function<void(const Json&)>,
-                       std::function<void(const std::string&)>)>
-        request;
+    // The game server; the error callback runs after the request layer showed the error.
+    // Unset: the request layer.
+    Requester request;
     std::function<std::string()> playerId;               // the signed-in player's pid
     std::function<void(const Json& social)> loadSocial;  // into the player record
     std::function<void(const Json& player)> fillPlayer;  // the record from "data"."player"

@@ -15,7 +15,6 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/LayoutKit.h"
 #include "platform/ui/Text.h"
-#include "profiles/FBHandler.h"
 
 namespace lv {
 
@@ -31,21 +30,6 @@ DataPlayer* Me() {
 void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
     text.replace(at, what.size(), with);
-}
-
-PanelHandlerPlayerProfilePopup::ImportOutcome From(FBHandler::Outcome outcome) {
-  using O = PanelHandlerPlayerProfilePopup::ImportOutcome;
-  switch (outcome) {
-    case FBHandler::Outcome::Done:
-      return O::Done;
-    case FBHandler::Outcome::Cancelled:
-      return O::Cancelled;
-    case FBHandler::Outcome::GraphFailed:
-      return O::Failed;
-    case FBHandler::Outcome::ServerRefused:
-      return O::Refused;
-  }
-  return O::Failed;
 }
 
 }  // namespace
@@ -217,17 +201,11 @@ void PanelHandlerPlayerProfilePopup::ImportDataFromFacebook() {
   ImportEnded ended = BindAlive(this, [this](ImportOutcome outcome) { ImportEndedWith(outcome); });
   if (hooks().importPhotos) {
     hooks().importPhotos(photosDone, ended);
-  } else if (FBHandler* fb = FBHandler::Instance()) {
-    fb->ImportPhotosFromFacebook(
-        photosDone, [ended](FBHandler::Outcome o) { ended(From(o)); }, true);
   } else {
     ImportEndedWith(ImportOutcome::Failed);
   }
   if (hooks().importLikes) {
     hooks().importLikes(likesDone, ended);
-  } else if (FBHandler* fb = FBHandler::Instance()) {
-    fb->ImportLikesFromFacebook(
-        likesDone, [ended](FBHandler::Outcome o) { ended(From(o)); }, true);
   } else {
     ImportEndedWith(ImportOutcome::Failed);
   }

@@ -40,7 +40,8 @@ class PanelHandlerPlayerProfilePopup : public PanelHandler, public PanelHandlerO
     Popups popups;      // confirmations and the loading popup
     // The player's large picture into an image; unset: nothing.
     std::function<void(Image*, const std::string& fbid, const std::string& pid)> loadLargePhoto;
-    // The two imports; `done` runs once the record holds the new content. Unset: FBHandler.
+    // The two imports; `done` runs once the record holds the new content. Unset: the import
+    // says it could not run.
     std::function<void(std::function<void()> done, ImportEnded ended)> importPhotos;
     std::function<void(std::function<void()> done, ImportEnded ended)> importLikes;
     // Signing out: the state and the stored sign-in forgotten, back to "Login". Unset: nothing.

@@ -4,12 +4,16 @@
 #include "platform/engine/CanvasGroup.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Text.h"
-#include "settings/AudioController.h"
 
 namespace lv {
 
 PanelHandlerYesNoPopup* PanelHandlerYesNoPopup::Instance() {
   return SingleInstance<PanelHandlerYesNoPopup>::Get();
+}
+
+PanelHandlerYesNoPopup::Hooks& PanelHandlerYesNoPopup::hooks() {
+  static Hooks h;
+  return h;
 }
 
 void PanelHandlerYesNoPopup::Awake() { duplicate_ = !SingleInstance<PanelHandlerYesNoPopup>::Claim(this); }
@@ -29,7 +33,7 @@ void PanelHandlerYesNoPopup::ShowPanel(const std::string& textTitle, const std::
   if (textFieldNegative != nullptr) textFieldNegative->text = textNegative;
   function = std::move(fn);
   OpenFaded();
-  if (auto* audio = AudioController::Instance()) audio->PlayPanelcanOpening();
+  if (hooks().playSound) hooks().playSound(true);
 }
 
 void PanelHandlerYesNoPopup::ButtonClickPositive() { RunThenClose(function); }

@@ -15,6 +15,11 @@ class PanelHandlerYesNoPopup : public PanelHandler {
  public:
   static PanelHandlerYesNoPopup* Instance();
 
+  struct Hooks {
+    std::function<void(bool opening)> playSound;  // unset: silent
+  };
+  static Hooks& hooks();
+
   Text* textFieldTitle = nullptr;
   Text* textFieldBody = nullptr;
   Text* textFieldPositive = nullptr;

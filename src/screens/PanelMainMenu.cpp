@@ -11,7 +11,6 @@
 #include "data/DataPlayer.h"
 #include "match/DataBoard.h"
 #include "net/ServerRequest.h"
-#include "net/SocketController.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
@@ -25,7 +24,6 @@
 #include "platform/ui/Text.h"
 #include "screens/PanelHandlerHotPlayers.h"
 #include "screens/PanelHandlerWaitingBoards.h"
-#include "settings/AudioController.h"
 
 namespace lv {
 
@@ -315,8 +313,7 @@ void PanelMainMenu::LanguageSettingsUpdated() {
 // Texts.
 
 void PanelMainMenu::ShowSoundState() {
-  AudioController* audio = AudioController::Instance();
-  const bool muted = audio && audio->isMute;
+  const bool muted = hooks().soundMuted && hooks().soundMuted();
   if (imageSound && audioIcons.size() >= 2) imageSound->setSprite(audioIcons[muted ? 0 : 1]);
   SetText(textSound, muted ? Localization::SOUND_OFF() : Localization::SOUND_ON());
 }
@@ -346,7 +343,7 @@ void PanelMainMenu::SetTextsEmpty() {
 void PanelMainMenu::StartGame() { SceneManager::LoadSceneAsync("Game"); }
 
 void PanelMainMenu::buttonClick_Sound() {
-  if (AudioController* audio = AudioController::Instance()) audio->ButtonClickAudio();
+  if (hooks().switchSound) hooks().switchSound();
   ShowSoundState();
 }
 

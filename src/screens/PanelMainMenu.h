@@ -48,6 +48,8 @@ class PanelMainMenu : public Behaviour {
     std::function<void()> openLanguageSelection;          // unset: nothing
     std::function<void()> reloadWordList;                 // the list of the new language; unset: nothing
     std::function<void(Image* target, const std::string& fbid, const std::string& pid)> loadPlayerPhoto;
+    std::function<bool()> soundMuted;   // the player switched the sound off; unset: it is on
+    std::function<void()> switchSound;  // the sound button: off or on, and the choice stored
   };
   static Hooks& hooks();
 

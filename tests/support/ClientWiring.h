@@ -5,7 +5,6 @@
 
 #include "core/GlobalData.h"
 #include "economy/ButtonPurchaseHandler.h"
-#include "economy/ButtonRewardVideoHandler.h"
 #include "match/PanelHandlerBoard.h"
 #include "match/PanelHandlerChangeLetterPopup.h"
 #include "match/PanelHandlerScoreScreen.h"
@@ -18,6 +17,7 @@
 #include "screens/OpponentProfileLink.h"
 #include "screens/PanelHandlerHotPlayers.h"
 #include "screens/PanelHandlerWaitingBoards.h"
+#include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PlayerPhoto.h"
 #include "settings/PanelHandlerLanguageSelect.h"
@@ -42,7 +42,7 @@ inline void ResetClientWiring() {
   PanelHandlerOpponentProfilePopup::hooks() = {};
   PanelHandlerPlayerProfilePopup::hooks() = {};
   ButtonPurchaseHandler::hooks() = {};
-  ButtonRewardVideoHandler::hooks() = {};
+  PanelHandlerYesNoPopup::hooks() = {};
   PanelHandlerSettings::hooks() = {};
   PanelHandlerLanguageSelect::hooks() = {};
   PushNotificationInitializer::hooks() = {};

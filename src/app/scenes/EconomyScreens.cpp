@@ -13,6 +13,8 @@
 #include "economy/PanelHandlerFillEnergyPopup.h"
 #include "economy/PanelHandlerShop.h"
 #include "economy/PresentsController.h"
+#include "economy/RewardedVideos.h"
+#include "net/Requester.h"
 #include "platform/engine/Element.h"
 #include "platform/sdk/Advertising.h"
 #include "platform/services/Log.h"
@@ -39,6 +41,7 @@ void AddShop(MainMenuLayout& l) {
                                           [weak] {
                                             if (PanelHandlerShop* s = weak.get()) s->FadeOutPanels();
                                           }});
+  shop->hooks.request = RequestLayer();
   shop->hooks.showScreen = [] { PanelManager::StandardShow(Panel::Shop, nullptr); };
   shop->hooks.coverFadeIn = [] { PanelManager::CoverFadeIn(); };
   // The screen a price button sent the player from, to go back to.
@@ -66,20 +69,33 @@ void AddShop(MainMenuLayout& l) {
 void AddRewardButton(MainMenuLayout& l) {
   // Beside PLAY, in the lobby's middle area; its right edge (caption included) lines up with
   // the profile card's, inside the screen's margin.
-  if (l.menu && l.menu->panelMiddle) BuildRewardVideoButton(*l.menu->panelMiddle, {178, 34});
+  if (!l.menu || !l.menu->panelMiddle) return;
+  ButtonRewardVideoHandler* button = BuildRewardVideoButton(*l.menu->panelMiddle, {178, 34});
+  button->hooks.request = RequestLayer();
+  button->hooks.videos = AdsVideos();
+  button->hooks.showConfirm = [](const std::string& title, const std::string& body, const std::string& ok) {
+    if (PopupConfirm* popup = PopupConfirm::Instance()) {
+      popup->ShowPanel(title, body, ok, {});
+    } else {
+      log::Line("[Reward] " + title + ": " + body);
+    }
+  };
 }
 
 void AddEconomyPopups(Element& root) {
   BuildSinglePurchasePopup(root);
   BuildOpenPresentPopup(root);
-  root.AddChild("Presents")->add<PresentsController>();
+  root.AddChild("Presents")->add<PresentsController>()->hooks.request = RequestLayer();
 }
 
 void AddGameEconomy(Element& root) {
-  BuildFillEnergyPopup(root);
+  PanelHandlerFillEnergyPopup* refill = BuildFillEnergyPopup(root);
+  refill->hooks.request = RequestLayer();
+  refill->hooks.videos = AdsVideos();
   // Over the board the shop comes and goes by itself (no screen manager in a game), under the
   // game's top bar.
   PanelHandlerShop* shop = BuildPanelHandlerShop(root, true);
+  shop->hooks.request = RequestLayer();
   shop->element()->rt.setOffsetMax({0, -layout::kCompactTopBarHeight});
 }
 
@@ -120,14 +136,6 @@ void WireEconomy() {
     if (!shop || !shop->isShown()) return false;
     shop->Back();
     return true;
-  };
-  ButtonRewardVideoHandler::hooks().showConfirm = [](const std::string& title, const std::string& body,
-                                                     const std::string& ok) {
-    if (PopupConfirm* popup = PopupConfirm::Instance()) {
-      popup->ShowPanel(title, body, ok, {});
-    } else {
-      log::Line("[Reward] " + title + ": " + body);
-    }
   };
   automation::RegisterState("economy", EconomyState);
 }

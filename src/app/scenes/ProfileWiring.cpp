@@ -102,6 +102,24 @@ void ShowOpponentProfile(const std::string& pid) {
   }
 }
 
+// How the social import ended, in the own profile's words.
+FBHandler::Ended ImportEndedAs(PanelHandlerPlayerProfilePopup::ImportEnded ended) {
+  return [ended = std::move(ended)](FBHandler::Outcome outcome) {
+    using O = PanelHandlerPlayerProfilePopup::ImportOutcome;
+    switch (outcome) {
+      case FBHandler::Outcome::Done:
+        return ended(O::Done);
+      case FBHandler::Outcome::Cancelled:
+        return ended(O::Cancelled);
+      case FBHandler::Outcome::GraphFailed:
+        return ended(O::Failed);
+      case FBHandler::Outcome::ServerRefused:
+        return ended(O::Refused);
+    }
+    ended(O::Failed);
+  };
+}
+
 void ShowOwnProfile() {
   if (PanelHandlerPlayerProfilePopup* own = PanelHandlerPlayerProfilePopup::Instance()) own->ShowPanel();
 }
@@ -240,6 +258,7 @@ void SignOut() {
 }
 
 void WireProfiles() {
+  FBHandler::hooks().request = RequestLayer();
   // The server's "OA_NFU": the likes, then the photos, without asking the player to sign in.
   SocketController::Hooks& net = SocketController::hooks();
   net.importFacebookLikes = [](std::function<void()> done) {
@@ -263,6 +282,17 @@ void WireProfiles() {
   own.popups = ScenePopups();
   own.loadLargePhoto = &LoadLargePlayerPhoto;
   own.signOut = SignOut;
+  // The profile's import button asks the player to sign in to the social network when needed.
+  own.importPhotos = [](std::function<void()> done, PanelHandlerPlayerProfilePopup::ImportEnded ended) {
+    FBHandler* fb = FBHandler::Instance();
+    if (!fb) return ended(PanelHandlerPlayerProfilePopup::ImportOutcome::Failed);
+    fb->ImportPhotosFromFacebook(std::move(done), ImportEndedAs(std::move(ended)), true);
+  };
+  own.importLikes = [](std::function<void()> done, PanelHandlerPlayerProfilePopup::ImportEnded ended) {
+    FBHandler* fb = FBHandler::Instance();
+    if (!fb) return ended(PanelHandlerPlayerProfilePopup::ImportOutcome::Failed);
+    fb->ImportLikesFromFacebook(std::move(done), ImportEndedAs(std::move(ended)), true);
+  };
 
   // Every place that shows another player leads to the profile.
   profile::SetOpener(ShowOpponentProfile);

@@ -21,6 +21,7 @@
 #include "screens/BackButtonHandler.h"
 #include "screens/LocalizedText.h"
 #include "screens/PanelHandlerBottom.h"
+#include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PanelMainMenu.h"
 #include "settings/AudioController.h"
 #include "settings/PanelHandlerLanguageSelect.h"
@@ -108,6 +109,13 @@ void WireSettings() {
   lobby.openLanguageSelection = [] {
     if (PanelHandlerLanguageSelect* l = PanelHandlerLanguageSelect::Instance()) l->ShowPanel();
   };
+  lobby.soundMuted = [] {
+    AudioController* audio = AudioController::Instance();
+    return audio && audio->isMute;
+  };
+  lobby.switchSound = [] {
+    if (AudioController* audio = AudioController::Instance()) audio->ButtonClickAudio();
+  };
   // The lobby's settings button leads to the own profile; until a profile screen takes it
   // over, to the settings popup, which offers the profile text and signing out too.
   if (!lobby.openOwnProfile) lobby.openOwnProfile = [] { ShowSettings(); };
@@ -129,6 +137,8 @@ void WireSettings() {
   PanelHandlerSettings::Hooks& settings = PanelHandlerSettings::hooks();
   settings.request = RequestLayer();
   settings.playSound = PlayPopupSound;
+  // The question popup of every scene.
+  PanelHandlerYesNoPopup::hooks().playSound = PlayPopupSound;
   // Signing out as the own profile does: the stored sign-in and the player's state forgotten,
   // back to the sign-in screen. (The profile screen may put its own sign-out here.)
   if (!settings.signOut) {

@@ -1,6 +1,7 @@
 // The lobby's start sequence and its reply handlers, through a recording request seam.
 #include <gtest/gtest.h>
 
+#include "core/Localization.h"
 #include "data/DataChallenge.h"
 #include "net/ServerRequest.h"
 #include "platform/services/Settings.h"
@@ -186,6 +187,24 @@ TEST_F(MainMenuTest, WriteUsOpensTheAppOrTheBrowserLater) {
   RunUntil(1.7);
   ASSERT_EQ(urls.size(), 2u);
   EXPECT_EQ(urls[1], CurrentSettings().socialPageUrl);
+}
+
+TEST_F(MainMenuTest, TheSoundButtonSwitchesTheSoundAndSaysWhetherItIsOn) {
+  bool muted = false;
+  int switches = 0;
+  Start();
+  PanelMainMenu::hooks().soundMuted = [&] { return muted; };
+  PanelMainMenu::hooks().switchSound = [&] {
+    ++switches;
+    muted = !muted;
+  };
+  m->SetTextViewStrings();
+  EXPECT_EQ(m->textSound->text, Localization::SOUND_ON());
+  for (bool off : {true, false}) {
+    m->buttonClick_Sound();
+    EXPECT_EQ(m->textSound->text, off ? Localization::SOUND_OFF() : Localization::SOUND_ON());
+  }
+  EXPECT_EQ(switches, 2);
 }
 
 }  // namespace

@@ -51,8 +51,7 @@ struct FBHandlerTest : CoreEngineTest {
       }
       done(r);
     };
-    h.request = [this](const std::string& code, Json data, std::function<void(const Json&)> cb,
-                       std::function<void(const std::string&)> err) {
+    h.request = [this](const std::string& code, Json data, RequestReply cb, RequestError err, RequestLost) {
       sent.emplace_back(code, data);
       if (refuse.count(code)) return err(refuse[code]);
       if (code == "G_SOCD") return cb(Json{{"data", {{"social", {{"photos", Json::object()}}}}}});
