@@ -11,7 +11,9 @@
 #include "economy/ButtonRewardVideoHandler.h"
 #include "economy/EconomyLayouts.h"
 #include "economy/PanelHandlerFillEnergyPopup.h"
+#include "economy/PanelHandlerOpenPresentPopup.h"
 #include "economy/PanelHandlerShop.h"
+#include "economy/PanelHandlerSinglePurchasePopup.h"
 #include "economy/PresentsController.h"
 #include "economy/RewardedVideos.h"
 #include "net/Requester.h"
@@ -132,6 +134,19 @@ void WireEconomy() {
     }
   };
   BackButtonHandler::hooks().overlayBack = [] {
+    // A popup in front closes as its close button does, before the screen below it goes back.
+    if (auto* buy = PanelHandlerSinglePurchasePopup::Instance(); buy && buy->isShown()) {
+      buy->ButtonClickClose();
+      return true;
+    }
+    if (auto* energy = PanelHandlerFillEnergyPopup::Instance(); energy && energy->isShown()) {
+      energy->ButtonClose();
+      return true;
+    }
+    if (auto* present = PanelHandlerOpenPresentPopup::Instance(); present && present->isShown()) {
+      present->ButtonClickNegative();
+      return true;
+    }
     PanelHandlerShop* shop = PanelHandlerShop::Instance();
     if (!shop || !shop->isShown()) return false;
     shop->Back();

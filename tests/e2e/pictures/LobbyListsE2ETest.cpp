@@ -174,6 +174,12 @@ TEST_F(LobbyListsE2E, APlayerJoinsTheHotRowForGemsAndASecondClientSeesIt) {
   if (Ok(a.Run("waitfor SinglePurchasePopup/Panel visible 3"))) {
     ASSERT_TRUE(WaitUntilReady(a, "SinglePurchasePopup/Panel/Card/Purchase/ButtonPurchase"));
     Shot(a, "hot_join_popup.png");
+    // The back key closes the popup, as its close button does, and asks nothing else.
+    ASSERT_TRUE(Ok(a.Run("key back")));
+    EXPECT_TRUE(Ok(a.Run("waitfor SinglePurchasePopup/Panel hidden 3")));
+    EXPECT_FALSE(Ok(a.Run("waitfor PanelHandlerYesNoPopup/Panel visible 1"))) << "no quit question";
+    ASSERT_TRUE(TapWhenReady(a, At("PanelHotPlayers/Join/ButtonJoinHotPlayers")));
+    ASSERT_TRUE(WaitUntilReady(a, "SinglePurchasePopup/Panel/Card/Purchase/ButtonPurchase"));
     ASSERT_TRUE(TapWhenReady(a, "SinglePurchasePopup/Panel/Card/Purchase/ButtonPurchase"));
   } else {
     ASSERT_TRUE(Ok(a.Run("waitfor PanelHandlerYesNoPopup/Panel visible 3")));
