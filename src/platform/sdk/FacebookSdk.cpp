@@ -128,8 +128,8 @@ FacebookLoginResult RunLogin(const FacebookSdk::Options& o, const std::vector<st
     }
     query = std::string(oauth::QueryOf(probe.location));
   } else {
-    if (!browser::Open(o.browserCommand, authAddress)) {
-      r.error = "cannot start the browser \"" + o.browserCommand + "\"";
+    if (std::string why; !browser::Open(o.browserCommand, authAddress, &why)) {
+      r.error = "cannot open the browser: " + why;
       return r;
     }
     const std::string page =

@@ -2,9 +2,9 @@
 // permissions and graph GET requests, over HTTP against the graph-address setting.
 //
 // Sign-in is the native-app authorisation-code flow with PKCE: the authorisation address is
-// opened in the system browser (the command in LETTROVEX_BROWSER, xdg-open by default) and the
-// code comes back on a redirect to a listener on 127.0.0.1 that this layer opens; the state
-// parameter is random and checked. Headless runs (and LETTROVEX_BROWSER=none) follow the
+// opened in the system browser (the command in LETTROVEX_BROWSER, else the system's opener of
+// links) and the code comes back on a redirect to a listener on 127.0.0.1 that this layer
+// opens; the state parameter is random and checked. Headless runs (and LETTROVEX_BROWSER=none) follow the
 // authorisation address themselves: one GET without following the redirect, whose Location
 // carries the code. The token lives only in the credential store, never in the log or the
 // preferences. Every completion runs on the main thread.
@@ -47,8 +47,8 @@ class FacebookSdk {
     std::string authUrl;
     std::string appId;
     bool followAuthorisationItself = false;  // headless: no browser
-    std::string browserCommand = "xdg-open";
-    double loginTimeoutSeconds = 120;  // the browser flow; then it counts as cancelled
+    std::string browserCommand;              // empty: the system's opener of links
+    double loginTimeoutSeconds = 120;        // the browser flow; then it counts as cancelled
     double httpTimeoutSeconds = 30;
   };
   // From CurrentSettings() and the environment (LETTROVEX_BROWSER).

@@ -4,22 +4,27 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
+#include "platform/system/System.h"
 
 extern char** environ;
 
 namespace lv::browser {
 
-bool Open(const std::string& command, const std::string& url) {
-  if (command.empty()) return false;
+bool Open(const std::string& command, const std::string& url, std::string* error) {
+  if (command.empty()) return os::OpenUrl(url, error);
   pid_t pid = 0;
   std::vector<char*> argv = {const_cast<char*>(command.c_str()), const_cast<char*>(url.c_str()), nullptr};
-  if (posix_spawnp(&pid, command.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-  // xdg-open hands over to the browser and ends soon; reaped so that no zombie stays.
+  if (const int e = posix_spawnp(&pid, command.c_str(), nullptr, nullptr, argv.data(), environ); e != 0) {
+    if (error) *error = "cannot start \"" + command + "\": " + std::strerror(e);
+    return false;
+  }
+  // A launcher hands over to the browser and ends soon; reaped so that no zombie stays.
   std::thread([pid] {
     int status = 0;
     waitpid(pid, &status, 0);
@@ -34,14 +39,15 @@ bool IsWebAddress(const std::string& url) {
 
 bool OpenWebAddress(const std::string& url) {
   if (!IsWebAddress(url)) return false;
-  std::string command = "xdg-open";
+  std::string command;
   if (const char* b = std::getenv("LETTROVEX_BROWSER"); b && *b) command = b;
   if (command == "none" || CurrentSettings().headless) {
     log::Info("[Browser] not opened (no browser in this run): {}", url);
     return false;
   }
-  const bool ok = Open(command, url);
-  if (!ok) log::Warn("[Browser] cannot start \"{}\"", command);
+  std::string error;
+  const bool ok = Open(command, url, &error);
+  if (!ok) log::Warn("[Browser] {}", error);
   return ok;
 }
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "platform/Version.h"
 #include "platform/services/Crypto.h"
 #include "platform/services/Files.h"
 #include "platform/services/Log.h"
+#include "platform/system/System.h"
 
 namespace lv {
 namespace fs = std::filesystem;
@@ -39,25 +41,49 @@ std::string LoadOrCreateDeviceIdentifier(const fs::path& dataDir) {
   return id;
 }
 
-std::string SystemLanguage(const EnvironmentLookup& env) {
-  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    auto v = env ? env(var) : std::nullopt;
-    if (!v || v->empty()) continue;
-    const std::string& s = *v;
-    if (s == "C" || s == "POSIX" || s.rfind("C.", 0) == 0) return "en";
-    std::string lang;
-    for (char c : s) {
-      if (!std::isalpha(static_cast<unsigned char>(c))) break;
-      lang.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+namespace {
+// The language part of a locale name ("tr_TR.UTF-8" -> "tr", "TR" -> "tr"); empty for the
+// neutral locales ("C", "POSIX") and for names that start with no language code.
+std::string LanguageOf(const std::string& locale) {
+  if (locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0) return {};
+  std::string lang;
+  for (char c : locale) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) break;
+    lang.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  return lang.size() >= 2 && lang.size() <= 3 ? lang : std::string();
+}
+
+std::optional<std::string> Variable(const EnvironmentLookup& env, const char* name) {
+  auto v = env ? env(name) : std::nullopt;
+  if (!v || v->empty()) return std::nullopt;
+  return v;
+}
+}  // namespace
+
+std::string SystemLanguage(const std::vector<std::string>& preferredLanguages, const EnvironmentLookup& env) {
+  // LC_ALL and LC_MESSAGES override the rest of the locale (SDL's Unix answer reads only
+  // LANGUAGE and LANG); a neutral one ("C") means English, as it does for every program.
+  for (const char* var : {"LC_ALL", "LC_MESSAGES"}) {
+    if (auto v = Variable(env, var)) {
+      const std::string lang = LanguageOf(*v);
+      return lang.empty() ? "en" : lang;
     }
-    if (lang.size() >= 2 && lang.size() <= 3) return lang;
-    return "en";
+  }
+  for (const std::string& l : preferredLanguages) {
+    if (std::string lang = LanguageOf(l); !lang.empty()) return lang;
+  }
+  if (auto v = Variable(env, "LANG")) {
+    const std::string lang = LanguageOf(*v);
+    return lang.empty() ? "en" : lang;
   }
   return "en";
 }
 
-DeviceInfo ReadDeviceInfo(const fs::path& dataDir, const EnvironmentLookup& env) {
-  return DeviceInfo{LoadOrCreateDeviceIdentifier(dataDir), ApplicationVersion(), SystemLanguage(env)};
+std::string SystemLanguage() { return SystemLanguage(os::PreferredLanguages(), ProcessEnvironment()); }
+
+DeviceInfo ReadDeviceInfo(const fs::path& dataDir) {
+  return DeviceInfo{LoadOrCreateDeviceIdentifier(dataDir), ApplicationVersion(), SystemLanguage()};
 }
 
 const DeviceInfo& Device() { return Current(); }

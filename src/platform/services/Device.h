@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/services/Settings.h"
 
@@ -19,12 +20,14 @@ struct DeviceInfo {
 // is still returned (and will differ next run); the reason goes to the log.
 std::string LoadOrCreateDeviceIdentifier(const std::filesystem::path& dataDir);
 
-// The language of the user's locale: LC_ALL, else LC_MESSAGES, else LANG ("tr_TR.UTF-8" -> "tr").
-// "C", "POSIX" and unset give "en".
-std::string SystemLanguage(const EnvironmentLookup& env = ProcessEnvironment());
+// The language of the user's locale ("tr_TR.UTF-8" -> "tr"): LC_ALL, else LC_MESSAGES, else the
+// first usable entry of the system's preferred languages (`preferredLanguages`, most preferred
+// first), else LANG. The neutral locales ("C", "POSIX") and no answer at all give "en".
+std::string SystemLanguage(const std::vector<std::string>& preferredLanguages, const EnvironmentLookup& env);
+// The same from the system's own list (platform/system) and this process's environment.
+std::string SystemLanguage();
 
-DeviceInfo ReadDeviceInfo(const std::filesystem::path& dataDir,
-                          const EnvironmentLookup& env = ProcessEnvironment());
+DeviceInfo ReadDeviceInfo(const std::filesystem::path& dataDir);
 
 // The process-wide values (set by InitServices; until then a random id that is not stored).
 const DeviceInfo& Device();

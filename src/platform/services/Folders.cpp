@@ -10,11 +10,20 @@
 #include <vector>
 
 #include "platform/services/Files.h"
+#include "platform/system/System.h"
 
 namespace lv {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Desktop Unix systems keep per-user files where the XDG rules say; the others (Android, Apple,
+// Windows) have one folder per application, which SDL names.
+#if defined(__unix__) && !defined(__ANDROID__)
+constexpr bool kXdgFolders = true;
+#else
+constexpr bool kXdgFolders = false;
+#endif
 
 std::string Env(const EnvironmentLookup& env, const char* name) {
   auto v = env ? env(name) : std::nullopt;
@@ -48,7 +57,7 @@ Folders& CurrentFolders() {
 
 }  // namespace
 
-fs::path DefaultFolder(FolderKind kind, const EnvironmentLookup& env) {
+fs::path XdgFolder(FolderKind kind, const EnvironmentLookup& env) {
   const char* var = "XDG_CONFIG_HOME";
   fs::path fallback = ".config";
   switch (kind) {
@@ -70,6 +79,28 @@ fs::path DefaultFolder(FolderKind kind, const EnvironmentLookup& env) {
   return home.empty() ? fs::path() : home / fallback / "lettrovex";
 }
 
+fs::path UserFolderFor(FolderKind kind, const fs::path& userFolder) {
+  if (userFolder.empty() || !userFolder.is_absolute()) return {};
+  const fs::path base = userFolder.has_filename() ? userFolder : userFolder.parent_path();
+  switch (kind) {
+    case FolderKind::Config:
+      return base / "config";
+    case FolderKind::Data:
+      return base;
+    case FolderKind::Cache:
+      return base / "cache";
+  }
+  return {};
+}
+
+fs::path DefaultFolder(FolderKind kind, const EnvironmentLookup& env) {
+  if constexpr (kXdgFolders) {
+    return XdgFolder(kind, env);
+  } else {
+    return UserFolderFor(kind, os::UserFolder("Lettrovex", "lettrovex"));
+  }
+}
+
 fs::path DefaultResourceFolder(const fs::path& executableFolder) {
   std::error_code ec;
   if (!executableFolder.empty()) {
@@ -81,11 +112,7 @@ fs::path DefaultResourceFolder(const fs::path& executableFolder) {
   return fs::path(LETTROVEX_DEFAULT_RESOURCE_DIR);
 }
 
-fs::path ExecutableFolder() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : exe.parent_path();
-}
+fs::path ExecutableFolder() { return os::ProgramFolder(); }
 
 bool CheckResources(const fs::path& resourceDir, const std::vector<std::string>& names, std::string* error) {
   for (const auto& name : names) {
@@ -119,9 +146,9 @@ Folders ResolveFolders(const Settings& s, const EnvironmentLookup& env) {
 bool CreateFolders(const Folders& folders, std::string* error) {
   if (folders.config.empty() || folders.data.empty() || folders.cache.empty()) {
     if (error)
-      *error =
-          "no home folder (HOME is not set and the account has none): name the folders with "
-          "--config-dir, --data-dir and --cache-dir";
+      *error = std::string(kXdgFolders ? "no home folder (HOME is not set and the account has none)"
+                                       : "the system names no folder for the client's files") +
+               ": name the folders with --config-dir, --data-dir and --cache-dir";
     return false;
   }
   return files::EnsureDirectory(folders.config, 0700, false, error) &&

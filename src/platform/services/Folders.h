@@ -2,10 +2,12 @@
 // credentials fallback, picture cache's "/imgcache"), cache, and the shipped resources.
 //
 // Each is taken from the settings (command line / environment / settings file) when given,
-// else from the XDG variables: $XDG_CONFIG_HOME/lettrovex, $XDG_DATA_HOME/lettrovex,
-// $XDG_CACHE_HOME/lettrovex, falling back to ~/.config, ~/.local/share and ~/.cache. The
-// resources (texts, word lists, fonts) are found from the executable's own folder, so that a
-// build and an installed copy each run with their own (see DefaultResourceFolder).
+// else, on Linux and the other desktop Unix systems, from the XDG variables:
+// $XDG_CONFIG_HOME/lettrovex, $XDG_DATA_HOME/lettrovex, $XDG_CACHE_HOME/lettrovex, falling back
+// to ~/.config, ~/.local/share and ~/.cache. Elsewhere (Android, Apple, Windows) they lie in the
+// application's own per-user folder that the system names (see UserFolderFor). The resources (texts, word
+// lists, fonts) are found from the executable's own folder, so that a build and an installed copy each run
+// with their own (see DefaultResourceFolder).
 #pragma once
 
 #include <filesystem>
@@ -27,9 +29,16 @@ struct Folders {
 
 enum class FolderKind { Config, Data, Cache };
 
-// The XDG default for one kind (not created). Without HOME, the account's home folder; empty
-// when there is none either.
+// The default for one kind on this system (not created): XdgFolder on desktop Unix, else
+// UserFolderFor with the system's folder for the application.
 std::filesystem::path DefaultFolder(FolderKind kind, const EnvironmentLookup& env = ProcessEnvironment());
+// The XDG default for one kind. Without HOME, the account's home folder; empty when there is
+// none either.
+std::filesystem::path XdgFolder(FolderKind kind, const EnvironmentLookup& env = ProcessEnvironment());
+// One kind inside the application's per-user folder as the system names it (SDL's answer, which
+// may end in a separator): the data in the folder itself, "config" and "cache" below it. Empty
+// when the system names none (or no absolute one).
+std::filesystem::path UserFolderFor(FolderKind kind, const std::filesystem::path& userFolder);
 
 // Where the resources are when no setting names them: "resources" next to the executable (a
 // build), else the installed folder relative to it ("../share/lettrovex"), else the build's copy

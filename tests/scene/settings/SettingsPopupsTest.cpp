@@ -1,6 +1,7 @@
 // The lobby's settings popup and language selection on a stepped clock, with the requests kept
 // by a fake so that each test answers them itself: the language saved and what follows once the
-// server agreed (or refused), the bio edited, cut and saved, signing out, the back key.
+// server agreed (or refused), the bio edited, cut and saved, signing out, the back key, the
+// lobby's sound button and the popups' sounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,8 +26,10 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "screens/BackButtonHandler.h"
+#include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PanelManager.h"
+#include "settings/AudioController.h"
 #include "settings/PanelHandlerLanguageSelect.h"
 #include "settings/PanelHandlerSettings.h"
 #include "words/Dictionary.h"
@@ -262,6 +265,46 @@ TEST_F(SettingsPopupsTest, TheBackKeyClosesThePopupAndLogoutSignsOut) {
   engine->advance(0.05);
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "Login");
   EXPECT_FALSE(GlobalData::Instance()->isLoggedIn());
+}
+
+TEST_F(SettingsPopupsTest, TheLobbysSoundButtonSwitchesTheSoundOffAndOnAndStoresTheChoice) {
+  const int kept = Prefs().GetInt("soundOn", 1);
+  AudioController* audio = AudioController::Instance();
+  ASSERT_NE(audio, nullptr);
+  audio->isMute = false;
+  const std::string caption = "Panel/Screens/PanelMainMenu/Panel/PanelButtons/ButtonSound/Label";
+  for (bool off : {true, false}) {
+    TapPath("Panel/Screens/PanelMainMenu/Panel/PanelButtons/ButtonSound");
+    EXPECT_EQ(audio->isMute, off);
+    EXPECT_EQ(Prefs().GetInt("soundOn", -1), off ? 0 : 1);
+    EXPECT_EQ(Caption(caption), off ? Localization::SOUND_OFF() : Localization::SOUND_ON());
+  }
+  Prefs().SetInt("soundOn", kept);
+  Prefs().Save();
+}
+
+TEST_F(SettingsPopupsTest, ThePopupsOverTheLobbySoundAsTheyOpen) {
+  AudioController* audio = AudioController::Instance();
+  ASSERT_NE(audio, nullptr);
+  audio->isMute = false;
+  struct Case {
+    const char* popup;
+    std::function<void()> open;
+  } cases[] = {
+      {"settings", [] { Settings()->ShowPanel(); }},
+      {"languages", [] { Language()->ShowPanel(); }},
+      {"question",
+       [] {
+         ASSERT_NE(PanelHandlerYesNoPopup::Instance(), nullptr);
+         PanelHandlerYesNoPopup::Instance()->ShowPanel("Title", "Body", "Yes", "No", [] {});
+       }},
+  };
+  for (const Case& c : cases) {
+    const int before = audio->effectsPlayed();
+    c.open();
+    EXPECT_GT(audio->effectsPlayed(), before) << c.popup;
+    Settle();
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -44,6 +45,26 @@ TEST(BrowserTest, TheAddressIsOneArgumentOfTheCommand) {
   ASSERT_TRUE(browser::OpenWebAddress(url));
   EXPECT_EQ(WaitForFile(seen), "1|" + url);
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "pwned"));
+}
+
+// Without a browser command the address goes to the system's opener of links (xdg-open here),
+// still as one argument.
+TEST(BrowserTest, WithoutACommandTheSystemsOpenerGetsTheAddress) {
+  TempDir dir;
+  const auto seen = dir.path() / "seen.txt";
+  {
+    std::ofstream out(dir.path() / "xdg-open");
+    out << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << seen.string() << "'\n";
+  }
+  chmod((dir.path() / "xdg-open").c_str(), 0700);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (dir.path().string() + ":" + path).c_str(), 1);
+  unsetenv("LETTROVEX_BROWSER");
+  const std::string url = "https://example.org/a?b=1&c='$(id)'";
+  const bool opened = browser::OpenWebAddress(url);
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(WaitForFile(seen), "1|" + url);
 }
 
 TEST(BrowserTest, OnlyWebAddressesAndOnlyWithABrowser) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <vector>
 
 #include "platform/engine/Log.h"
 #include "platform/services/CredentialStore.h"
@@ -46,6 +47,24 @@ TEST(Folders, XdgVariablesAndFallbacks) {
   EXPECT_TRUE(fs::equivalent(f.resources, LETTROVEX_DEFAULT_RESOURCE_DIR)) << f.resources;
 }
 
+// Where the system gives the application one folder of its own (SDL's answer ends in a separator).
+TEST(Folders, ThePerUserFolderOfOtherSystems) {
+  const struct {
+    fs::path answer;
+    FolderKind kind;
+    fs::path expected;
+  } kCases[] = {
+      {"/data/user/0/org.lettrovex/files/", FolderKind::Data, "/data/user/0/org.lettrovex/files"},
+      {"/data/user/0/org.lettrovex/files/", FolderKind::Config, "/data/user/0/org.lettrovex/files/config"},
+      {"/Users/u/Library/Application Support/Lettrovex/lettrovex/", FolderKind::Cache,
+       "/Users/u/Library/Application Support/Lettrovex/lettrovex/cache"},
+      {"/srv/app", FolderKind::Config, "/srv/app/config"},
+      {"", FolderKind::Data, ""},
+      {"relative/", FolderKind::Data, ""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(UserFolderFor(c.kind, c.answer), c.expected) << c.answer;
+}
+
 // Without HOME the folders come from the account's home, never from a folder others share; with
 // no home at all the start asks for the folders.
 TEST(Folders, WithoutAHomeNothingGoesToASharedFolder) {
@@ -83,6 +102,8 @@ TEST(Folders, ResourcesAreFoundFromTheExecutablesFolder) {
       {fs::path(), LETTROVEX_DEFAULT_RESOURCE_DIR},
   };
   for (const auto& c : kCases) EXPECT_EQ(DefaultResourceFolder(c.exeFolder), c.expected) << c.exeFolder;
+  // The executable's folder as the system gives it: this program's, without a trailing separator.
+  EXPECT_EQ(ExecutableFolder(), fs::canonical("/proc/self/exe").parent_path());
 }
 
 TEST(Folders, TheStartCheckNamesTheFirstResourceItCannotRead) {
@@ -140,19 +161,33 @@ TEST(Device, IdentifierIsStableAndRepairedWhenDamaged) {
   EXPECT_EQ(LoadOrCreateDeviceIdentifier(dir.path()), repaired);
 }
 
+// The system's list of preferred languages (SDL's answer) decides unless LC_ALL or LC_MESSAGES
+// override the locale; LANG counts where the system says nothing.
 TEST(Device, SystemLanguageFromTheLocale) {
   using Env = std::map<std::string, std::string>;
-  const std::pair<Env, std::string> rows[] = {
-      {{{"LANG", "tr_TR.UTF-8"}}, "tr"},
-      {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "tr_TR"}}, "tr"},
-      {{{"LANG", "tr_TR.UTF-8"}, {"LC_ALL", "de_DE.UTF-8"}}, "de"},
-      {{{"LANG", "TR"}}, "tr"},
-      {{{"LANG", "C.UTF-8"}}, "en"},
-      {{{"LANG", "POSIX"}}, "en"},
-      {{{"LC_ALL", ""}, {"LANG", "tr_TR"}}, "tr"},
-      {{}, "en"},
+  using Langs = std::vector<std::string>;
+  const struct {
+    Langs system;
+    Env env;
+    std::string lang;
+  } rows[] = {
+      {{}, {{"LANG", "tr_TR.UTF-8"}}, "tr"},
+      {{}, {{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "tr_TR"}}, "tr"},
+      {{}, {{"LANG", "tr_TR.UTF-8"}, {"LC_ALL", "de_DE.UTF-8"}}, "de"},
+      {{}, {{"LANG", "TR"}}, "tr"},
+      {{}, {{"LANG", "C.UTF-8"}}, "en"},
+      {{}, {{"LANG", "POSIX"}}, "en"},
+      {{}, {{"LC_ALL", ""}, {"LANG", "tr_TR"}}, "tr"},
+      {{}, {}, "en"},
+      {{"tr", "en"}, {}, "tr"},
+      {{"tr"}, {{"LANG", "en_US.UTF-8"}}, "tr"},
+      {{"tr"}, {{"LC_ALL", "en_US.UTF-8"}}, "en"},
+      {{"tr"}, {{"LC_MESSAGES", "C"}}, "en"},
+      // SDL hands Unix locale names on as they stand: the neutral ones and junk are skipped.
+      {{"POSIX", "", "1x", "TR"}, {{"LANG", "en_US"}}, "tr"},
+      {{"POSIX"}, {{"LANG", "de_DE"}}, "de"},
   };
-  for (const auto& [env, lang] : rows) EXPECT_EQ(SystemLanguage(FakeEnv(env)), lang);
+  for (const auto& row : rows) EXPECT_EQ(SystemLanguage(row.system, FakeEnv(row.env)), row.lang) << row.lang;
 }
 
 TEST(Services, InitWiresFoldersPreferencesCredentialsAndDevice) {
