@@ -1,7 +1,7 @@
 // From a reply's arrival on the client's socket to the game's handler running on the main
-// thread, through the real frame loop (Engine::run on the real clock, offscreen backend at
-// 540 x 960): while the client idles (nothing due: the loop sleeps) and while it animates
-// (a board screen with a turning logo, every frame drawn).
+// thread, through the real frame loop (Engine::run on the real clock, at 540 x 960, offscreen
+// or in a window of the SDL backend): while the client idles (nothing due: the loop sleeps)
+// and while it animates (a board screen with a turning logo, every frame drawn).
 //
 // The client emits a request from a timer every 40-80 ms (random), as the game does from its
 // screens; a small Socket.IO server on a thread of this process answers each one after
@@ -10,9 +10,14 @@
 // and the loopback, a few microseconds). The handler notes when it runs; the difference is the
 // figure (p50, p90, p99, max).
 //
-//   bench_socketio_delivery [--benchmark_filter=...]
+// The frame loop watches the connection's socket while it sleeps, as the game's does
+// (SocketIOOptions::socketWatch, MainThreadQueue::watch). For comparison in the same run,
+// every other request goes out with the socket unwatched: `*_unwatched_us` are those replies.
 //
-// One run per configuration (each of them 250 replies); the figures are counters.
+//   bench_socketio_delivery [--benchmark_filter=...]    # window:1 needs a DISPLAY (xvfb-run)
+//
+// One run per configuration (each of them 300 replies, half of them watched); the figures are
+// counters.
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
@@ -22,6 +27,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <random>
 #include <string>
@@ -44,7 +50,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using json = nlohmann::ordered_json;
-constexpr int kReplies = 250;
+constexpr int kReplies = 300;
 
 // Speaks just enough Engine.IO 4 / Socket.IO 5 for one client: the open packet, the namespace
 // connect, and an answer "A" {"n"} for every event "Q" {"n"}, `delay` after it came.
@@ -119,20 +125,28 @@ class StampServer {
   std::vector<Clock::time_point> sent_;
 };
 
+// What a run collects; owned by the benchmark (the requester goes with its scene).
+struct Samples {
+  std::vector<double> watched, unwatched;  // microseconds from the write to the handler
+  std::atomic<int> fd{-1};                 // the connection's socket, from socketWatch
+};
+
 // Emits a request at random intervals and notes how long each answer took to reach it.
 class Requester : public Behaviour {
  public:
   SocketIOClient* client = nullptr;
   StampServer* server = nullptr;
-  std::vector<double> micros;
+  Samples* samples = nullptr;
 
   void Start() override {
     client->On("open", [this](const std::string&, const json&) { Next(); });
     client->On("A", [this](const std::string&, const json& a) {
       const Clock::time_point now = Clock::now();
-      const Clock::time_point sent = server->sentAt(a.value("n", -1));
-      micros.push_back(std::chrono::duration<double, std::micro>(now - sent).count());
-      if (static_cast<int>(micros.size()) >= kReplies) Application::Quit(0);
+      const int n = a.value("n", -1);
+      const double us = std::chrono::duration<double, std::micro>(now - server->sentAt(n)).count();
+      (n % 2 == 0 ? samples->watched : samples->unwatched).push_back(us);
+      if (static_cast<int>(samples->watched.size() + samples->unwatched.size()) >= kReplies)
+        Application::Quit(0);
     });
     client->Connect();
   }
@@ -141,6 +155,12 @@ class Requester : public Behaviour {
   void Next() {
     std::uniform_real_distribution<float> gap(0.04f, 0.08f);
     Invoke("send", gap(rng_), [this] {
+      // Even requests are answered while the loop watches the socket, odd ones while not.
+      const int fd = samples->fd.load();
+      if (sent_ % 2 == 0)
+        MainThreadQueue::instance().watch(fd);
+      else
+        MainThreadQueue::instance().unwatch(fd);
       client->Emit("Q", json{{"n", sent_++}});
       Next();
     });
@@ -158,13 +178,18 @@ double Percentile(std::vector<double> v, double p) {
 void BM_ReplyToHandler(benchmark::State& state) {
   const bool animating = state.range(0) != 0;
   const auto delay = std::chrono::microseconds(state.range(1));
-  std::vector<double> micros;
+  const bool window = state.range(2) != 0;
+  if (window && !std::getenv("DISPLAY")) return state.SkipWithError("the window backend needs a DISPLAY");
+  Samples samples;
   std::int64_t frames = 0, drawn = 0;
   double seconds = 0;
   for (auto _ : state) {
     StampServer server(delay);
     EngineOptions o;
-    o.backend = std::make_unique<OffscreenBackend>(540, 960);
+    if (window)
+      o.backend = std::make_unique<SdlWindowBackend>(540, 960);
+    else
+      o.backend = std::make_unique<OffscreenBackend>(540, 960);
     Engine engine(std::move(o));
     std::string error;
     if (!engine.start(&error)) return state.SkipWithError(error.c_str());
@@ -173,6 +198,10 @@ void BM_ReplyToHandler(benchmark::State& state) {
     SocketIOOptions so;
     so.url = "ws://127.0.0.1:" + std::to_string(server.port());
     so.reconnection = false;
+    so.socketWatch = [&samples](int fd, bool open) {
+      samples.fd = open ? fd : -1;
+      if (!open) MainThreadQueue::instance().unwatch(fd);
+    };
     SocketIOClient client(so, [](std::function<void()> fn) { RunOnMainThread(std::move(fn)); });
     Requester* requester = nullptr;
     SceneManager::Register("Board", [&](Element& root) {
@@ -185,6 +214,7 @@ void BM_ReplyToHandler(benchmark::State& state) {
             ->SetLoops(-1, LoopType::Incremental);
       }
       requester = root.add<Requester>();
+      requester->samples = &samples;
       requester->client = &client;
       requester->server = &server;
     });
@@ -195,20 +225,22 @@ void BM_ReplyToHandler(benchmark::State& state) {
     seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     frames = Time::frameCount();
     drawn = engine.backend().framesDrawn() - drawn0;
-    micros = requester ? requester->micros : std::vector<double>{};
     client.Close();
   }
-  if (micros.size() < kReplies) return state.SkipWithError("replies lost");
-  state.counters["p50_us"] = Percentile(micros, 0.5);
-  state.counters["p90_us"] = Percentile(micros, 0.9);
-  state.counters["p99_us"] = Percentile(micros, 0.99);
-  state.counters["max_us"] = Percentile(micros, 1.0);
+  if (samples.watched.size() + samples.unwatched.size() < kReplies)
+    return state.SkipWithError("replies lost");
+  state.counters["p50_us"] = Percentile(samples.watched, 0.5);
+  state.counters["p90_us"] = Percentile(samples.watched, 0.9);
+  state.counters["p99_us"] = Percentile(samples.watched, 0.99);
+  state.counters["max_us"] = Percentile(samples.watched, 1.0);
+  state.counters["p50_unwatched_us"] = Percentile(samples.unwatched, 0.5);
+  state.counters["p90_unwatched_us"] = Percentile(samples.unwatched, 0.9);
   state.counters["frames_per_s"] = static_cast<double>(frames) / seconds;
   state.counters["drawn_per_s"] = static_cast<double>(drawn) / seconds;
 }
 BENCHMARK(BM_ReplyToHandler)
-    ->ArgNames({"animating", "reply_delay_us"})
-    ->ArgsProduct({{0, 1}, {0, 5000}})
+    ->ArgNames({"animating", "reply_delay_us", "window"})
+    ->ArgsProduct({{0, 1}, {0, 5000}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

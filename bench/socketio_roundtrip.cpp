@@ -5,7 +5,10 @@
 //   RoundTrip:   one request at a time on one connection, emit -> "_RCA_" -> reply (the game's
 //                case: one connection, a request at a time); p50/p99 and the client's CPU
 //                time per request (getrusage of this process: the client's I/O thread and the
-//                thread that runs the handlers).
+//                thread that runs the handlers). frame_loop:0 hands events to a plain queue
+//                on a condition variable; frame_loop:1 to the game's own (MainThreadQueue,
+//                waiting as the frame loop does when nothing is due); frame_loop:2 the same
+//                with the connection's socket watched (MainThreadQueue::watch).
 //   Throughput:  `connections` connections, each keeping kWindow requests outstanding (the
 //                next one goes out as a reply comes in); requests per second, the client's
 //                CPU time per request, and the CPU share of the busiest server process over
@@ -53,6 +56,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/MainThread.h"
 #include "platform/socketio/SocketIOClient.h"
 #include "platform/socketio/SocketIOProtocol.h"
 #include "support/NodeProcess.h"
@@ -70,7 +74,14 @@ constexpr const char* kCode = "CH_SR";
 
 class Queue {
  public:
+  // frameLoop: the game's own queue and sleep (MainThreadQueue, as Engine::run sleeps when
+  // nothing is due), with the connection's socket watched; else a plain queue on a condition
+  // variable.
+  explicit Queue(bool frameLoop = false, bool watch = false) : frameLoop_(frameLoop), watch_(watch) {}
+  bool watch() const { return frameLoop_ && watch_; }
+
   lv::MainThreadPoster Poster() {
+    if (frameLoop_) return [](std::function<void()> fn) { lv::RunOnMainThread(std::move(fn)); };
     return [this](std::function<void()> fn) {
       {
         std::lock_guard lock(mutex_);
@@ -83,6 +94,16 @@ class Queue {
   template <class Pred>
   bool RunUntil(Pred done) {
     auto deadline = std::chrono::steady_clock::now() + 20s;
+    if (frameLoop_) {
+      auto& main = lv::MainThreadQueue::instance();
+      while (!done()) {
+        const double left =
+            std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        if (main.waitFor(left)) main.drain();
+      }
+      return true;
+    }
     std::deque<std::function<void()>> batch;
     while (!done()) {
       {
@@ -97,6 +118,8 @@ class Queue {
   }
 
  private:
+  bool frameLoop_;
+  bool watch_;
   std::mutex mutex_;
   std::condition_variable cv_;
   std::deque<std::function<void()>> tasks_;
@@ -209,6 +232,13 @@ struct Link {
     lv::SocketIOOptions o;
     o.reconnection = false;
     o.url = "ws://127.0.0.1:" + std::to_string(port);
+    if (queue.watch())
+      o.socketWatch = [](int fd, bool watch) {
+        if (watch)
+          lv::MainThreadQueue::instance().watch(fd);
+        else
+          lv::MainThreadQueue::instance().unwatch(fd);
+      };
     client = std::make_unique<lv::SocketIOClient>(o, queue.Poster());
     client->On("open", [this](const std::string&, const json&) { open = true; });
     client->On("_RCA_", [](const std::string&, const json&) {});
@@ -277,7 +307,8 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void BM_RoundTrip(benchmark::State& state) {
-  Queue queue;
+  const bool frameLoop = state.range(0) != 0;
+  Queue queue(frameLoop, state.range(0) == 2);
   Link link(queue, RoundTripServer().port());
   link.client->Connect();
   if (!queue.RunUntil([&] { return link.open; })) return state.SkipWithError("not connected");
@@ -293,14 +324,21 @@ void BM_RoundTrip(benchmark::State& state) {
   }
   const double cpu = (OwnCpuSeconds() - cpu0) * 1e6 / static_cast<double>(samples.size());
   double p50 = Percentile(samples, 0.5), p99 = Percentile(samples, 0.99);
-  figures["ours/p50"].push_back(p50);
-  figures["ours/p99"].push_back(p99);
-  figures["ours/rtcpu"].push_back(cpu);
+  const std::string who = !frameLoop ? "ours" : state.range(0) == 2 ? "watched" : "loop";
+  figures[who + "/p50"].push_back(p50);
+  figures[who + "/p99"].push_back(p99);
+  figures[who + "/rtcpu"].push_back(cpu);
   state.counters["p50_us"] = p50;
   state.counters["p99_us"] = p99;
   state.counters["cpu_us_per_request"] = cpu;
 }
-BENCHMARK(BM_RoundTrip)->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoundTrip)
+    ->ArgName("frame_loop")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_RoundTripFloor(benchmark::State& state) {
   std::vector<double> samples;
@@ -500,8 +538,20 @@ BENCHMARK(BM_JsThroughput)
 
 }  // namespace
 
+// The system's load averages (1, 5, 15 minutes): the machine is shared, and figures are only
+// comparable with the load they were taken at.
+std::string LoadAverage() {
+  std::ifstream f("/proc/loadavg");
+  double a = 0, b = 0, c = 0;
+  if (!(f >> a >> b >> c)) return "unknown";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", a, b, c);
+  return text;
+}
+
 int main(int argc, char** argv) {
   spdlog::set_level(spdlog::level::off);  // the game switches the log off as well
+  const std::string loadBefore = LoadAverage();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!WarmUpServers()) {
@@ -510,6 +560,7 @@ int main(int argc, char** argv) {
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::printf("\nload average before: %s, after: %s\n", loadBefore.c_str(), LoadAverage().c_str());
   auto m = [](const std::string& key) { return Median(figures[key]); };
   if (figures.count("ours/p50") && figures.count("js/p50")) {
     std::printf(
@@ -523,6 +574,14 @@ int main(int argc, char** argv) {
         m("ours/p50"), m("js/p50"), m("ours/p50") / m("js/p50"), m("ours/rtcpu"), m("js/rtcpu"),
         m("ours/rtcpu") / m("js/rtcpu"));
     std::printf("round trip p99: ours %.1f us, socket.io-client %.1f us\n", m("ours/p99"), m("js/p99"));
+    for (auto [key, what] : {std::pair{"loop", "through the frame loop's queue"},
+                             std::pair{"watched", "through the frame loop's queue, socket watched"}}) {
+      const std::string k(key);
+      if (!figures.count(k + "/p50")) continue;
+      std::printf("%s: p50 %.1f us, ratio %.2f; CPU per request %.1f us, ratio %.2f; p99 %.1f us\n", what,
+                  m(k + "/p50"), m(k + "/p50") / m("js/p50"), m(k + "/rtcpu"),
+                  m(k + "/rtcpu") / m("js/rtcpu"), m(k + "/p99"));
+    }
     if (figures.count("floor/p50"))
       std::printf(
           "round trip p50 of a bare blocking client on one thread (the floor): %.1f us, %.2f of "

@@ -120,6 +120,14 @@ std::shared_ptr<SocketIOConnection> SocketController::SharedConnection() {
     SocketIOOptions options;
     options.url = CurrentSettings().server;
     options.caFile = CurrentSettings().caFile;
+    // The frame loop watches the socket while it sleeps: a reply wakes it while the
+    // connection's thread reads it, not only when that thread hands it over.
+    options.socketWatch = [](int fd, bool open) {
+      if (open)
+        MainThreadQueue::instance().watch(fd);
+      else
+        MainThreadQueue::instance().unwatch(fd);
+    };
     slot = std::make_shared<SocketIOClient>(options,
                                             [](std::function<void()> fn) { RunOnMainThread(std::move(fn)); });
   }

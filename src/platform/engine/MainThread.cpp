@@ -1,12 +1,49 @@
 #include "platform/engine/MainThread.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+
+#if defined(__linux__)
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#define LV_MAIN_THREAD_EPOLL 1
+#endif
 
 namespace lv {
 
 MainThreadQueue& MainThreadQueue::instance() {
   static MainThreadQueue q;
   return q;
+}
+
+MainThreadQueue::MainThreadQueue() {
+#ifdef LV_MAIN_THREAD_EPOLL
+  wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  quietEpoll_ = epoll_create1(EPOLL_CLOEXEC);
+  watchEpoll_ = epoll_create1(EPOLL_CLOEXEC);
+  epoll_event e{};
+  e.events = EPOLLIN;
+  e.data.fd = wakeFd_;
+  if (wakeFd_ < 0 || quietEpoll_ < 0 || watchEpoll_ < 0 ||
+      epoll_ctl(quietEpoll_, EPOLL_CTL_ADD, wakeFd_, &e) != 0 ||
+      epoll_ctl(watchEpoll_, EPOLL_CTL_ADD, wakeFd_, &e) != 0) {
+    // Without them the loop sleeps on the condition variable and watches nothing.
+    for (int fd : {wakeFd_, quietEpoll_, watchEpoll_})
+      if (fd >= 0) close(fd);
+    wakeFd_ = quietEpoll_ = watchEpoll_ = -1;
+  }
+#endif
+}
+
+MainThreadQueue::~MainThreadQueue() {
+#ifdef LV_MAIN_THREAD_EPOLL
+  for (int fd : {wakeFd_, quietEpoll_, watchEpoll_})
+    if (fd >= 0) close(fd);
+#endif
 }
 
 void MainThreadQueue::post(std::function<void()> fn) {
@@ -19,7 +56,15 @@ void MainThreadQueue::raiseWake(std::unique_lock<std::mutex>& lock) {
   // One wake per drain: a burst of posts costs the sleeping loop one wake-up.
   if (wakePending_) return;
   wakePending_ = true;
+  wakeFlag_.store(true, std::memory_order_release);
   lock.unlock();
+#ifdef LV_MAIN_THREAD_EPOLL
+  if (wakeFd_ >= 0) {
+    const uint64_t one = 1;
+    while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+  }
+#endif
   wakeCv_.notify_one();
   if (auto* waker = waker_.load(std::memory_order_acquire)) waker();
 }
@@ -30,6 +75,7 @@ std::size_t MainThreadQueue::drain() {
     std::lock_guard lock(mutex_);
     batch.swap(queue_);
     wakePending_ = false;
+    wakeFlag_.store(false, std::memory_order_relaxed);
   }
   for (auto& fn : batch) {
     if (fn) fn();
@@ -43,6 +89,7 @@ void MainThreadQueue::clear() {
     std::lock_guard lock(mutex_);
     dropped.swap(queue_);
     wakePending_ = false;
+    wakeFlag_.store(false, std::memory_order_relaxed);
   }
   // dropped is destroyed outside the lock: a destructor may post again.
 }
@@ -58,6 +105,58 @@ void MainThreadQueue::setMainThread(std::thread::id id) {
 }
 
 bool MainThreadQueue::waitFor(double seconds) {
+#ifdef LV_MAIN_THREAD_EPOLL
+  if (wakeFd_ >= 0) {
+    using SteadyClock = std::chrono::steady_clock;
+    const auto start = SteadyClock::now();
+    const auto d = std::chrono::duration<double>(seconds < 3600 ? seconds : 3600);
+    const auto until = start + std::chrono::duration_cast<SteadyClock::duration>(d);
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (wakePending_) break;
+      }
+      const auto now = SteadyClock::now();
+      if (seconds <= 0 || now >= until) break;
+      // The sockets are watched only once this thread has slept kColdSleep: before that it
+      // wakes fast anyway, and an answer that comes that soon is best left to the post.
+      const bool watching = now - start >= kColdSleep;
+      const auto wakeAt = watching ? until : std::min(until, start + kColdSleep);
+      const int epoll = watching ? watchEpoll_ : quietEpoll_;
+      const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(wakeAt - now).count();
+      // ppoll on the epoll descriptor keeps the deadline to the nanosecond (epoll_wait's is
+      // in milliseconds); epoll_wait then only collects what is ready.
+      pollfd p{epoll, POLLIN, 0};
+      const timespec ts{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+      if (ppoll(&p, 1, &ts, nullptr) <= 0) continue;
+      epoll_event events[8];
+      const int n = epoll_wait(epoll, events, 8, 0);
+      bool socket = false;
+      for (int i = 0; i < n; ++i) {
+        if (events[i].data.fd != wakeFd_) {
+          // Only while the data is still unread: an arrival the reader has already taken
+          // (it came while this thread was busy) brings no further post.
+          int unread = 0;
+          if (ioctl(events[i].data.fd, FIONREAD, &unread) == 0 && unread > 0) socket = true;
+          continue;
+        }
+        uint64_t count = 0;
+        while (read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
+        }
+      }
+      if (socket) {
+        // Data came in on a watched socket: its reader posts within microseconds, and going
+        // back to sleep would make this thread pay a second slow wake-up for it. Look for the
+        // post for a bounded while, then sleep again (a ping, or a frame still incomplete).
+        const auto stop = SteadyClock::now() + kSocketLinger;
+        while (!wakeFlag_.load(std::memory_order_acquire) && SteadyClock::now() < stop) {
+        }
+      }
+    }
+    std::lock_guard lock(mutex_);
+    return wakePending_;
+  }
+#endif
   std::unique_lock lock(mutex_);
   if (seconds > 0 && !wakePending_) {
     // Far deadlines are capped: nothing is lost, the loop only looks again.
@@ -79,6 +178,28 @@ void MainThreadQueue::Wake() {
 }
 
 void MainThreadQueue::setWaker(void (*waker)()) { waker_.store(waker, std::memory_order_release); }
+
+void MainThreadQueue::watch(int fd) {
+#ifdef LV_MAIN_THREAD_EPOLL
+  if (watchEpoll_ < 0 || fd < 0) return;
+  // Edge-triggered: each arrival wakes the loop once, however long the reader takes.
+  epoll_event e{};
+  e.events = EPOLLIN | EPOLLET;
+  e.data.fd = fd;
+  epoll_ctl(watchEpoll_, EPOLL_CTL_ADD, fd, &e);
+#else
+  (void)fd;
+#endif
+}
+
+void MainThreadQueue::unwatch(int fd) {
+#ifdef LV_MAIN_THREAD_EPOLL
+  if (watchEpoll_ < 0 || fd < 0) return;
+  epoll_ctl(watchEpoll_, EPOLL_CTL_DEL, fd, nullptr);
+#else
+  (void)fd;
+#endif
+}
 
 void RunOnMainThread(std::function<void()> fn) { MainThreadQueue::instance().post(std::move(fn)); }
 

@@ -5,9 +5,18 @@
 // A post from another thread also wakes the frame loop when it sleeps (nothing due): the loop
 // runs the queue at once, then the next frame, so a reply reaches its handler without waiting
 // for a frame. Posts from the main thread itself wake nothing; they run at the next frame.
+//
+// The sleeping loop can also watch other threads' sockets (watch): when data arrives on one,
+// the kernel wakes the loop at the same moment as the thread that reads the socket, and the
+// loop waits up to kSocketLinger for that thread's post instead of being woken only by it (on
+// a busy or virtual machine a thread that slept long takes tens to hundreds of microseconds to
+// wake, and a reply would pay that twice). Sockets are watched from kColdSleep into a wait on:
+// a thread that slept briefly wakes fast, and a local answer is best left to the post. The
+// readiness itself runs nothing; only posts do.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -38,14 +47,34 @@ class MainThreadQueue {
   // Called (from the posting thread) when a wake is raised, for a loop that sleeps somewhere
   // else than in waitFor (the window backend sleeps in the system's event queue). Null: none.
   void setWaker(void (*waker)());
+  // Any thread: once waitFor has slept kColdSleep, it also wakes when data arrives on `fd`, a
+  // socket that another thread reads, and looks for that thread's post for up to
+  // kSocketLinger before it sleeps again.
+  // unwatch before the socket closes. Where the system has no epoll, nothing is watched.
+  void watch(int fd);
+  void unwatch(int fd);
+
+  // How long the waiting loop looks for the post that follows data on a watched socket, and
+  // how long it sleeps before it watches (a thread that slept briefly wakes fast anyway).
+  static constexpr std::chrono::microseconds kSocketLinger{300};
+  static constexpr std::chrono::microseconds kColdSleep{1000};
+
+  MainThreadQueue();
+  ~MainThreadQueue();
+  MainThreadQueue(const MainThreadQueue&) = delete;
+  MainThreadQueue& operator=(const MainThreadQueue&) = delete;
 
  private:
   void raiseWake(std::unique_lock<std::mutex>& lock);
   mutable std::mutex mutex_;
-  std::condition_variable wakeCv_;
+  std::condition_variable wakeCv_;  // where the system has no epoll
+  int wakeFd_ = -1;                 // an eventfd: readable while a wake is raised
+  int quietEpoll_ = -1;             // the first kColdSleep of a wait: wakeFd_ only
+  int watchEpoll_ = -1;             // the rest: wakeFd_ and the watched sockets
   std::deque<std::function<void()>> queue_;
   std::thread::id mainThread_;
   bool wakePending_ = false;
+  std::atomic<bool> wakeFlag_{false};
   std::atomic<void (*)()> waker_{nullptr};
 };
 

@@ -337,8 +337,23 @@ class Connection : public std::enable_shared_from_this<Connection> {
   virtual void Abort() = 0;
   virtual bool GotText() const = 0;
 
+  // I/O thread: hands the socket to the owner's watch once it is connected, and takes it
+  // back before the socket closes.
+  void Watch(int fd) {
+    if (!watch || watchedFd >= 0) return;
+    watchedFd = fd;
+    watch(fd, true);
+  }
+  void Unwatch() {
+    if (watchedFd < 0) return;
+    watch(watchedFd, false);
+    watchedFd = -1;
+  }
+
   beast::flat_buffer readBuffer;
   bool aborted = false;
+  std::function<void(int, bool)> watch;  // the owner's socketWatch, if any
+  int watchedFd = -1;
   asio::steady_timer closeTimer;
   std::shared_ptr<Wire> wire;  // every write goes through it
 };
@@ -357,7 +372,10 @@ class WsConnection final : public Connection {
     ws_.next_layer().SetWire(wire);
   }
   // Before the socket goes: no other thread may send on its descriptor any more.
-  ~WsConnection() override { wire->Close(); }
+  ~WsConnection() override {
+    Unwatch();
+    wire->Close();
+  }
 
   void Open(const tcp::resolver::results_type& endpoints, const socketio::Endpoint& url, Done done) override {
     auto self = shared_from_this();
@@ -371,6 +389,7 @@ class WsConnection final : public Connection {
           auto& socket = beast::get_lowest_layer(ws_).socket();
           socket.set_option(tcp::no_delay(true), ignored);
           if constexpr (!Tls) wire->SetDirectFd(socket.native_handle());
+          Watch(socket.native_handle());
           if constexpr (Tls) {
             auto& tls = ws_.next_layer().next_layer();
             beast::error_code addrEc;
@@ -395,12 +414,14 @@ class WsConnection final : public Connection {
   }
 
   void GracefulClose(IoDone done) override {
+    Unwatch();  // the WebSocket layer closes the socket itself at the end
     ws_.async_close(websocket::close_code::normal,
                     [self = shared_from_this(), done](beast::error_code ec) { done(ec); });
   }
 
   void Abort() override {
     aborted = true;
+    Unwatch();
     wire->Close();  // no other thread sends on the descriptor from here on
     beast::error_code ec;
     closeTimer.cancel();
@@ -553,6 +574,7 @@ struct SocketIOClient::Impl {
       c = std::make_shared<TlsConnection>(ioc, ioc, *tls);
     else
       c = std::make_shared<PlainConnection>(ioc, ioc);
+    c->watch = options.socketWatch;
     conn = c;
     spdlog::info("[SocketIO] connecting to {}", options.url);
 

@@ -43,6 +43,12 @@ struct SocketIOOptions {
   std::chrono::milliseconds connectTimeout{20000};
   // How long a graceful close may take before the socket is simply dropped.
   std::chrono::milliseconds closeTimeout{250};
+
+  // Optional, called on the I/O thread: `open` true with the descriptor of each connection's
+  // socket once it is connected, false before that socket closes. The owner thread may watch
+  // it while it sleeps (MainThreadQueue::watch): data arriving then wakes it at the same time
+  // as the I/O thread, rather than only when the I/O thread posts what it read.
+  std::function<void(int fd, bool open)> socketWatch;
 };
 
 // Delay before reconnection attempt number `attempt` (0 for the first after a loss),

@@ -1,11 +1,15 @@
 // Frames on demand: when the loop wants its next frame (from timers, waits, tweens and
 // behaviours), and the real loop on the real clock: it sleeps while nothing is due, a post from
-// another thread wakes it at once, and frames that are due follow at the target rate, no faster.
+// another thread wakes it at once (data on a socket it watches wakes it too, but runs nothing),
+// and frames that are due follow at the target rate, no faster.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "Fixture.h"
 #include "platform/engine/Coroutine.h"
@@ -195,6 +199,40 @@ TEST_F(RealLoop, SleepsWhileNothingIsDueAndAPostFromAnotherThreadWakesItAtOnce) 
   // The first frames start the scene; then nothing is due for 300 ms (15 frames at 50 per s).
   EXPECT_GE(framesBeforePost, 1);
   EXPECT_LE(framesBeforePost, 3);
+}
+
+TEST_F(RealLoop, DataOnAWatchedSocketRunsNothingButThePostThatFollowsRunsOnceInOrder) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  MainThreadQueue::instance().watch(fds[0]);
+  std::vector<int> ran;
+  std::int64_t framesAtFirstPost = -1;
+  std::thread reader([&] {
+    const char byte = 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(write(fds[1], &byte, 1), 1);  // readiness without a post (a ping, say)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(write(fds[1], &byte, 1), 1);  // a reply: its post follows at once
+    RunOnMainThread([&] {
+      framesAtFirstPost = Time::frameCount();
+      ran.push_back(1);
+    });
+    RunOnMainThread([&] {
+      ran.push_back(2);
+      Application::Quit(0);
+    });
+  });
+  const int code = engine->run();
+  reader.join();
+  MainThreadQueue::instance().unwatch(fds[0]);
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_FALSE(failsafe) << "the post did not wake the loop";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  // The first frames start the scene; the socket's data alone woke no frame.
+  EXPECT_GE(framesAtFirstPost, 1);
+  EXPECT_LE(framesAtFirstPost, 3);
 }
 
 TEST_F(RealLoop, FramesThatAreDueFollowAtTheTargetRateAndNoFaster) {
