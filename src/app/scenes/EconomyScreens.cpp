@@ -133,7 +133,8 @@ void WireEconomy() {
       log::Line("[Shop] no shop in this scene");
     }
   };
-  BackButtonHandler::hooks().overlayBack = [] {
+  BackButtonHandler::Hooks& back = BackButtonHandler::hooks();
+  back.overlayBack = [previous = back.overlayBack] {
     // A popup in front closes as its close button does, before the screen below it goes back.
     if (auto* buy = PanelHandlerSinglePurchasePopup::Instance(); buy && buy->isShown()) {
       buy->ButtonClickClose();
@@ -148,9 +149,11 @@ void WireEconomy() {
       return true;
     }
     PanelHandlerShop* shop = PanelHandlerShop::Instance();
-    if (!shop || !shop->isShown()) return false;
-    shop->Back();
-    return true;
+    if (shop && shop->isShown()) {
+      shop->Back();
+      return true;
+    }
+    return previous && previous();
   };
   automation::RegisterState("economy", EconomyState);
 }
