@@ -201,6 +201,17 @@ void RegisterClientScenes() {
   WireEconomy();
   WireProfiles();
   WireSettings();  // after the economy: the back key closes its popups before the shop's
+  // Last: a question on display (the quit question among them) lies in front of every screen
+  // and popup, and the back key answers it "no".
+  BackButtonHandler::Hooks& back = BackButtonHandler::hooks();
+  back.overlayBack = [previous = back.overlayBack] {
+    PanelHandlerYesNoPopup* question = PanelHandlerYesNoPopup::Instance();
+    if (question && question->isShown()) {
+      question->ButtonClickNegative();
+      return true;
+    }
+    return previous && previous();
+  };
   RegisterLoginScene();
   RegisterMainMenuScene();
   RegisterGameScene();

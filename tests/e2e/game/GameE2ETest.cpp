@@ -141,7 +141,14 @@ TEST_P(KeyboardTurn, ATurnTypedOnTheKeyboardAndTheBestPlays) {
   const std::string line = TextOf(c, kScoreBestPlay);
   EXPECT_EQ(line.rfind(lang == "tr" ? "En iyi hamle: " : "Best play: ", 0), 0u) << line;
   EXPECT_NE(line.find(best.value("word", "?")), std::string::npos) << line;
-  EXPECT_EQ(line.substr(line.rfind(' ') + 1), std::to_string(best.value("points", -1))) << line;
+  // Named by the word, its direction and its points: the board shows no cell names.
+  const std::string acrossText = lang == "tr" ? "yatay" : "across",
+                    downText = lang == "tr" ? "dikey" : "down";
+  const auto named = [&](const Json& answer) {
+    return answer.value("word", "?") + ", " + (answer.value("vertical", false) ? downText : acrossText) +
+           ", " + std::to_string(answer.value("points", -1)) + (lang == "tr" ? " puan" : " points");
+  };
+  EXPECT_EQ(line.substr(line.size() - std::min(line.size(), named(best).size())), named(best)) << line;
   c.Run("wait 5");  // the whole of the score screen's timeline
   EXPECT_EQ(std::atoi(TextOf(c, kScorePoints).c_str()), preview);
   c.Run("screenshot " + (Artefacts() / ("keyboard_" + lang + "_score.png")).string());
@@ -169,7 +176,8 @@ TEST_P(KeyboardTurn, ATurnTypedOnTheKeyboardAndTheBestPlays) {
   const std::string definitions = TextOf(oc, "DefinitionPopup/Panel/Card/scrollRect/Content/textFieldBody");
   const std::string label = lang == "tr" ? "Bu harflerle en iyisi:" : "Best with these letters:";
   EXPECT_NE(definitions.find(label), std::string::npos) << definitions;
-  EXPECT_EQ(definitions.substr(definitions.rfind(' ') + 1), std::to_string(previous.value("points", -1)))
+  EXPECT_EQ(definitions.substr(definitions.size() - std::min(definitions.size(), named(previous).size())),
+            named(previous))
       << definitions;
   oc.Run("wait 0.5");
   oc.Run("screenshot " + (Artefacts() / ("keyboard_" + lang + "_previous_best.png")).string());
