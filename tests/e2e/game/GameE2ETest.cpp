@@ -211,6 +211,16 @@ TEST(GameE2E, ALetterDroppedOnTheBinIsChangedForGold) {
   EXPECT_EQ(TextOf(p.client(), "PanelBoard/PanelBottom/ButtonRecycle/RecycleCost"), std::to_string(price));
   p.client().Run("wait 0.5");
   p.client().Run("screenshot " + (Artefacts() / "letter_change_popup.png").string());
+  // The back key closes the offer as its close button does, without the leave question.
+  ASSERT_TRUE(Ok(p.client().Run("key back")));
+  EXPECT_TRUE(Ok(p.client().Run("waitfor ChangeLetterPopup/Panel hidden 5")));
+  EXPECT_FALSE(Ok(p.client().Run("waitfor PanelHandlerYesNoPopup/Panel visible 1"))) << "no leave question";
+  board = p.WaitForBoard("");
+  ASSERT_TRUE(board.is_object());
+  ASSERT_TRUE(Ok(p.client().Run("drag " + board["rack"][2].value("path", "") +
+                                " PanelBoard/PanelBottom/ButtonRecycle")));
+  ASSERT_TRUE(Ok(p.client().Run("waitfor ChangeLetterPopup/Panel visible 10")));
+  p.client().Run("wait 0.5");
   ASSERT_TRUE(p.Tap("ChangeLetterPopup/Panel/Card/Purchase/ButtonPurchase"));
   ASSERT_TRUE(Ok(p.client().Run("waitfor ChangeLetterPopup/Panel hidden 10")));
 
