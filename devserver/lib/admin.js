@@ -254,7 +254,7 @@ function createAdmin(ctx) {
       const present = require('./economy').addPresent(game, p, {
         title: b.title, gold: nonNegative(b.gold, 'gold'), gem: nonNegative(b.gem, 'gem'),
       });
-      return { present };
+      return { present }; // with its title in every language ("titles")
     },
     'GET ads': () => ctx.ads.configure({}),
     'POST ads': (b) => ctx.ads.configure(b),

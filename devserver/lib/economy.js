@@ -71,15 +71,36 @@ const videoRemainingTime = (g, p) => ({ time: Math.max(0, p.videoNext - g.now())
 // ---- presents ----------------------------------------------------------------------------
 
 // With --welcome-present a new player finds a welcome present; more come from the admin API.
-const WELCOME = { title: 'Welcome to Lettrovex!', gold: 200, gem: 10 };
+// A present's title is kept in every language of the game, and a player reads it in the
+// language he plays in (the one of his sign-in or of his last language change).
+const WELCOME = { title: { en: 'Welcome to Lettrovex!', tr: "Letroviks'e hoş geldin!" }, gold: 200, gem: 10 };
+const UNTITLED = { en: 'A present', tr: 'Bir hediye' };
 let presentCounter = 0;
+
+// One text serves every language; titles by language fall back to English for a missing one.
+function titlesOf(title) {
+  if (title && typeof title === 'object' && !Array.isArray(title)) {
+    const given = Object.fromEntries(rules.LANGUAGES.filter((l) => str(title[l])).map((l) => [l, str(title[l])]));
+    if (Object.keys(given).length === 0) return { ...UNTITLED };
+    const fallback = given.en || Object.values(given)[0];
+    return Object.fromEntries(rules.LANGUAGES.map((l) => [l, given[l] || fallback]));
+  }
+  if (str(title)) return Object.fromEntries(rules.LANGUAGES.map((l) => [l, str(title)]));
+  return { ...UNTITLED };
+}
 
 function makePresent(g, { title, gold = 0, gem = 0 }) {
   presentCounter += 1;
   const items = [];
   if (gold > 0) items.push({ type: 'gold', amount: gold });
   if (gem > 0) items.push({ type: 'gem', amount: gem });
-  return { _id: `present${presentCounter}`, title: str(title) || 'A present', time: Math.floor(g.now()), items };
+  return { _id: `present${presentCounter}`, titles: titlesOf(title), time: Math.floor(g.now()), items };
+}
+
+// A present as the player receives it: its title in the player's language.
+function presentFor(p, present) {
+  const title = present.titles[p.lang] || present.titles.en;
+  return { _id: present._id, title, time: present.time, items: present.items.map((x) => ({ ...x })) };
 }
 
 function presentsOf(g, p) {
@@ -96,7 +117,7 @@ function addPresent(g, p, spec) {
 function getPresents(g, p, d) {
   const n = Number.parseInt(str(d.count), 10);
   const count = Number.isFinite(n) && n > 0 ? Math.min(n, 200) : 20;
-  return { presents: presentsOf(g, p).slice(0, count).map((x) => JSON.parse(JSON.stringify(x))) };
+  return { presents: presentsOf(g, p).slice(0, count).map((x) => presentFor(p, x)) };
 }
 
 function openPresent(g, p, d) {
@@ -108,7 +129,7 @@ function openPresent(g, p, d) {
   for (const item of present.items) gained[item.type] += item.amount;
   p.gold += gained.gold;
   p.gem += gained.gem;
-  return { player: g.playerJSON(p), gained, present };
+  return { player: g.playerJSON(p), gained, present: presentFor(p, present) };
 }
 
 // ---- the clip ------------------------------------------------------------------------

@@ -266,3 +266,26 @@ test('presents: a welcome present, opened once', async (t) => {
   assert.deepEqual((await c.data('G_PRS', {})).presents.map((x) => x.title), ['Well played']);
   assert.deepEqual((await c.data('OP_PR', { presentid: added._id })).gained, { gold: 0, gem: 3 });
 });
+
+test('presents: the title is in the language the player plays in', async (t) => {
+  const s = await startServer({ welcomePresent: true });
+  t.after(() => s.close());
+  const c = await s.connect();
+  const player = await c.signIn('device-presents-tr', 'tr');
+  const cases = [
+    // [title given to the admin API, in Turkish, in English]
+    [undefined, 'Bir hediye', 'A present'],
+    ['Tebrikler', 'Tebrikler', 'Tebrikler'],
+    [{ en: 'Well played', tr: 'Güzel oyun' }, 'Güzel oyun', 'Well played'],
+    [{ en: 'Only English' }, 'Only English', 'Only English'],
+    [{ de: 'Nur Deutsch' }, 'Bir hediye', 'A present'],
+  ];
+  for (const [title, tr] of cases) await s.admin('present', { pid: player.pid, title, gold: 1 });
+  const titles = async () => (await c.data('G_PRS', { count: '20' })).presents.map((x) => x.title);
+  assert.deepEqual(await titles(), [WELCOME.title.tr, ...cases.map(([, tr]) => tr)]);
+  await c.data('LN_SL', { lang: 'en' });
+  const english = await titles();
+  assert.deepEqual(english, [WELCOME.title.en, ...cases.map(([, , en]) => en)]);
+  const { presents } = await c.data('G_PRS', {});
+  assert.equal((await c.data('OP_PR', { presentid: presents[0]._id })).present.title, WELCOME.title.en);
+});

@@ -103,7 +103,8 @@ ButtonRewardVideoHandler* BuildRewardVideoButton(Element& parent, Vec2 position)
                          {.keepAspect = true});
   h->rewardCover =
       Picture(*container, "RewardCover", Center({0, 14}, {78, 30}), "reward_lid", {.keepAspect = true});
-  h->textInfo = Label(*e, "textInfo", Anchored(kBottom, {0, 0}, {96, 24}),
+  // The caption keeps to the button's width and shrinks to fit it (both languages).
+  h->textInfo = Label(*e, "textInfo", Anchored(kBottom, {0, 0}, {92, 24}),
                       {.size = 14, .style = FontStyle::Bold}, Localization::WATCH_REWARD_VIDEO());
   LocalizedText::Attach(h->textInfo, "WATCH_REWARD_VIDEO");  // it stays in the lobby across a language change
   return h;

@@ -22,13 +22,14 @@ constexpr Color kInk{0.13f, 0.16f, 0.22f, 1};
 // One card: the pack's picture on a light plate, its name, its description, the buy button.
 void ShopCard(Element& card) {
   Picture(card, "panel", {.sliced = true});
-  Element* container = Place(card, "ItemImageContainer", Anchored(kTop, {0, -10}, {124, 92}));
+  Element* container = Place(card, "ItemImageContainer", Anchored(kTop, {0, -10}, {124, 88}));
   Element* plate = Place(*container, "PanelImage", Fill());
   Picture(*plate, "rounded", {.tint = Color{0.93f, 0.95f, 0.98f, 1}, .sliced = true});
   Picture(*plate, "ItemImage", Fill({8, 6}, {-8, -6}), "", {.keepAspect = true});
-  Label(card, "textName", Anchored(kTop, {0, -108}, {132, 28}),
+  // Name and two lines of description between the picture and the buy button, clear of both.
+  Label(card, "textName", Anchored(kTop, {0, -100}, {132, 26}),
         {.size = 19, .style = FontStyle::Bold, .color = kInk});
-  Label(card, "textDescription", Anchored(kTop, {0, -136}, {130, 34}),
+  Label(card, "textDescription", Anchored(kTop, {0, -126}, {130, 34}),
         {.size = 12, .color = Color{0.35f, 0.38f, 0.45f, 1}, .wrap = true});
   Element* buy = Place(card, "ButtonBuy", Anchored(kBottom, {0, 10}, {128, 40}));
   MakeButton(*buy, {.sprite = "button_gold"});

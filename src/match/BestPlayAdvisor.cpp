@@ -82,11 +82,12 @@ void BestPlayAdvisor::StartTurn(const DataBoard& board, const std::vector<std::s
 
 std::string BestPlayAdvisor::Describe(const BestPlayAnswer& answer) {
   if (!answer.found) return Localization::BEST_PLAY_NONE();
-  const Play& p = answer.play;
-  const std::string place =
-      std::string(1, static_cast<char>('A' + p.wordCol)) + std::to_string(p.wordRow + 1);
-  return answer.word + " · " + place + " " + (p.vertical ? Localization::DOWN() : Localization::ACROSS()) +
-         " · " + std::to_string(answer.points);
+  // The board shows no cell names: the word and its direction are what a player can find.
+  std::string points = Localization::BEST_PLAY_POINTS();
+  if (const size_t at = points.find("%V0%"); at != std::string::npos)
+    points.replace(at, 4, std::to_string(answer.points));
+  return answer.word + ", " + (answer.play.vertical ? Localization::DOWN() : Localization::ACROSS()) + ", " +
+         points;
 }
 
 }  // namespace lv

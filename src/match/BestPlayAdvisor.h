@@ -48,9 +48,8 @@ class BestPlayAdvisor : public Behaviour {
   bool turnSearching() const { return turnSearching_; }
   bool hasPrevious() const { return hasPrevious_; }
 
-  // The words of the board screen and the score screen: "CAB · B1 down · 18", the cell named
-  // by its column letter (A for the first) and its row number (1 for the first); the text of
-  // BEST_PLAY_NONE when no play was possible.
+  // The words of the board screen and the score screen: "CAB, down, 18 points" (the word, its
+  // direction and its points); the text of BEST_PLAY_NONE when no play was possible.
   static std::string Describe(const BestPlayAnswer& answer);
 
  protected:

@@ -146,8 +146,11 @@ PanelHandlerChangeLetterPopup* BuildChangeLetterPopup(Element& parent) {
 
   p->buttonPurchase = BuildPurchaseButton(*Place(*card, "Purchase", Center({0, -140}, {260, 64})));
 
-  MakeButton(*card, "ButtonClose", Anchored(kTopRight, {-24, -24}, {40, 40}).pivotAt(kCenter),
-             {.sprite = "icon_close", .sliced = false}, BindAlive(p, [p] { p->ButtonClose(); }));
+  // Dark on the light card, as on the other popups: the icon itself is white.
+  const Color closeInk{0.30f, 0.33f, 0.40f, 1};
+  MakeButton(*card, "ButtonClose", Anchored(kTopRight, {-12, -12}, {40, 40}),
+             {.sprite = "icon_close", .tint = closeInk, .sliced = false},
+             BindAlive(p, [p] { p->ButtonClose(); }));
   return p;
 }
 

@@ -35,8 +35,10 @@ PanelHandlerLetters* BuildPanelHandlerLetters(Element& screens) {
   Element* base = h->panelBase;
 
   // The grid, scrolled vertically inside the screen; its height follows the entries.
-  ScrollList list = AddScrollList(*base, "PanelLetterBase", Fill({20, 20}, {-20, -20}), "PanelLetterGrid",
-                                  {.background = "panel"});
+  // The card lies behind the list; the list's clipping view keeps inside the card's white, so
+  // that rows scrolled past its edge never show over the rounded corners.
+  Picture(*Place(*base, "LettersCard", Fill({20, 20}, {-20, -20})), "panel", {.sliced = true});
+  ScrollList list = AddScrollList(*base, "PanelLetterBase", Fill({24, 30}, {-24, -30}), "PanelLetterGrid");
   h->panelLetterBase = list.view;
   h->panelLetterGrid = list.content;
   auto* layout = list.content->add<GridLayoutGroup>();

@@ -145,9 +145,11 @@ void SocketController::Request(const std::string& serverAction, Json parameters,
   log::Line("+++ " + serverAction);
   Json envelope = Json::object();
   envelope["action"] = serverAction;
-  envelope["hash"] = Utility::RandomString(4, kHashCharacters);
+  std::string hash = Utility::RandomString(4, kHashCharacters);
+  // A late reply to a signed-out player's request must not reach a new request of that hash.
+  while (droppedRequests.count(hash) > 0) hash = Utility::RandomString(4, kHashCharacters);
+  envelope["hash"] = hash;
   envelope["data"] = parameters.is_null() ? Json::object() : std::move(parameters);
-  const std::string hash = envelope["hash"].get<std::string>();
   AddRequest(hash, std::move(callback), serverAction, envelope, std::move(errorCallback),
              std::move(lostCallback));
   SocketController* self = Instance();
@@ -170,6 +172,16 @@ void SocketController::AddRequest(const std::string& hash, Callback callback, co
 }
 
 void SocketController::RemoveRequest(const std::string& hash) { storedRequestsInServer.erase(hash); }
+
+void SocketController::DropPendingRequests() {
+  for (RequestTable* table : {&storedRequestsInClient, &storedRequestsInServer}) {
+    for (const auto& [hash, r] : *table) {
+      log::Line("[SocketIO] dropped at sign-out: " + r.action + " : " + hash);
+      droppedRequests.insert(hash);
+    }
+    table->clear();
+  }
+}
 
 // ---- connection events ------------------------------------------------------------------
 
@@ -258,6 +270,10 @@ void SocketController::OnReply(const std::string& event, const Json& reply) {
     return;
   }
   const std::string hash = TextOf(reply, "hash");
+  if (droppedRequests.erase(hash) > 0) {
+    log::Line("[SocketIO] reply of " + event + " to a request of a signed-out player, ignored");
+    return;
+  }
   GlobalData::RecordServerTime(reply);
   if (log::Enabled())
     log::Line("[SocketIO] ALL received: " + event + " " + ForLog(reply) +

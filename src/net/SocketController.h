@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "core/Singleton.h"
 #include "platform/services/JsonUtil.h"
@@ -43,6 +44,8 @@ class SocketController : public Singleton<SocketController> {
   static inline RequestTable storedRequestsInClient{};
   // Acknowledged ("_RCA_") and not yet answered.
   static inline RequestTable storedRequestsInServer{};
+  // Hashes of requests dropped at sign-out whose replies may still come.
+  static inline std::unordered_set<std::string> droppedRequests{};
 
   std::shared_ptr<SocketIOConnection> socket;
   float SERVER_CHECK_DELAY = 10;
@@ -60,6 +63,10 @@ class SocketController : public Singleton<SocketController> {
                          Json parameters, ErrorCallback errorCallback, LostCallback lostCallback = {});
   // Removes `hash` from storedRequestsInServer only.
   static void RemoveRequest(const std::string& hash);
+  // Signing out: every pending request is forgotten, so that nothing of the old session runs
+  // in the next one (no callback, no player record filled, no error shown, nothing resent).
+  // Replies that still come for them are ignored.
+  static void DropPendingRequests();
 
   // Sends "CH_SR"; once it is answered, emits again (same envelope, same hash) every request
   // that is still unacknowledged. "CH_SK" requests are dropped instead.

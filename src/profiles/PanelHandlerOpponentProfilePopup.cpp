@@ -8,6 +8,7 @@
 #include "core/Localization.h"
 #include "core/Singleton.h"
 #include "data/DataChallenge.h"
+#include "data/DataInteraction.h"
 #include "economy/ButtonPurchaseHandler.h"
 #include "net/ServerRequest.h"
 #include "platform/engine/Element.h"
@@ -24,11 +25,6 @@ using kit::Show;
 
 namespace {
 
-// "active" false and "request" not true: nothing shared yet, so the request may be sent.
-bool MayAsk(const Json* interaction) {
-  if (!interaction || !interaction->is_object()) return false;
-  return !json::GetBool(*interaction, "active", true) && !json::GetBool(*interaction, "request", false);
-}
 std::string Score(int32_t mine, int32_t theirs) {
   return std::to_string(mine) + " - " + std::to_string(theirs);
 }
@@ -132,8 +128,8 @@ void PanelHandlerOpponentProfilePopup::CheckInteraction() {
                    if (shown != opponentId_) return;
                    log::Line("CHECK_USER_INTERACTION : " + json::Dump(reply));
                    const Json* data = json::FindPath(reply, {"data", "data"});
-                   Show(buttonAddFriend, data && MayAsk(json::Find(*data, "friend")));
-                   Show(buttonRequestDuel, data && MayAsk(json::Find(*data, "duel")));
+                   Show(buttonAddFriend, data && MayRequestInteraction(json::Find(*data, "friend")));
+                   Show(buttonRequestDuel, data && MayRequestInteraction(json::Find(*data, "duel")));
                  }),
        BindAlive(this, [this, shown](const std::string&) {
          if (shown != opponentId_) return;
@@ -149,8 +145,8 @@ void PanelHandlerOpponentProfilePopup::OnProfile(const Json& reply) {
   const Json& data = found && found->is_object() ? *found : kEmpty;
 
   const Json* interaction = json::Find(data, "interaction");
-  Show(buttonFriendship, interaction && MayAsk(json::Find(*interaction, "friend")));
-  Show(buttonDuel, interaction && MayAsk(json::Find(*interaction, "duel")));
+  Show(buttonFriendship, interaction && MayRequestInteraction(json::Find(*interaction, "friend")));
+  Show(buttonDuel, interaction && MayRequestInteraction(json::Find(*interaction, "duel")));
   blocked_ = interaction && interaction->is_object() && json::GetBool(*interaction, "blocked", false);
   WriteBlockLabel();
 

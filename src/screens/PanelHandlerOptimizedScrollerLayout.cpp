@@ -1,6 +1,6 @@
 // A recycling strip: a clipping view that scrolls sideways, its content anchored at the view's
 // left edge, and the item template (a light frame, the picture fitted inside it, a caption
-// under it, a turning loading logo; the whole item is a button).
+// under it (one line, cut when too long), a turning loading logo; the whole item is a button).
 #include "platform/engine/Element.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
@@ -28,8 +28,13 @@ void DisplayItem(Element& item, Vec2 size, bool captions) {
   di->fitter->aspectMode = AspectRatioFitter::AspectMode::FitInParent;
   di->loadingImage = Place(*frame, "Loading", Center({0, 0}, {36, 36}));
   Picture(*di->loadingImage, "logo_loading", {.keepAspect = true});
-  if (captions)
-    di->text = Label(item, "Caption", BottomStrip(0, captionHeight), {.size = 14, .style = FontStyle::Bold});
+  if (captions) {
+    // Inset from the item's sides, so that neighbouring captions never run into each other; a
+    // long one is cut with "…" once it has shrunk as far as it may.
+    di->text = Label(item, "Caption", Span({0, 0}, {1, 0}, {5, 0}, {-5, captionHeight}),
+                     {.size = 14, .style = FontStyle::Bold});
+    di->text->ellipsis = true;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "core/Singleton.h"
+#include "data/DataInteraction.h"
 #include "data/DataPlayer.h"
 #include "economy/ButtonPurchaseHandler.h"
 #include "net/ServerRequest.h"
@@ -21,14 +22,6 @@ namespace lv {
 
 using kit::SetText;
 using kit::Show;
-
-namespace {
-// "active" false and "request" false: nothing shared yet, so the request may be sent.
-bool Open(const Json* interaction) {
-  if (!interaction || !interaction->is_object()) return false;
-  return !json::GetBool(*interaction, "active", true) && !json::GetBool(*interaction, "request", true);
-}
-}  // namespace
 
 PanelHandlerUserBasedPopup* PanelHandlerUserBasedPopup::Instance() {
   return SingleInstance<PanelHandlerUserBasedPopup>::Get();
@@ -97,8 +90,8 @@ void PanelHandlerUserBasedPopup::OnInteraction(const Json& reply) {
   const Json* data = json::FindPath(reply, {"data", "data"});
   log::Line("CHECK_USER_INTERACTION : " + (data ? json::Dump(*data) : std::string("{}")));
   if (!data || !data->is_object()) return;
-  Show(buttonFriendship, Open(json::Find(*data, "friend")));
-  Show(buttonDuel, Open(json::Find(*data, "duel")));
+  Show(buttonFriendship, MayRequestInteraction(json::Find(*data, "friend")));
+  Show(buttonDuel, MayRequestInteraction(json::Find(*data, "duel")));
 }
 
 void PanelHandlerUserBasedPopup::RequestFriendship() {

@@ -11,7 +11,9 @@
 #include "economy/ButtonRewardVideoHandler.h"
 #include "economy/EconomyLayouts.h"
 #include "economy/PanelHandlerFillEnergyPopup.h"
+#include "economy/PanelHandlerOpenPresentPopup.h"
 #include "economy/PanelHandlerShop.h"
+#include "economy/PanelHandlerSinglePurchasePopup.h"
 #include "economy/PresentsController.h"
 #include "economy/RewardedVideos.h"
 #include "net/Requester.h"
@@ -67,9 +69,10 @@ void AddShop(MainMenuLayout& l) {
 }
 
 void AddRewardButton(MainMenuLayout& l) {
-  // Beside PLAY, in the lobby's middle area.
+  // Beside PLAY, in the lobby's middle area; its right edge (caption included) lines up with
+  // the profile card's, inside the screen's margin.
   if (!l.menu || !l.menu->panelMiddle) return;
-  ButtonRewardVideoHandler* button = BuildRewardVideoButton(*l.menu->panelMiddle, {186, 34});
+  ButtonRewardVideoHandler* button = BuildRewardVideoButton(*l.menu->panelMiddle, {178, 34});
   button->hooks.request = RequestLayer();
   button->hooks.videos = AdsVideos();
   button->hooks.showConfirm = [](const std::string& title, const std::string& body, const std::string& ok) {
@@ -130,11 +133,27 @@ void WireEconomy() {
       log::Line("[Shop] no shop in this scene");
     }
   };
-  BackButtonHandler::hooks().overlayBack = [] {
+  BackButtonHandler::Hooks& back = BackButtonHandler::hooks();
+  back.overlayBack = [previous = back.overlayBack] {
+    // A popup in front closes as its close button does, before the screen below it goes back.
+    if (auto* buy = PanelHandlerSinglePurchasePopup::Instance(); buy && buy->isShown()) {
+      buy->ButtonClickClose();
+      return true;
+    }
+    if (auto* energy = PanelHandlerFillEnergyPopup::Instance(); energy && energy->isShown()) {
+      energy->ButtonClose();
+      return true;
+    }
+    if (auto* present = PanelHandlerOpenPresentPopup::Instance(); present && present->isShown()) {
+      present->ButtonClickNegative();
+      return true;
+    }
     PanelHandlerShop* shop = PanelHandlerShop::Instance();
-    if (!shop || !shop->isShown()) return false;
-    shop->Back();
-    return true;
+    if (shop && shop->isShown()) {
+      shop->Back();
+      return true;
+    }
+    return previous && previous();
   };
   automation::RegisterState("economy", EconomyState);
 }

@@ -12,6 +12,8 @@
 #include "core/LVColor.h"
 #include "data/DataChallenge.h"
 #include "economy/AdsController.h"
+#include "match/PanelHandlerChangeLetterPopup.h"
+#include "match/PanelHandlerDefinitionPopup.h"
 #include "net/PanelLogin.h"
 #include "net/PanelLoginLayout.h"
 #include "net/Requester.h"
@@ -22,6 +24,7 @@
 #include "profiles/WebImageController.h"
 #include "screens/BackButtonHandler.h"
 #include "screens/PanelHandlerGameNotification.h"
+#include "screens/PanelHandlerUserBasedPopup.h"
 #include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PopupConfirm.h"
 #include "screens/PopupLayouts.h"
@@ -201,6 +204,33 @@ void RegisterClientScenes() {
   WireEconomy();
   WireProfiles();
   WireSettings();  // after the economy: the back key closes its popups before the shop's
+  // Last: a question or a message on display (the quit question among them) lies in front of
+  // every screen and popup; the back key answers a question "no" and closes a message as its
+  // button does. Then the board's popups close as their close buttons do.
+  BackButtonHandler::Hooks& back = BackButtonHandler::hooks();
+  back.overlayBack = [previous = back.overlayBack] {
+    if (auto* question = PanelHandlerYesNoPopup::Instance(); question && question->isShown()) {
+      question->ButtonClickNegative();
+      return true;
+    }
+    if (auto* message = PopupConfirm::Instance(); message && message->isShown()) {
+      message->ButtonClickOk();
+      return true;
+    }
+    if (auto* user = PanelHandlerUserBasedPopup::Instance(); user && user->isShown()) {
+      user->ButtonClickClose();
+      return true;
+    }
+    if (auto* words = PanelHandlerDefinitionPopup::Instance(); words && words->isShown()) {
+      words->ButtonClickOk();
+      return true;
+    }
+    if (auto* change = PanelHandlerChangeLetterPopup::Instance(); change && change->isShown()) {
+      change->ButtonClose();
+      return true;
+    }
+    return previous && previous();
+  };
   RegisterLoginScene();
   RegisterMainMenuScene();
   RegisterGameScene();

@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "profiles/WebImageController.h"
+#include "screens/BackButtonHandler.h"
 #include "screens/OpponentProfileLink.h"
 #include "screens/PanelHandlerHotPlayers.h"
 #include "screens/PanelHandlerTop.h"
@@ -55,6 +56,17 @@ void WireLobbyLists() {
   wb.fade = [](CanvasGroup* panel, float from, float to, float time, std::function<void()> then) {
     if (PanelMainMenu* menu = PanelMainMenu::Instance())
       menu->FadeAlphaFromTo(panel, from, to, time, 0, std::move(then));
+  };
+
+  BackButtonHandler::Hooks& back = BackButtonHandler::hooks();
+  back.overlayBack = [previous = back.overlayBack] {
+    PanelMainMenu* menu = PanelMainMenu::Instance();
+    PanelHandlerWaitingBoards* boards = menu ? menu->waitingBoards : nullptr;
+    if (boards && boards->panelWaitingBoards && boards->panelWaitingBoards->activeInHierarchy()) {
+      boards->ButtonClickCloseWaitingBoards();
+      return true;
+    }
+    return previous && previous();
   };
 
   PanelHandlerHotPlayers::Hooks& hot = PanelHandlerHotPlayers::hooks();

@@ -251,6 +251,8 @@ void SignOut() {
       std::filesystem::remove(folder / WebImageController::CacheFileName(url), ec);
   }
   FacebookSdk::LogOut();
+  // Replies still on their way belong to the old player's session.
+  SocketController::DropPendingRequests();
   if (g) g->ClearGlobalData();
   SceneManager::LoadScene("Login");
 }

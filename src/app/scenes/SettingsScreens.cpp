@@ -9,6 +9,7 @@
 #include "match/PanelHandlerChangeLetterPopup.h"
 #include "match/PanelHandlerScoreScreen.h"
 #include "net/Requester.h"
+#include "net/SocketController.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
@@ -142,6 +143,7 @@ void WireSettings() {
   // back to the sign-in screen. (The profile screen may put its own sign-out here.)
   if (!settings.signOut) {
     settings.signOut = [] {
+      SocketController::DropPendingRequests();
       if (GlobalData* gd = GlobalData::Instance()) gd->ClearGlobalData();
       SceneManager::LoadScene("Login");
     };

@@ -26,11 +26,13 @@ struct Piece {
   std::string text;
   FontStyle style;
   int x = 0, w = 0;
+  size_t begin = 0;  // byte offset of the piece in the key's text (plain text)
 };
 
 struct Line {
   std::vector<Piece> pieces;
   int width = 0;
+  size_t start = 0;  // byte offset where the line starts (plain text)
 };
 
 struct Layout {
@@ -57,6 +59,7 @@ struct Atom {
   std::string text;
   FontStyle style;
   enum Kind { Word, Space, Newline } kind;
+  size_t begin = 0;  // byte offset in the run's text, which is the key's text when not rich
 };
 
 Layout DoLayout(const TextKey& key) {
@@ -69,21 +72,24 @@ Layout DoLayout(const TextKey& key) {
   for (const TextRun& run : ParseRichText(key.text, key.richText)) {
     const FontStyle st = StyleOf(key.style, run);
     std::string cur;
+    size_t curBegin = 0;
     auto flush = [&](Atom::Kind k) {
-      if (!cur.empty()) atoms.push_back({cur, st, k});
+      if (!cur.empty()) atoms.push_back({cur, st, k, curBegin});
       cur.clear();
     };
-    for (char ch : run.text) {
+    for (size_t at = 0; at < run.text.size(); ++at) {
+      const char ch = run.text[at];
       if (ch == '\n') {
         flush(Atom::Word);
-        atoms.push_back({"", st, Atom::Newline});
+        atoms.push_back({"", st, Atom::Newline, at});
       } else if (ch == ' ') {
         flush(Atom::Word);
         if (!atoms.empty() && atoms.back().kind == Atom::Space && atoms.back().style == st)
           atoms.back().text += ' ';
         else
-          atoms.push_back({" ", st, Atom::Space});
+          atoms.push_back({" ", st, Atom::Space, at});
       } else if (ch != '\r') {
+        if (cur.empty()) curBegin = at;
         cur += ch;
       }
     }
@@ -92,9 +98,9 @@ Layout DoLayout(const TextKey& key) {
 
   out.lines.emplace_back();
   std::vector<Piece> pendingSpaces;
-  auto place = [&](Line& line, const std::string& text, FontStyle st) {
+  auto place = [&](Line& line, const std::string& text, FontStyle st, size_t begin) {
     const int w = Width(st, key.pixelSize, text);
-    line.pieces.push_back({text, st, line.width, w});
+    line.pieces.push_back({text, st, line.width, w, begin});
     line.width += w;
   };
   size_t i = 0;
@@ -102,12 +108,13 @@ Layout DoLayout(const TextKey& key) {
     const Atom& a = atoms[i];
     if (a.kind == Atom::Newline) {
       out.lines.emplace_back();
+      out.lines.back().start = a.begin + 1;
       pendingSpaces.clear();
       ++i;
       continue;
     }
     if (a.kind == Atom::Space) {
-      pendingSpaces.push_back({a.text, a.style, 0, Width(a.style, key.pixelSize, a.text)});
+      pendingSpaces.push_back({a.text, a.style, 0, Width(a.style, key.pixelSize, a.text), a.begin});
       ++i;
       continue;
     }
@@ -126,8 +133,9 @@ Layout DoLayout(const TextKey& key) {
     if (!fits) {  // spaces at a wrap point are dropped
       out.lines.emplace_back();
       line = &out.lines.back();
+      line->start = a.begin;
     } else {
-      for (const auto& s : pendingSpaces) place(*line, s.text, s.style);
+      for (const auto& s : pendingSpaces) place(*line, s.text, s.style, s.begin);
     }
     pendingSpaces.clear();
     for (size_t k = i; k < j; ++k) {
@@ -135,23 +143,26 @@ Layout DoLayout(const TextKey& key) {
       if (key.wrapWidth > 0 && line->width + Width(w.style, key.pixelSize, w.text) > key.wrapWidth) {
         // Too long for a line of its own: break between characters.
         std::string part;
+        size_t partBegin = w.begin;
         for (size_t p = 0; p < w.text.size();) {
           const size_t n = Utf8CharLength(w.text, p);
           const std::string ch = w.text.substr(p, n);
           if (!line->pieces.empty() || !part.empty()) {
             if (line->width + Width(w.style, key.pixelSize, part + ch) > key.wrapWidth) {
-              if (!part.empty()) place(*line, part, w.style);
+              if (!part.empty()) place(*line, part, w.style, partBegin);
               part.clear();
               out.lines.emplace_back();
               line = &out.lines.back();
+              line->start = w.begin + p;
             }
           }
+          if (part.empty()) partBegin = w.begin + p;
           part += ch;
           p += n;
         }
-        if (!part.empty()) place(*line, part, w.style);
+        if (!part.empty()) place(*line, part, w.style, partBegin);
       } else {
-        place(*line, w.text, w.style);
+        place(*line, w.text, w.style, w.begin);
       }
     }
     i = j;
@@ -210,6 +221,30 @@ SpritePtr RenderBlock(const TextKey& key) {
 TextSize TextRenderer::Measure(const TextKey& key) {
   const Layout l = DoLayout(key);
   return {l.width, l.height, static_cast<int>(l.lines.size())};
+}
+
+TextCaret TextRenderer::CaretAt(const TextKey& key, size_t offset) {
+  const Layout l = DoLayout(key);
+  TextCaret c;
+  c.lineHeight = l.lineHeight;
+  if (l.lines.empty()) return c;
+  // The last line that starts at or before the caret.
+  size_t n = 0;
+  while (n + 1 < l.lines.size() && l.lines[n + 1].start <= offset) ++n;
+  const Line& line = l.lines[n];
+  int x = 0;
+  for (const Piece& p : line.pieces) {
+    if (offset >= p.begin + p.text.size()) {
+      x = p.x + p.w;
+    } else if (offset > p.begin) {
+      x = p.x + Width(p.style, key.pixelSize, p.text.substr(0, offset - p.begin));
+    }
+  }
+  const int lx = key.align == 1 ? (l.width - line.width) / 2 : key.align == 2 ? l.width - line.width : 0;
+  c.x = lx + x;
+  c.line = static_cast<int>(n);
+  c.y = l.lineHeight * c.line;
+  return c;
 }
 
 SpritePtr TextRenderer::Render(const TextKey& key) {

@@ -25,10 +25,19 @@ struct TextSize {
   int width = 0, height = 0, lines = 0;
 };
 
+// Where a caret before a byte of the text sits in the laid-out block, in pixels: x from the
+// block's left edge (the line's alignment included), y the top of its line.
+struct TextCaret {
+  int x = 0, y = 0, line = 0, lineHeight = 0;
+};
+
 class TextRenderer {
  public:
   // Size of the laid-out block in pixels (no rendering).
   static TextSize Measure(const TextKey& key);
+  // The caret before byte `offset` of key.text (plain text; with rich text, the tags count as
+  // text). A caret in the spaces where a line wraps stays at the end of that line.
+  static TextCaret CaretAt(const TextKey& key, size_t offset);
   // The rendered block (one sprite of pixelsPerUnit 1), or null for empty text. Cached.
   static SpritePtr Render(const TextKey& key);
   static void SetCacheCapacity(size_t entries);

@@ -175,14 +175,14 @@ void InputField::refresh() {
     key.pixelSize = std::max(1, static_cast<int>(std::lround(textComponent->fontSize * scale)));
     key.style = textComponent->fontStyle;
     key.text = shown;
-    const bool wide =
-        focused_ && TextRenderer::Measure(key).width / scale > textComponent->element()->size().x;
+    // A wrapping text (the profile text) is never wider than the field: it keeps its alignment.
+    const bool wide = focused_ && !textComponent->wrap &&
+                      TextRenderer::Measure(key).width / scale > textComponent->element()->size().x;
     const int base = static_cast<int>(baseAlignment_);
     textComponent->alignment = wide ? static_cast<TextAnchor>(base - base % 3 + 2) : baseAlignment_;
   }
   if (!caretElement_ && focused_) {
     caretElement_ = textComponent->element()->AddChild("Caret");
-    caretElement_->setAnchors({0, 0.5f}, {0, 0.5f}).setPivot({0, 0.5f});
     auto* img = caretElement_->add<Image>();
     img->raycastTarget = false;
   }
@@ -195,21 +195,34 @@ void InputField::refresh() {
   if (Engine* eng = Engine::current()) eng->RequestFrame(blinkOn ? 0.53f - phase : 1.06f - phase);
   auto* img = caretElement_->get<Image>();
   if (img) img->color = caretColor;
-  // Caret x: the width of the text before it, placed as the text's alignment places the line.
+  // The caret: where the text before it ends, placed as the text's alignment places the block
+  // and, for a wrapping text, on the line that text ends on.
   Engine* e = Engine::current();
   const float scale = e ? e->canvas().scale : 1.f;
+  const Vec2 size = textComponent->element()->size();
   TextKey key;
   key.pixelSize = std::max(1, static_cast<int>(std::lround(textComponent->fontSize * scale)));
   key.style = textComponent->fontStyle;
-  key.text = shown.substr(0, caret_ + (focused_ ? comp.size() : 0));
-  const float before = TextRenderer::Measure(key).width / scale;
   key.text = shown;
-  const float all = TextRenderer::Measure(key).width / scale;
-  const float w = textComponent->element()->size().x;
+  key.lineSpacing = textComponent->lineSpacing;
   const int h = static_cast<int>(textComponent->alignment) % 3;
-  const float x0 = h == 0 ? 0 : h == 1 ? (w - all) / 2 : w - all;
-  caretElement_->setSizeDelta({2, textComponent->fontSize * 1.25f});
-  caretElement_->setAnchoredPosition({x0 + before, 0});
+  const int v = static_cast<int>(textComponent->alignment) / 3;
+  key.align = h;
+  if (textComponent->wrap) key.wrapWidth = std::max(1, static_cast<int>(std::floor(size.x * scale + 0.5f)));
+  const TextCaret at = TextRenderer::CaretAt(key, caret_ + (focused_ ? comp.size() : 0));
+  const TextSize block = TextRenderer::Measure(key);
+  const float blockW = block.width / scale, blockH = block.height / scale;
+  const float x0 = h == 0 ? 0 : h == 1 ? (size.x - blockW) / 2 : size.x - blockW;
+  const float caretH = textComponent->fontSize * 1.25f;
+  const float lineH = at.lineHeight > 0 ? at.lineHeight / scale : caretH;
+  // From the rect's top: where the block starts, then the caret's line, centred on its glyphs
+  // (the last line of a block is as tall as the font, the others a line's step).
+  const float top = v == 0 ? 0 : v == 1 ? (size.y - blockH) / 2 : size.y - blockH;
+  const float glyphsH = block.lines > 0 ? blockH - (block.lines - 1) * lineH : caretH;
+  const float y = top + at.y / scale + glyphsH / 2;
+  caretElement_->setAnchors({0, 1}, {0, 1}).setPivot({0, 0.5f});
+  caretElement_->setSizeDelta({2, caretH});
+  caretElement_->setAnchoredPosition({x0 + at.x / scale, -y});
 }
 
 void InputField::OnDisable() {

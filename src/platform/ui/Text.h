@@ -43,12 +43,17 @@ class Text : public Graphic, public TintTarget {
   bool richText = false;  // interpret <b> and <i>
   bool bestFit = false;
   float minSize = 8, maxSize = 40;
+  // One line (wrap off) that does not fit its rect even at the smallest size it may take
+  // (minSize with best fit, else fontSize) is cut and ends in "…" instead of running over.
+  bool ellipsis = false;
   float lineSpacing = 1;
 
   // The size used at the last draw (best fit result), in layout units.
   float shownFontSize() const { return shownSize_; }
   // Size of the text at the current settings, in layout units (wrapping at the rect width).
   Vec2 preferredSize(float canvasScale = 1) const;
+  // What is drawn: the text, or with `ellipsis` its cut form when it does not fit the rect.
+  std::string shownText(float canvasScale = 1) const;
 
   void OnRender(RenderContext& ctx, const RenderState& st) override;
 

@@ -213,7 +213,20 @@ TEST(EconomyE2E, AVideoSkippedInTheLobbyEarnsNothingAndOneWatchedToTheEndPaysOnc
   const int gem = g.OnServer().value("gem", 0);
 
   // Skipped: closed a second into the clip.
-  ASSERT_TRUE(g.Tap(kReward, 30)) << "the reward button shows once a video is ready";
+  for (int i = 0;
+       i < 300 && !g.client().Run(std::string("tree ") + kReward)["tree"].value("interactable", false); ++i)
+    g.client().Run("wait 0.1");
+  g.client().Run("wait 1");
+  g.Screenshot("lobby_reward");
+  // The button and its caption keep inside the lobby's margin, as the profile card does.
+  const Json caption = g.client().Run(std::string("tree ") + kReward + "/textInfo");
+  const Json card = g.client().Run("tree Panel/Screens/PanelMainMenu/Panel/PanelProfile");
+  ASSERT_TRUE(Ok(caption) && Ok(card));
+  const Json& c = caption["tree"]["rect"];
+  const Json& p = card["tree"]["rect"];
+  EXPECT_LE(c[0].get<int>() + c[2].get<int>(), p[0].get<int>() + p[2].get<int>() + 1)
+      << caption.dump() << " " << card.dump();
+  ASSERT_TRUE(g.Tap(kReward, 30));
   ASSERT_TRUE(g.WaitFor(std::string(kVideoCountdown) + " text=5", 20));
   g.client().Run("wait 1");
   ASSERT_TRUE(g.Tap(kVideoClose));

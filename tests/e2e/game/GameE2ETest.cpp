@@ -141,7 +141,14 @@ TEST_P(KeyboardTurn, ATurnTypedOnTheKeyboardAndTheBestPlays) {
   const std::string line = TextOf(c, kScoreBestPlay);
   EXPECT_EQ(line.rfind(lang == "tr" ? "En iyi hamle: " : "Best play: ", 0), 0u) << line;
   EXPECT_NE(line.find(best.value("word", "?")), std::string::npos) << line;
-  EXPECT_EQ(line.substr(line.rfind(' ') + 1), std::to_string(best.value("points", -1))) << line;
+  // Named by the word, its direction and its points: the board shows no cell names.
+  const std::string acrossText = lang == "tr" ? "yatay" : "across",
+                    downText = lang == "tr" ? "dikey" : "down";
+  const auto named = [&](const Json& answer) {
+    return answer.value("word", "?") + ", " + (answer.value("vertical", false) ? downText : acrossText) +
+           ", " + std::to_string(answer.value("points", -1)) + (lang == "tr" ? " puan" : " points");
+  };
+  EXPECT_EQ(line.substr(line.size() - std::min(line.size(), named(best).size())), named(best)) << line;
   c.Run("wait 5");  // the whole of the score screen's timeline
   EXPECT_EQ(std::atoi(TextOf(c, kScorePoints).c_str()), preview);
   c.Run("screenshot " + (Artefacts() / ("keyboard_" + lang + "_score.png")).string());
@@ -169,7 +176,8 @@ TEST_P(KeyboardTurn, ATurnTypedOnTheKeyboardAndTheBestPlays) {
   const std::string definitions = TextOf(oc, "DefinitionPopup/Panel/Card/scrollRect/Content/textFieldBody");
   const std::string label = lang == "tr" ? "Bu harflerle en iyisi:" : "Best with these letters:";
   EXPECT_NE(definitions.find(label), std::string::npos) << definitions;
-  EXPECT_EQ(definitions.substr(definitions.rfind(' ') + 1), std::to_string(previous.value("points", -1)))
+  EXPECT_EQ(definitions.substr(definitions.size() - std::min(definitions.size(), named(previous).size())),
+            named(previous))
       << definitions;
   oc.Run("wait 0.5");
   oc.Run("screenshot " + (Artefacts() / ("keyboard_" + lang + "_previous_best.png")).string());
@@ -203,6 +211,16 @@ TEST(GameE2E, ALetterDroppedOnTheBinIsChangedForGold) {
   EXPECT_EQ(TextOf(p.client(), "PanelBoard/PanelBottom/ButtonRecycle/RecycleCost"), std::to_string(price));
   p.client().Run("wait 0.5");
   p.client().Run("screenshot " + (Artefacts() / "letter_change_popup.png").string());
+  // The back key closes the offer as its close button does, without the leave question.
+  ASSERT_TRUE(Ok(p.client().Run("key back")));
+  EXPECT_TRUE(Ok(p.client().Run("waitfor ChangeLetterPopup/Panel hidden 5")));
+  EXPECT_FALSE(Ok(p.client().Run("waitfor PanelHandlerYesNoPopup/Panel visible 1"))) << "no leave question";
+  board = p.WaitForBoard("");
+  ASSERT_TRUE(board.is_object());
+  ASSERT_TRUE(Ok(p.client().Run("drag " + board["rack"][2].value("path", "") +
+                                " PanelBoard/PanelBottom/ButtonRecycle")));
+  ASSERT_TRUE(Ok(p.client().Run("waitfor ChangeLetterPopup/Panel visible 10")));
+  p.client().Run("wait 0.5");
   ASSERT_TRUE(p.Tap("ChangeLetterPopup/Panel/Card/Purchase/ButtonPurchase"));
   ASSERT_TRUE(Ok(p.client().Run("waitfor ChangeLetterPopup/Panel hidden 10")));
 

@@ -140,6 +140,19 @@ TEST_F(LobbyListsE2E, TheLobbyShowsHotPlayersWithPhotosAndTheWaitingBoards) {
   Shot(c, "lobby_waiting_boards.png");
   ASSERT_TRUE(Ok(c.Run("tap " + At("PanelWaitingBoards/ButtonClose"))));
   EXPECT_TRUE(Ok(c.Run("waitfor " + At("PanelWaitingBoards") + " hidden 5")));
+  // The back key closes the panel as its close button does, without the quit question.
+  ASSERT_TRUE(Ok(c.Run("tap " + At("PanelMiddle/ButtonWaitingBoards"))));
+  ASSERT_TRUE(Ok(c.Run("waitfor " + At("PanelWaitingBoards") + " visible 5")));
+  ASSERT_TRUE(Ok(c.Run("key back")));
+  EXPECT_TRUE(Ok(c.Run("waitfor " + At("PanelWaitingBoards") + " hidden 5")));
+  EXPECT_FALSE(Ok(c.Run("waitfor PanelHandlerYesNoPopup/Panel visible 1"))) << "no quit question";
+  // On the lobby itself it asks whether to quit; a second press answers no.
+  ASSERT_TRUE(Ok(c.Run("key back")));
+  ASSERT_TRUE(Ok(c.Run("waitfor PanelHandlerYesNoPopup/Panel visible 3")));
+  c.Run("wait 0.6");
+  ASSERT_TRUE(Ok(c.Run("key back")));
+  EXPECT_TRUE(Ok(c.Run("waitfor PanelHandlerYesNoPopup/Panel hidden 3")));
+  EXPECT_EQ(c.Run("scene")["scene"], "MainMenu") << "still playing";
 
   // The next start of the client reads the photos from the cache folder.
   EXPECT_TRUE(Ok(c.Run("quit")));
@@ -174,6 +187,12 @@ TEST_F(LobbyListsE2E, APlayerJoinsTheHotRowForGemsAndASecondClientSeesIt) {
   if (Ok(a.Run("waitfor SinglePurchasePopup/Panel visible 3"))) {
     ASSERT_TRUE(WaitUntilReady(a, "SinglePurchasePopup/Panel/Card/Purchase/ButtonPurchase"));
     Shot(a, "hot_join_popup.png");
+    // The back key closes the popup, as its close button does, and asks nothing else.
+    ASSERT_TRUE(Ok(a.Run("key back")));
+    EXPECT_TRUE(Ok(a.Run("waitfor SinglePurchasePopup/Panel hidden 3")));
+    EXPECT_FALSE(Ok(a.Run("waitfor PanelHandlerYesNoPopup/Panel visible 1"))) << "no quit question";
+    ASSERT_TRUE(TapWhenReady(a, At("PanelHotPlayers/Join/ButtonJoinHotPlayers")));
+    ASSERT_TRUE(WaitUntilReady(a, "SinglePurchasePopup/Panel/Card/Purchase/ButtonPurchase"));
     ASSERT_TRUE(TapWhenReady(a, "SinglePurchasePopup/Panel/Card/Purchase/ButtonPurchase"));
   } else {
     ASSERT_TRUE(Ok(a.Run("waitfor PanelHandlerYesNoPopup/Panel visible 3")));

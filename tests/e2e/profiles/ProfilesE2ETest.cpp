@@ -243,6 +243,15 @@ TEST_F(ProfilesE2E, ABotsProfileFromTheHotRowShowsItsPhotosInTheViewerAndTakesAF
   EXPECT_NE(TextOf(c, In(kOpponent, "Card/statsRow0/Value")).find(" - "), std::string::npos);
   PicturesSettled(c);
   Shot(c, "profile_opponent.png");
+  // The liked pages' names each keep to their own cell, with room between neighbours.
+  const auto likes = ShownChildren(c, In(kOpponent, "Card/Likes/Content"));
+  for (size_t i = 1; i < likes.size(); ++i) {
+    const Json left = c.Run("tree " + likes[i - 1] + "/Caption"),
+               right = c.Run("tree " + likes[i] + "/Caption");
+    ASSERT_TRUE(Ok(left) && Ok(right)) << likes[i];
+    const Json &l = left["tree"]["rect"], &r = right["tree"]["rect"];
+    EXPECT_GE(r[0].get<int>() - (l[0].get<int>() + l[2].get<int>()), 8) << left.dump() << " " << right.dump();
+  }
 
   // A thumbnail opens the viewer on that photo; the back key closes the viewer only.
   const auto items = ShownChildren(c, In(kOpponent, "Card/Photos/Content"));

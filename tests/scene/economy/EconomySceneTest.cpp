@@ -391,5 +391,15 @@ TEST_F(PresentsSceneTest, TheWelcomePresentShowsInTheLobbyAndIsPaidOnceWhenOpene
   EXPECT_EQ(connection->Count("OP_PR"), 1);
 }
 
+TEST_F(PresentsSceneTest, ATurkishPlayerReadsThePresentInTurkish) {
+  Prefs().SetString("lang", "tr");
+  SignIn();
+  ASSERT_TRUE(PumpUntil([] { return Shown("OpenPresentPopup/Panel"); }));
+  PanelHandlerOpenPresentPopup* popup = PanelHandlerOpenPresentPopup::Instance();
+  EXPECT_EQ(popup->textFieldTitle->text, "Letroviks'e hoş geldin!");
+  EXPECT_EQ(popup->textPresents[0]->text, "200 Altın");
+  EXPECT_EQ(popup->textPresents[1]->text, "10 Kristal");
+}
+
 }  // namespace
 }  // namespace lv::test

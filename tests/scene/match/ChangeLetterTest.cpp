@@ -2,8 +2,12 @@
 // its reply changes; the price button's two states.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "economy/ButtonPurchaseHandler.h"
 #include "match/PanelHandlerChangeLetterPopup.h"
+#include "platform/engine/Element.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scene/match/TurnFixture.h"
 
@@ -43,6 +47,26 @@ class ChangeLetterTest : public TurnFixture {
     TurnFixture::TearDown();
   }
 };
+
+// Relative luminance and contrast ratio as the accessibility guidelines define them.
+double Luminance(Color c) {
+  auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double Contrast(Color a, Color b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(ChangeLetterTest, TheCloseButtonStandsOutOnTheLightCard) {
+  Element* close = p->element()->find("Panel/Card/ButtonClose");
+  ASSERT_NE(close, nullptr);
+  Image* icon = close->get<Image>();
+  ASSERT_NE(icon, nullptr);
+  // The cross is white, so its tint is the colour it shows; the card is white too. 3:1 is the
+  // least a control should have against its ground.
+  EXPECT_GE(Contrast(icon->color, Color::White()), 3.0);
+}
 
 TEST_F(ChangeLetterTest, PayingSendsTheChangeAndTheReplyUpdatesRackGoldAndCounter) {
   EXPECT_FALSE(p->isShown());

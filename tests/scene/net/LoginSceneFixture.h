@@ -29,11 +29,13 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TestDriver.h"
 #include "platform/sdk/FacebookSdk.h"
+#include "platform/sdk/PushNotifications.h"
 #include "platform/services/CredentialStore.h"
 #include "platform/services/Folders.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Settings.h"
 #include "platform/socketio/SocketIOClient.h"
+#include "support/ClientWiring.h"
 #include "support/DevServer.h"
 
 namespace lv::test {
@@ -116,6 +118,7 @@ struct LoginSceneTest : ::testing::Test {
     s.graphUrl = server->http() + "/graph/";
     s.authUrl = server->http() + "/dialog/oauth";
     s.headless = true;  // the SDK follows the authorisation address itself
+    s.pushUrl.clear();  // no push service: the global state starts the push SDK as it wakes
     SetCurrentSettings(s);
 
     EngineOptions o;
@@ -140,9 +143,11 @@ struct LoginSceneTest : ::testing::Test {
     SocketController::SetSharedConnection(nullptr);
     connection.reset();
     ResetAllSingletonsForTesting();
-    SocketController::ResetHooksForTesting();
+    ResetClientWiring();
+    PushNotifications::Shutdown();
     SocketController::storedRequestsInClient.clear();
     SocketController::storedRequestsInServer.clear();
+    SocketController::droppedRequests.clear();
     Constants::ResetToDefaults();
     Prefs().DeleteAll();
     server.reset();

@@ -123,11 +123,13 @@ TEST_F(BestPlayAdvisorTest, NamesTheTurnsBestPlayAndThePreviousMovesBest) {
   EXPECT_FALSE(advisor_->turnSearching());
   // C above and B below the A of CAT: CAB down from column C, row 2 (3 + 1 + 2), beating AB.
   ASSERT_TRUE(advisor_->turnBest()->found);
-  EXPECT_EQ(BestPlayAdvisor::Describe(*advisor_->turnBest()), "CAB · C2 down · 6");
+  EXPECT_EQ(BestPlayAdvisor::Describe(*advisor_->turnBest()), "CAB, down, 6 points");
   // Those two letters on the board without them: CAT down from the C over the word triple,
   // (3 + 1 + 1) x 3, beats laying CAT across again for 5.
   ASSERT_TRUE(advisor_->previousBest()->found);
-  EXPECT_EQ(BestPlayAdvisor::Describe(*advisor_->previousBest()), "CAT · B3 down · 15");
+  EXPECT_EQ(BestPlayAdvisor::Describe(*advisor_->previousBest()), "CAT, down, 15 points");
+  GlobalData::currentLanguage = "tr";
+  EXPECT_EQ(BestPlayAdvisor::Describe(*advisor_->previousBest()), "CAT, dikey, 15 puan");
 }
 
 TEST_F(BestPlayAdvisorTest, ANewTurnDropsTheAnswersOfTheOldOne) {

@@ -84,6 +84,7 @@ struct NetTest : ::testing::Test {
     ResetAllSingletonsForTesting();
     SocketController::storedRequestsInClient.clear();
     SocketController::storedRequestsInServer.clear();
+    SocketController::droppedRequests.clear();
     ASSERT_TRUE(Localization::Init());
     GlobalData::currentLanguage = "en";
     Utility::SetClockForTesting([c = clock] { return kEpoch + c->now(); });
@@ -125,6 +126,7 @@ struct NetTest : ::testing::Test {
     SocketController::ResetHooksForTesting();
     SocketController::storedRequestsInClient.clear();
     SocketController::storedRequestsInServer.clear();
+    SocketController::droppedRequests.clear();
     Utility::SetClockForTesting({});
   }
 

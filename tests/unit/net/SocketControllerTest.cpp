@@ -152,6 +152,49 @@ TEST_F(NetTest, AnErrorIsShownAndReachesTheErrorCallbackOnceAfterTheButton) {
   EXPECT_EQ(errors.size(), 1u);
 }
 
+TEST_F(NetTest, RequestsDroppedAtSignOutRunNothingInTheNextSession) {
+  std::vector<std::string> ran;
+  const std::string answered = Send(
+      "G_PLD", Json::object(), [&](const Json&) { ran.push_back("callback"); },
+      [&](const std::string&) { ran.push_back("error"); });
+  Ack(answered);
+  const std::string refused =
+      Send("RQ_FR", Json{{"opponentid", "y"}}, {}, [&](const std::string&) { ran.push_back("error"); });
+  Ack(refused);
+  const std::string unacknowledged =
+      Send("G_ACB", Json::object(), [&](const Json&) { ran.push_back("acb"); });
+  SocketController::DropPendingRequests();
+  EXPECT_TRUE(SocketController::storedRequestsInClient.empty());
+  EXPECT_TRUE(SocketController::storedRequestsInServer.empty());
+
+  // The old session's answers come in after the next sign-in.
+  Reply("G_PLD", answered, Json{{"player", {{"pid", "old"}}}});
+  fake->Deliver("RQ_FR", Json{{"hash", refused}, {"servertime", 1}, {"error", "no"}});
+  Ack(unacknowledged);
+  Reply("G_ACB", unacknowledged);
+  EXPECT_TRUE(ran.empty());
+  EXPECT_TRUE(filledPlayers.empty()) << "the new player's record is not overwritten";
+  EXPECT_TRUE(confirms.empty()) << "no error popup of the old session";
+
+  // Neither a new connection nor the watchdog sends them again.
+  const size_t sent = fake->emitted.size();
+  fake->Deliver("open", Json::object());
+  auto resend = fake->EmittedAs("CH_SR");
+  ASSERT_EQ(resend.size(), 1u);
+  const std::string check = resend[0].second["hash"];
+  Ack(check);
+  Reply("CH_SR", check);
+  Step(11);
+  EXPECT_EQ(fake->emitted.size(), sent + 1) << "only the resend check itself went out";
+  EXPECT_TRUE(loading.empty());
+
+  // The new session's requests work as before.
+  const std::string next = Send("G_PLD", Json::object(), [&](const Json&) { ran.push_back("new"); });
+  Ack(next);
+  Reply("G_PLD", next);
+  EXPECT_EQ(ran, std::vector<std::string>{"new"});
+}
+
 TEST_F(NetTest, EveryCatalogueCodeReachesTheReplyHandler) {
   for (const std::string& code : ServerRequest::commandsForAllReceived()) {
     int calls = 0;

@@ -13,6 +13,9 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/sdk/PushNotifications.h"
+#include "platform/services/Settings.h"
+#include "support/ClientWiring.h"
 #include "words/Dictionary.h"
 
 namespace lv {
@@ -23,9 +26,14 @@ using Json = automation::Json;
 struct AutomationStateTest : ::testing::Test {
   std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>();
   std::unique_ptr<Engine> engine;
+  Settings savedSettings = CurrentSettings();
 
   void SetUp() override {
     ResetAllSingletonsForTesting();
+    // The global state starts the push SDK as it wakes: no push service for a scene test.
+    Settings s = CurrentSettings();
+    s.pushUrl.clear();
+    SetCurrentSettings(s);
     EngineOptions o;
     o.clock = clock;
     engine = std::make_unique<Engine>(std::move(o));
@@ -39,7 +47,9 @@ struct AutomationStateTest : ::testing::Test {
   void TearDown() override {
     engine.reset();
     ResetAllSingletonsForTesting();
-    SocketController::ResetHooksForTesting();
+    test::ResetClientWiring();
+    PushNotifications::Shutdown();
+    SetCurrentSettings(savedSettings);
     GlobalData::countDuelInviteRequests = GlobalData::countFriendshipInviteRequests = 0;
     GlobalData::countUnreadMessages = 0;
   }

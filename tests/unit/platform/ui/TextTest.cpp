@@ -110,5 +110,65 @@ TEST(TextLayout, BestFitPicksTheLargestSizeThatFits) {
   EXPECT_GT(TextRenderer::Measure(k).width, 120) << "not much smaller than it could be";
 }
 
+TEST(TextLayout, AOneLineLabelTooLongEvenAtItsSmallestSizeIsCutWithAnEllipsis) {
+  EngineOptions o;
+  o.clock = std::make_shared<SteppedClock>();
+  o.backend = std::make_unique<OffscreenBackend>(480, 800);
+  Engine engine(std::move(o));
+  engine.start();
+  Text* t = nullptr;
+  SceneManager::Register("Cut", [&](Element& root) {
+    Element* e = root.AddChild("Caption");
+    e->setSizeDelta({100, 24});
+    t = e->add<Text>("", 14);
+    t->fontStyle = FontStyle::Bold;
+    t->bestFit = true;
+    t->minSize = 7;
+    t->maxSize = 14;
+    t->wrap = false;
+    t->ellipsis = true;
+  });
+  SceneManager::LoadScene("Cut");
+  ASSERT_NE(t, nullptr);
+  const std::string ellipsis = "\u2026";
+  const struct {
+    const char* text;
+    bool cut;
+  } cases[] = {
+      {"Word Games", false},
+      {"Crosswords Daily", false},  // shrinks instead
+      {"The Lexicon Club of Long Evening Word Puzzles", true},
+      {"Şişli Çiçekçiler Ğİİİİİİİİİİİİİİİİİİİİİİİİİİ Derneği", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    t->text = c.text;
+    const std::string shown = t->shownText();
+    if (!c.cut) {
+      EXPECT_EQ(shown, c.text);
+      continue;
+    }
+    ASSERT_GT(shown.size(), ellipsis.size());
+    ASSERT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis);
+    const std::string kept = shown.substr(0, shown.size() - ellipsis.size());
+    EXPECT_EQ(std::string(c.text).rfind(kept, 0), 0u) << "the start of the text";
+    const std::string full = c.text;
+    size_t next = kept.size();
+    EXPECT_NE(static_cast<unsigned char>(full[next]) & 0xC0, 0x80u) << "no letter cut in half";
+    TextKey k = Key(shown);
+    k.pixelSize = 7;
+    k.style = FontStyle::Bold;
+    EXPECT_LE(TextRenderer::Measure(k).width, 100);
+    // One more letter would not have fitted.
+    while (full[next] == ' ') ++next;
+    do ++next;
+    while (next < full.size() && (static_cast<unsigned char>(full[next]) & 0xC0) == 0x80);
+    k.text = full.substr(0, next) + ellipsis;
+    EXPECT_GT(TextRenderer::Measure(k).width, 100) << "not cut shorter than it must be";
+  }
+  t->wrap = true;  // a paragraph wraps instead
+  EXPECT_EQ(t->shownText(), t->text);
+}
+
 }  // namespace
 }  // namespace lv

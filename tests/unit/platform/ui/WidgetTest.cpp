@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/RichText.h"
+#include "platform/render/TextRenderer.h"
 #include "platform/ui/ButtonTint.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -281,6 +282,83 @@ TEST_F(FieldFixture, EditingKeysAndLimits) {
   field->DeactivateInputField();
   field->ActivateInputField();
   EXPECT_FALSE(field->isFocused()) << "a field that is not interactable does not take focus";
+}
+
+// A wrapping field (the profile text): the caret sits where the text before it ends, on the line
+// the text is drawn on, at every word end and at the start of every wrapped line.
+TEST_F(FieldFixture, TheCaretOfAWrappingTextFollowsItsLines) {
+  Element* e = root->AddChild("Bio");
+  e->setAnchors({0, 0}, {0, 0}).setPivot({0, 0}).setAnchoredPosition({20, 600}).setSizeDelta({200, 92});
+  e->add<Image>();
+  Element* t = e->AddChild("Text");
+  t->stretch();
+  auto* bio = e->add<InputField>();
+  Text* text = t->add<Text>();
+  text->fontSize = 17;
+  text->wrap = true;
+  text->alignment = TextAnchor::UpperLeft;
+  bio->textComponent = text;
+  frames(1);
+
+  // The lines as a reader breaks them: as many words as fit 200 pixels.
+  const std::vector<std::string> words = {"Kelime", "oyunlarını",     "çok",    "severim", "ve", "her",
+                                          "akşam",  "arkadaşlarımla", "oynarım"};
+  auto width = [](const std::string& s) {
+    TextKey k;
+    k.text = s;
+    k.pixelSize = 17;
+    return TextRenderer::Measure(k).width;
+  };
+  struct WordEnd {
+    size_t byte;
+    int line;
+    int x;
+    bool startsLine;
+    size_t begin;
+  };
+  std::vector<WordEnd> ends;
+  std::string all, line;
+  int lines = 0;
+  for (const std::string& w : words) {
+    if (!line.empty() && width(line + " " + w) > 200) {
+      line.clear();
+      ++lines;
+    }
+    const bool first = line.empty();
+    if (!all.empty()) all += " ";
+    const size_t begin = all.size();
+    all += w;
+    line += (first ? "" : " ") + w;
+    ends.push_back({all.size(), lines, width(line), first, begin});
+  }
+  ASSERT_GE(lines, 2) << "the text wraps";
+  TextKey two;
+  two.text = "A\nB";
+  two.pixelSize = 17;
+  TextKey one = two;
+  one.text = "A";
+  const int step = TextRenderer::Measure(two).height - TextRenderer::Measure(one).height;
+
+  bio->SetTextWithoutNotify(all);
+  bio->ActivateInputField();
+  frames(1);
+  EXPECT_EQ(text->alignment, TextAnchor::UpperLeft) << "a wrapping text is not laid against the right edge";
+  Element* caret = t->find("Caret");
+  ASSERT_NE(caret, nullptr);
+  const Rect area = engine->screenRect(*t);
+  auto check = [&](size_t byte, int line, int x, const char* what) {
+    bio->setCaretPosition(byte);
+    const Rect c = engine->screenRect(*caret);
+    SCOPED_TRACE(std::string(what) + " at byte " + std::to_string(byte));
+    EXPECT_NEAR(c.x - area.x, x, 1.5);
+    const float middle = c.y + c.h / 2 - area.y;
+    EXPECT_GT(middle, line * step) << "line " << line;
+    EXPECT_LT(middle, (line + 1) * step) << "line " << line;
+  };
+  for (const WordEnd& w : ends) {
+    check(w.byte, w.line, w.x, "a word's end");
+    if (w.startsLine) check(w.begin, w.line, 0, "a line's start");
+  }
 }
 
 // ---- toggles ----------------------------------------------------------------------------------
