@@ -65,12 +65,17 @@ void PresentsController::ShowNext() {
 
 void PresentsController::OpenPresent(const std::string& presentId) {
   SendRequest(hooks.request, ServerRequest::OPEN_PRESENT(), Json{{"presentid", presentId}},
-              BindAlive(this, [this](const Json& reply) {
-                if (log::Enabled()) log::Line("OpenPresentResponse data:" + json::Dump(reply));
-                // The request layer has taken the new balances from data.player.
-                EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
-                ShowNext();
-              }));
+              BindAlive(this,
+                        [this](const Json& reply) {
+                          if (log::Enabled()) log::Line("OpenPresentResponse data:" + json::Dump(reply));
+                          // The request layer has taken the new balances from data.player.
+                          EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
+                          ShowNext();
+                        }),
+              // A refused present (its error was shown and confirmed) or an answer lost with the
+              // connection (the resync brings the balances) must not hold back the others.
+              BindAlive(this, [this](const std::string&) { ShowNext(); }),
+              BindAlive(this, [this] { ShowNext(); }));
 }
 
 }  // namespace lv

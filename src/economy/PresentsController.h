@@ -1,6 +1,7 @@
 // The player's presents in the lobby: asked for when the lobby starts with a signed-in player and
 // shown one after another in the present popup. Confirming opens a present ("OP_PR"), whose
 // content the server pays; closing the popup leaves the others for the next visit of the lobby.
+// A present the server refuses, or whose answer is lost, lets the next one show.
 #pragma once
 
 #include <string>

@@ -15,9 +15,12 @@
 #include "economy/ButtonRewardVideoHandler.h"
 #include "economy/EconomyLayouts.h"
 #include "economy/PanelHandlerFillEnergyPopup.h"
+#include "economy/PanelHandlerOpenPresentPopup.h"
 #include "economy/PanelHandlerShop.h"
+#include "economy/PresentsController.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
+#include "platform/ui/Text.h"
 #include "unit/core/CoreFixture.h"
 
 namespace lv::test {
@@ -32,13 +35,15 @@ struct ScriptedServer {
     Json data;
     RequestReply reply;
     RequestError error;
+    RequestLost lost;
   };
   std::vector<Call> calls;
 
   Requester requester() {
-    return [this](const std::string& code, Json data, RequestReply reply, RequestError error, RequestLost) {
-      calls.push_back({code, std::move(data), std::move(reply), std::move(error)});
-    };
+    return
+        [this](const std::string& code, Json data, RequestReply reply, RequestError error, RequestLost lost) {
+          calls.push_back({code, std::move(data), std::move(reply), std::move(error), std::move(lost)});
+        };
   }
   std::vector<std::string> codes() const {
     std::vector<std::string> out;
@@ -59,6 +64,15 @@ struct ScriptedServer {
       } else if (it->reply) {
         it->reply(reply);
       }
+      return;
+    }
+    ADD_FAILURE() << "no " << code << " was sent";
+  }
+  // The last request of `code` was taken by the server and its answer lost with the connection.
+  void Lose(const std::string& code) {
+    for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
+      if (it->code != code) continue;
+      if (it->lost) it->lost();
       return;
     }
     ADD_FAILURE() << "no " << code << " was sent";
@@ -268,6 +282,54 @@ TEST_F(EconomyScreensTest, APackIsBoughtOnceAtATimeAndARefusalLetsThePlayerBuyIt
   server.Answer("P_W_G", Json{{"data", Json::object()}});
   EXPECT_TRUE(first->interactable);
   EXPECT_EQ(server.Count("P_W_G"), 2);
+}
+
+// The lobby's presents, two waiting: whatever becomes of the first, the second is offered.
+TEST_F(EconomyScreensTest, APresentRefusedOrLostDoesNotHoldBackTheNext) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedServer&)> answer;  // what becomes of the first "OP_PR"
+  } cases[] = {
+      {"opened",
+       [](ScriptedServer& s) {
+         s.Answer("OP_PR", Json{{"data", Json::object()}});
+       }},
+      {"refused", [](ScriptedServer& s) { s.Answer("OP_PR", nullptr); }},
+      {"answer lost", [](ScriptedServer& s) { s.Lose("OP_PR"); }},
+  };
+  PanelHandlerOpenPresentPopup* popup = BuildOpenPresentPopup(*root);
+  auto* presents = root->AddChild("Presents")->add<PresentsController>();
+  presents->hooks.request = server.requester();
+  engine->advance(kFrame);  // Start: not signed in, nothing asked for
+  ASSERT_TRUE(server.calls.empty());
+  const Json gold{{"type", "gold"}, {"amount", 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.calls.clear();
+    presents->GetPresents();
+    server.Answer(
+        "G_PRS",
+        Json{{"data",
+              {{"presents",
+                Json::array({{{"_id", "p1"}, {"title", "First"}, {"items", Json::array({gold})}},
+                             {{"_id", "p2"}, {"title", "Second"}, {"items", Json::array({gold})}}})}}}});
+    Frames(0.6);
+    ASSERT_TRUE(popup->isShown());
+    EXPECT_EQ(popup->textFieldTitle->text, "First");
+    popup->ButtonClickPositive();
+    ASSERT_EQ(server.Count("OP_PR"), 1);
+    EXPECT_EQ(server.calls.back().data, (Json{{"presentid", "p1"}}));
+    c.answer(server);
+    Frames(0.6);
+    ASSERT_TRUE(popup->isShown());
+    EXPECT_EQ(popup->textFieldTitle->text, "Second");
+    popup->ButtonClickPositive();
+    ASSERT_EQ(server.Count("OP_PR"), 2);
+    EXPECT_EQ(server.calls.back().data, (Json{{"presentid", "p2"}}));
+    server.Answer("OP_PR", Json{{"data", Json::object()}});
+    Frames(0.6);
+    EXPECT_FALSE(popup->isShown()) << "no present is left";
+  }
 }
 
 }  // namespace
