@@ -81,12 +81,19 @@ TEST(TextLayout, RenderedBlocksAreCached) {
   EXPECT_EQ(TextRenderer::Render(Key("")), nullptr);
 }
 
-TEST(TextLayout, BestFitPicksTheLargestSizeThatFits) {
-  EngineOptions o;
-  o.clock = std::make_shared<SteppedClock>();
-  o.backend = std::make_unique<OffscreenBackend>(480, 800);
-  Engine engine(std::move(o));
-  engine.start();
+// A started engine drawing offscreen, for texts that lay themselves out in a scene.
+struct TextInScene : ::testing::Test {
+  static EngineOptions Offscreen() {
+    EngineOptions o;
+    o.clock = std::make_shared<SteppedClock>();
+    o.backend = std::make_unique<OffscreenBackend>(480, 800);
+    return o;
+  }
+  Engine engine{Offscreen()};
+  void SetUp() override { engine.start(); }
+};
+
+TEST_F(TextInScene, BestFitPicksTheLargestSizeThatFits) {
   Text* t = nullptr;
   SceneManager::Register("Fit", [&](Element& root) {
     Element* e = root.AddChild("Label");
@@ -110,12 +117,7 @@ TEST(TextLayout, BestFitPicksTheLargestSizeThatFits) {
   EXPECT_GT(TextRenderer::Measure(k).width, 120) << "not much smaller than it could be";
 }
 
-TEST(TextLayout, AOneLineLabelTooLongEvenAtItsSmallestSizeIsCutWithAnEllipsis) {
-  EngineOptions o;
-  o.clock = std::make_shared<SteppedClock>();
-  o.backend = std::make_unique<OffscreenBackend>(480, 800);
-  Engine engine(std::move(o));
-  engine.start();
+TEST_F(TextInScene, AOneLineLabelTooLongEvenAtItsSmallestSizeIsCutWithAnEllipsis) {
   Text* t = nullptr;
   SceneManager::Register("Cut", [&](Element& root) {
     Element* e = root.AddChild("Caption");
