@@ -22,27 +22,19 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/DevServer.h"
+#include "support/ServerEngine.h"
 
 namespace lv::test {
 namespace {
 
 constexpr const char* kPlacement = "rewardedVideo";
 
-struct DesktopAdsTest : ::testing::Test {
-  std::unique_ptr<DevServer> server;
-  std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>();
-  std::unique_ptr<Engine> engine;
+struct DesktopAdsTest : ServerEngineTest {
   std::optional<AdShowOutcome> outcome;
 
   void SetUp() override {
-    server = std::make_unique<DevServer>("--seed 3");
-    ASSERT_GT(server->port(), 0);
-    EngineOptions o;
-    o.clock = clock;
-    engine = std::make_unique<Engine>(std::move(o));
-    ASSERT_TRUE(engine->start());
-    SceneManager::Register("Empty", [](Element&) {});
-    SceneManager::LoadScene("Empty");
+    StartServerAndEngine("--seed 3");
+    if (HasFatalFailure()) return;
     MainThreadQueue::instance();
     DesktopAdsProvider::Options options;
     options.adsUrl = server->http() + "/ads/";
@@ -51,19 +43,9 @@ struct DesktopAdsTest : ::testing::Test {
   }
   void TearDown() override {
     Advertisement::Shutdown();
-    engine.reset();
-    server.reset();
+    StopEngineAndServer();
   }
 
-  bool PumpUntil(const std::function<bool()>& done, double realSeconds = 10) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (std::chrono::steady_clock::now() < end) {
-      engine->advance(0.02);
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-  }
   bool Ready() {
     return PumpUntil([] { return Advertisement::IsReady(kPlacement); });
   }

@@ -18,6 +18,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/JsonUtil.h"
 #include "support/DevServer.h"
+#include "support/ServerEngine.h"
 #include "support/SessionBus.h"
 #include "support/TempDir.h"
 
@@ -26,27 +27,12 @@ namespace {
 
 constexpr const char* kAppId = "00000000-0000-4000-8000-000000000001";
 
-struct DesktopPushTest : ::testing::Test {
-  std::unique_ptr<DevServer> server;
-  std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>();
-  std::unique_ptr<Engine> engine;
+struct DesktopPushTest : ServerEngineTest {
   TempDir dir;
   bool focused = false;
 
-  void SetUp() override {
-    server = std::make_unique<DevServer>("--seed 5 --push-keepalive 200");
-    ASSERT_GT(server->port(), 0);
-    EngineOptions o;
-    o.clock = clock;
-    engine = std::make_unique<Engine>(std::move(o));
-    ASSERT_TRUE(engine->start());
-    SceneManager::Register("Empty", [](Element&) {});
-    SceneManager::LoadScene("Empty");
-  }
-  void TearDown() override {
-    engine.reset();
-    server.reset();
-  }
+  void SetUp() override { StartServerAndEngine("--seed 5 --push-keepalive 200"); }
+  void TearDown() override { StopEngineAndServer(); }
 
   std::unique_ptr<DesktopPushProvider> Provider(const std::string& busAddress = "") {
     DesktopPushProvider::Options o;
@@ -59,13 +45,7 @@ struct DesktopPushTest : ::testing::Test {
   }
 
   bool PumpUntil(const std::function<bool()>& done, double realSeconds = 10) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (std::chrono::steady_clock::now() < end) {
-      engine->advance(0.02);
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return ServerEngineTest::PumpUntil(done, realSeconds, std::chrono::milliseconds(5));
   }
   void Publish(const std::string& topic, const std::string& title, const std::string& message) {
     ASSERT_TRUE(server->Admin("push-message", {{"topic", topic}, {"title", title}, {"message", message}})
