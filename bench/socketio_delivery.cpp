@@ -129,6 +129,8 @@ class StampServer {
 struct Samples {
   std::vector<double> watched, unwatched;  // microseconds from the write to the handler
   std::atomic<int> fd{-1};                 // the connection's socket, from socketWatch
+  std::mutex mutex;
+  std::function<void()> readNow;  // and how the loop reads it itself (guarded by mutex)
 };
 
 // Emits a request at random intervals and notes how long each answer took to reach it.
@@ -157,10 +159,18 @@ class Requester : public Behaviour {
     Invoke("send", gap(rng_), [this] {
       // Even requests are answered while the loop watches the socket, odd ones while not.
       const int fd = samples->fd.load();
-      if (sent_ % 2 == 0)
-        MainThreadQueue::instance().watch(fd);
-      else
-        MainThreadQueue::instance().unwatch(fd);
+      std::function<void()> readNow;
+      {
+        std::lock_guard lock(samples->mutex);
+        readNow = samples->readNow;
+      }
+      MainThreadQueue::instance().unwatch(fd);
+      if (sent_ % 2 == 0) {
+        if (readNow)
+          MainThreadQueue::instance().watch(fd, readNow);
+        else
+          MainThreadQueue::instance().watch(fd);
+      }
       client->Emit("Q", json{{"n", sent_++}});
       Next();
     });
@@ -198,7 +208,11 @@ void BM_ReplyToHandler(benchmark::State& state) {
     SocketIOOptions so;
     so.url = "ws://127.0.0.1:" + std::to_string(server.port());
     so.reconnection = false;
-    so.socketWatch = [&samples](int fd, bool open) {
+    so.socketWatch = [&samples](int fd, bool open, const std::function<void()>& readNow) {
+      {
+        std::lock_guard lock(samples.mutex);
+        samples.readNow = open ? readNow : nullptr;
+      }
       samples.fd = open ? fd : -1;
       if (!open) MainThreadQueue::instance().unwatch(fd);
     };

@@ -5,10 +5,13 @@
 //   RoundTrip:   one request at a time on one connection, emit -> "_RCA_" -> reply (the game's
 //                case: one connection, a request at a time); p50/p99 and the client's CPU
 //                time per request (getrusage of this process: the client's I/O thread and the
-//                thread that runs the handlers). frame_loop:0 hands events to a plain queue
-//                on a condition variable; frame_loop:1 to the game's own (MainThreadQueue,
-//                waiting as the frame loop does when nothing is due); frame_loop:2 the same
-//                with the connection's socket watched (MainThreadQueue::watch).
+//                thread that runs the handlers). frame_loop:2 is the game's setting and the
+//                headline: the game's own queue (MainThreadQueue, waiting as the frame loop
+//                does when nothing is due), and the waiting thread reads the connection's
+//                socket itself (SocketIOOptions::socketWatch with readNow). For comparison:
+//                frame_loop:0 hands events to a plain queue on a condition variable,
+//                frame_loop:1 to the game's queue with the socket not watched, frame_loop:3
+//                with the socket only watched (what a TLS connection gets).
 //   Throughput:  `connections` connections, each keeping kWindow requests outstanding (the
 //                next one goes out as a reply comes in); requests per second, the client's
 //                CPU time per request, and the CPU share of the busiest server process over
@@ -19,8 +22,8 @@
 //                both sides may use as many cores.
 //   RoundTripFloor: a bare blocking WebSocket client on one thread, for scale: what is left
 //                of a round trip when the client costs next to nothing (server and kernel).
-//   RoundTripPaired: ours and the floor client, one request each in turn, for the difference
-//                between them.
+//   RoundTripPaired: ours (the game's setting) and the floor client, one request each in turn,
+//                for the difference between them.
 //   Encode/DecodeEvent: the client's own cost per event on the wire, without any I/O.
 //
 // For throughput the dev server runs as several worker processes on one port (`--workers`,
@@ -77,8 +80,10 @@ class Queue {
   // frameLoop: the game's own queue and sleep (MainThreadQueue, as Engine::run sleeps when
   // nothing is due), with the connection's socket watched; else a plain queue on a condition
   // variable.
-  explicit Queue(bool frameLoop = false, bool watch = false) : frameLoop_(frameLoop), watch_(watch) {}
-  bool watch() const { return frameLoop_ && watch_; }
+  // watch 1: the loop reads the socket itself while it waits (the game's setting); 2: it
+  // only watches it (as for a TLS connection).
+  explicit Queue(bool frameLoop = false, int watch = 0) : frameLoop_(frameLoop), watch_(watch) {}
+  int watch() const { return frameLoop_ ? watch_ : 0; }
 
   lv::MainThreadPoster Poster() {
     if (frameLoop_) return [](std::function<void()> fn) { lv::RunOnMainThread(std::move(fn)); };
@@ -119,7 +124,7 @@ class Queue {
 
  private:
   bool frameLoop_;
-  bool watch_;
+  int watch_;
   std::mutex mutex_;
   std::condition_variable cv_;
   std::deque<std::function<void()>> tasks_;
@@ -233,11 +238,13 @@ struct Link {
     o.reconnection = false;
     o.url = "ws://127.0.0.1:" + std::to_string(port);
     if (queue.watch())
-      o.socketWatch = [](int fd, bool watch) {
-        if (watch)
-          lv::MainThreadQueue::instance().watch(fd);
-        else
+      o.socketWatch = [read = queue.watch() == 1](int fd, bool watch, const std::function<void()>& readNow) {
+        if (!watch)
           lv::MainThreadQueue::instance().unwatch(fd);
+        else if (read && readNow)
+          lv::MainThreadQueue::instance().watch(fd, readNow);
+        else
+          lv::MainThreadQueue::instance().watch(fd);
       };
     client = std::make_unique<lv::SocketIOClient>(o, queue.Poster());
     client->On("open", [this](const std::string&, const json&) { open = true; });
@@ -308,7 +315,7 @@ double Percentile(std::vector<double> v, double p) {
 
 void BM_RoundTrip(benchmark::State& state) {
   const bool frameLoop = state.range(0) != 0;
-  Queue queue(frameLoop, state.range(0) == 2);
+  Queue queue(frameLoop, state.range(0) >= 2 ? static_cast<int>(state.range(0)) - 1 : 0);
   Link link(queue, RoundTripServer().port());
   link.client->Connect();
   if (!queue.RunUntil([&] { return link.open; })) return state.SkipWithError("not connected");
@@ -324,7 +331,8 @@ void BM_RoundTrip(benchmark::State& state) {
   }
   const double cpu = (OwnCpuSeconds() - cpu0) * 1e6 / static_cast<double>(samples.size());
   double p50 = Percentile(samples, 0.5), p99 = Percentile(samples, 0.99);
-  const std::string who = !frameLoop ? "ours" : state.range(0) == 2 ? "watched" : "loop";
+  static const char* const kWho[] = {"plain", "loop", "ours", "watched"};
+  const std::string who = kWho[state.range(0)];
   figures[who + "/p50"].push_back(p50);
   figures[who + "/p99"].push_back(p99);
   figures[who + "/rtcpu"].push_back(cpu);
@@ -337,6 +345,7 @@ BENCHMARK(BM_RoundTrip)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Iterations(kRounds)
     ->Unit(benchmark::kMicrosecond);
 
@@ -365,7 +374,7 @@ BENCHMARK(BM_RoundTripFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 // process: both meet the same moment-to-moment state of the machine, so the difference between
 // them is sharper than between separate runs.
 void BM_RoundTripPaired(benchmark::State& state) {
-  Queue queue;
+  Queue queue(true, 1);
   Link link(queue, RoundTripServer().port());
   link.client->Connect();
   if (!queue.RunUntil([&] { return link.open; })) return state.SkipWithError("not connected");
@@ -568,14 +577,17 @@ int main(int argc, char** argv) {
         "process, throughput against %d workers\n",
         figures["ours/p50"].size(), figures["js/p50"].size(), Workers());
     std::printf(
-        "one connection, one request at a time (the game's case): round trip p50 ours %.1f us, "
+        "one connection, one request at a time, the game's setting (the frame loop's queue, the socket "
+        "read by the waiting loop): round trip p50 ours %.1f us, "
         "socket.io-client %.1f us, ratio %.2f (target <= 0.80); CPU per request ours %.1f us, "
         "socket.io-client %.1f us, ratio %.2f (target <= 1.00)\n",
         m("ours/p50"), m("js/p50"), m("ours/p50") / m("js/p50"), m("ours/rtcpu"), m("js/rtcpu"),
         m("ours/rtcpu") / m("js/rtcpu"));
     std::printf("round trip p99: ours %.1f us, socket.io-client %.1f us\n", m("ours/p99"), m("js/p99"));
-    for (auto [key, what] : {std::pair{"loop", "through the frame loop's queue"},
-                             std::pair{"watched", "through the frame loop's queue, socket watched"}}) {
+    for (auto [key, what] :
+         {std::pair{"plain", "handed to a plain queue on a condition variable"},
+          std::pair{"loop", "through the frame loop's queue, socket not watched"},
+          std::pair{"watched", "through the frame loop's queue, socket only watched (as for TLS)"}}) {
       const std::string k(key);
       if (!figures.count(k + "/p50")) continue;
       std::printf("%s: p50 %.1f us, ratio %.2f; CPU per request %.1f us, ratio %.2f; p99 %.1f us\n", what,

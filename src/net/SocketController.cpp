@@ -120,13 +120,16 @@ std::shared_ptr<SocketIOConnection> SocketController::SharedConnection() {
     SocketIOOptions options;
     options.url = CurrentSettings().server;
     options.caFile = CurrentSettings().caFile;
-    // The frame loop watches the socket while it sleeps: a reply wakes it while the
-    // connection's thread reads it, not only when that thread hands it over.
-    options.socketWatch = [](int fd, bool open) {
-      if (open)
-        MainThreadQueue::instance().watch(fd);
-      else
+    // The frame loop watches the socket while it sleeps, so that a reply wakes it as it wakes
+    // the connection's thread. A plain connection's socket it then reads itself; for a TLS
+    // one it looks for that thread's hand-over.
+    options.socketWatch = [](int fd, bool open, const std::function<void()>& readNow) {
+      if (!open)
         MainThreadQueue::instance().unwatch(fd);
+      else if (readNow)
+        MainThreadQueue::instance().watch(fd, readNow);
+      else
+        MainThreadQueue::instance().watch(fd);
     };
     slot = std::make_shared<SocketIOClient>(options,
                                             [](std::function<void()> fn) { RunOnMainThread(std::move(fn)); });

@@ -132,7 +132,12 @@ bool MainThreadQueue::waitFor(double seconds) {
       epoll_event events[8];
       const int n = epoll_wait(epoll, events, 8, 0);
       bool socket = false;
+      bool readHere = false;
       for (int i = 0; i < n; ++i) {
+        if (events[i].data.fd != wakeFd_ && ReadHere(events[i].data.fd)) {
+          readHere = true;
+          continue;
+        }
         if (events[i].data.fd != wakeFd_) {
           // Only while the data is still unread: an arrival the reader has already taken
           // (it came while this thread was busy) brings no further post.
@@ -143,6 +148,16 @@ bool MainThreadQueue::waitFor(double seconds) {
         uint64_t count = 0;
         while (read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
         }
+      }
+      if (readHere) {
+        // What the socket's data brought was posted from this thread, which wakes nothing:
+        // it is run now, as another thread's post would be.
+        std::lock_guard lock(mutex_);
+        if (!queue_.empty() && !wakePending_) {
+          wakePending_ = true;
+          wakeFlag_.store(true, std::memory_order_relaxed);
+        }
+        if (wakePending_) break;
       }
       if (socket) {
         // Data came in on a watched socket: its reader posts within microseconds, and going
@@ -192,10 +207,47 @@ void MainThreadQueue::watch(int fd) {
 #endif
 }
 
+void MainThreadQueue::watch(int fd, std::function<void()> readNow) {
+#ifdef LV_MAIN_THREAD_EPOLL
+  if (watchEpoll_ < 0 || fd < 0 || !readNow) return;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& r : readers_)
+      if (r.first == fd) r.first = -1;  // a stale entry of a descriptor number used again
+    readers_.emplace_back(fd, std::make_shared<std::function<void()>>(std::move(readNow)));
+  }
+  // Edge-triggered: each arrival calls readNow once. Data it leaves unread is its reader
+  // thread's (woken by the same arrival), so nothing waits for the next one.
+  epoll_event e{};
+  e.events = EPOLLIN | EPOLLET;
+  e.data.fd = fd;
+  epoll_ctl(quietEpoll_, EPOLL_CTL_ADD, fd, &e);
+  epoll_ctl(watchEpoll_, EPOLL_CTL_ADD, fd, &e);
+#else
+  (void)fd;
+  (void)readNow;
+#endif
+}
+
+bool MainThreadQueue::ReadHere(int fd) {
+  std::shared_ptr<std::function<void()>> readNow;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& r : readers_)
+      if (r.first == fd) readNow = r.second;
+  }
+  if (!readNow) return false;
+  (*readNow)();
+  return true;
+}
+
 void MainThreadQueue::unwatch(int fd) {
 #ifdef LV_MAIN_THREAD_EPOLL
   if (watchEpoll_ < 0 || fd < 0) return;
   epoll_ctl(watchEpoll_, EPOLL_CTL_DEL, fd, nullptr);
+  epoll_ctl(quietEpoll_, EPOLL_CTL_DEL, fd, nullptr);
+  std::lock_guard lock(mutex_);
+  std::erase_if(readers_, [fd](const auto& r) { return r.first == fd || r.first < 0; });
 #else
   (void)fd;
 #endif

@@ -20,8 +20,11 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace lv {
 
@@ -52,6 +55,14 @@ class MainThreadQueue {
   // kSocketLinger before it sleeps again.
   // unwatch before the socket closes. Where the system has no epoll, nothing is watched.
   void watch(int fd);
+  // Any thread: a socket that this thread may read itself. From the first moment of a wait,
+  // data arriving on `fd` makes waitFor call `readNow` on this thread (outside any lock),
+  // and what it posts counts as a wake: waitFor returns, and the loop runs it at once. The
+  // socket's own reader thread stays in charge of everything else. A call already under way
+  // may end after unwatch returns: `readNow` reaches the socket through what its owner can
+  // take away safely (a weak reference, a descriptor cleared under a lock), and is cheap when
+  // it finds nothing to do.
+  void watch(int fd, std::function<void()> readNow);
   void unwatch(int fd);
 
   // How long the waiting loop looks for the post that follows data on a watched socket, and
@@ -66,11 +77,15 @@ class MainThreadQueue {
 
  private:
   void raiseWake(std::unique_lock<std::mutex>& lock);
+  // Calls the readNow of `fd`; false when it has none.
+  bool ReadHere(int fd);
   mutable std::mutex mutex_;
   std::condition_variable wakeCv_;  // where the system has no epoll
   int wakeFd_ = -1;                 // an eventfd: readable while a wake is raised
   int quietEpoll_ = -1;             // the first kColdSleep of a wait: wakeFd_ only
   int watchEpoll_ = -1;             // the rest: wakeFd_ and the watched sockets
+  // Sockets read on this thread (in both epolls), by descriptor; guarded by mutex_.
+  std::vector<std::pair<int, std::shared_ptr<std::function<void()>>>> readers_;
   std::deque<std::function<void()>> queue_;
   std::thread::id mainThread_;
   bool wakePending_ = false;

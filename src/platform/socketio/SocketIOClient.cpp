@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <boost/asio/connect.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -17,15 +18,19 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <cerrno>
 #include <cmath>
+#include <deque>
 #include <future>
 #include <mutex>
 #include <random>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/socketio/SocketIOProtocol.h"
+#include "platform/socketio/WebSocketFrames.h"
 
 #ifndef LETTROVEX_VERSION
 #define LETTROVEX_VERSION "dev"
@@ -91,7 +96,14 @@ class Wire {
 
   // Frames a text packet and sends or queues it. `event` frames need an open wire. False
   // when the wire refused it (closed, failed, or not open for events).
-  bool SendText(std::string_view payload, bool event) {
+  bool SendText(std::string_view payload, bool event) { return SendFrame(kOpText, payload, event); }
+
+  // A control frame (pong, close) with its payload.
+  bool SendControl(int opcode, std::string_view payload) { return SendFrame(opcode, payload, false); }
+
+  static constexpr int kOpText = 0x1, kOpClose = 0x8, kOpPong = 0xA;
+
+  bool SendFrame(int opcode, std::string_view payload, bool event) {
     std::unique_lock lock(mutex_);
     if (closed_ || failed_ || (event && !open_)) return false;
     if (!busy_ && pending_.empty() && fd_ >= 0) {
@@ -99,7 +111,7 @@ class Wire {
       if (now - lastDirect_ >= kDirectGap) {
         lastDirect_ = now;
         scratch_.clear();
-        AppendFrame(scratch_, payload);
+        AppendFrame(scratch_, opcode, payload);
         std::size_t sent = 0;
         while (sent < scratch_.size()) {
           ssize_t n =
@@ -122,7 +134,7 @@ class Wire {
         return true;
       }
     }
-    AppendFrame(pending_, payload);
+    AppendFrame(pending_, opcode, payload);
     ScheduleLocked();
     return true;
   }
@@ -191,10 +203,10 @@ class Wire {
     drained_ = nullptr;
   }
 
-  // One final, masked text frame (RFC 6455: a client masks every frame).
-  void AppendFrame(std::vector<char>& out, std::string_view payload) {
+  // One final, masked frame (RFC 6455: a client masks every frame).
+  void AppendFrame(std::vector<char>& out, int opcode, std::string_view payload) {
     const std::size_t n = payload.size();
-    out.push_back(static_cast<char>(0x81));
+    out.push_back(static_cast<char>(0x80 | (opcode & 0x0F)));
     if (n < 126) {
       out.push_back(static_cast<char>(0x80 | n));
     } else if (n < 65536) {
@@ -261,8 +273,19 @@ class WireStream {
 
   void SetWire(std::shared_ptr<Wire> wire) { wire_ = std::move(wire); }
 
+  // Plain sockets: reads hand over nothing past the blank line that ends the HTTP response
+  // head, until that line has been read. The WebSocket layer then holds no byte of the first
+  // frame, and the socket can be read by our own frame reader from there on.
+  void StopAfterResponseHead() { headOnly_ = true; }
+
   template <class MutableBufferSequence, class ReadHandler>
   auto async_read_some(const MutableBufferSequence& buffers, ReadHandler&& handler) {
+    if constexpr (std::is_same_v<Next, beast::tcp_stream>) {
+      if (headOnly_)
+        return asio::async_initiate<ReadHandler, void(beast::error_code, std::size_t)>(
+            [this](auto&& h, const MutableBufferSequence& b) { ReadHead(std::move(h), b); }, handler,
+            buffers);
+    }
     return next_.async_read_some(buffers, std::forward<ReadHandler>(handler));
   }
 
@@ -284,6 +307,42 @@ class WireStream {
         handler, buffers);
   }
 
+  template <class Handler, class MutableBufferSequence>
+  void ReadHead(Handler h, const MutableBufferSequence& b) {
+    auto& socket = beast::get_lowest_layer(next_).socket();
+    socket.async_wait(tcp::socket::wait_read, [this, h = std::move(h), b](beast::error_code ec) mutable {
+      auto finish = [&h, this](beast::error_code e, std::size_t n) {
+        auto ex = asio::get_associated_executor(h, next_.get_executor());
+        asio::dispatch(ex, beast::bind_front_handler(std::move(h), e, n));
+      };
+      if (ec) return finish(ec, 0);
+      const int fd = beast::get_lowest_layer(next_).socket().native_handle();
+      std::array<char, 4096> peek;
+      const std::size_t want = std::min(peek.size(), asio::buffer_size(b));
+      const ssize_t n = ::recv(fd, peek.data(), want, MSG_PEEK | MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return ReadHead(std::move(h), b);
+      if (n < 0) return finish(beast::error_code(errno, asio::error::get_system_category()), 0);
+      if (n == 0) return finish(asio::error::eof, 0);
+      std::size_t take = static_cast<std::size_t>(n);
+      static constexpr char kEnd[] = "\r\n\r\n";
+      for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        const char c = peek[i];
+        headEnd_ = c == kEnd[headEnd_] ? headEnd_ + 1 : (c == '\r' ? 1 : 0);
+        if (headEnd_ == 4) {
+          take = i + 1;
+          headOnly_ = false;
+          break;
+        }
+      }
+      const ssize_t got = ::recv(fd, peek.data(), take, MSG_DONTWAIT);
+      if (got != static_cast<ssize_t>(take))  // the bytes just seen are ours alone
+        return finish(beast::error_code(got < 0 ? errno : EIO, asio::error::get_system_category()), 0);
+      asio::buffer_copy(b, asio::buffer(peek.data(), take));
+      finish({}, take);
+    });
+  }
+
   // I/O thread: writes what the Wire gathered, batch after batch, until it is idle.
   // `keep` holds the connection that owns this stream until the write completes.
   void Flush(std::shared_ptr<void> keep) {
@@ -303,6 +362,8 @@ class WireStream {
   Next next_;
   std::shared_ptr<Wire> wire_;
   std::vector<char> batch_;
+  bool headOnly_ = false;
+  int headEnd_ = 0;  // how much of the blank line that ends the head was seen
 };
 
 // The WebSocket layer tears down what is under us.
@@ -317,6 +378,35 @@ void teardown(beast::role_type role, WireStream<Next>& stream, beast::error_code
   using beast::websocket::teardown;
   teardown(role, stream.next_layer(), ec);
 }
+
+class Connection;
+
+// A plain connection's socket once the WebSocket handshake is done, read by our own frame
+// reader rather than the WebSocket layer, so that the owner thread may read it too: while it
+// waits, it is woken by the data as the I/O thread is, and whichever of the two comes first
+// reads. Events are handed over by the thread that read them, in arrival order (the lock is
+// held from the read to the hand-over). What only the I/O thread may handle (the namespace
+// answer, a close, an error) waits in `slow`, and nothing read after it overtakes it.
+struct DirectReader {
+  using Frame = websocket_frames::Frame;
+  std::mutex mutex;
+  int fd = -1;         // -1 until the handshake is done, and once the socket closes
+  bool ended = false;  // end of stream or an error seen: nothing more is read
+  // Events may be handed over by either thread (the namespace is joined).
+  bool flowing = false;
+  bool withOffset = false;  // the server recovers states: an event's last text is its offset
+  bool slowBusy = false;    // `slow` has frames the I/O thread has not finished with
+  std::deque<Frame> slow;
+  websocket_frames::Reader frames{kReadMessageMax};
+  std::shared_ptr<Wire> wire;       // for the answers to pings
+  std::weak_ptr<Connection> owner;  // locked on the I/O thread only (it owns the connection)
+
+  void Close() {
+    std::lock_guard lock(mutex);
+    fd = -1;
+    flowing = false;
+  }
+};
 
 // One attempt's socket with its own buffers, so that a stale completion of an abandoned
 // connection can never touch the state of the next one.
@@ -336,26 +426,31 @@ class Connection : public std::enable_shared_from_this<Connection> {
   virtual void GracefulClose(IoDone done) = 0;
   virtual void Abort() = 0;
   virtual bool GotText() const = 0;
+  // Plain connections, after the handshake: waits (once) until the socket is readable.
+  virtual void WaitReadable(IoDone done) = 0;
 
   // I/O thread: hands the socket to the owner's watch once it is connected, and takes it
   // back before the socket closes.
   void Watch(int fd) {
     if (!watch || watchedFd >= 0) return;
     watchedFd = fd;
-    watch(fd, true);
+    watch(fd, true, readNow);
   }
   void Unwatch() {
     if (watchedFd < 0) return;
-    watch(watchedFd, false);
+    watch(watchedFd, false, nullptr);
     watchedFd = -1;
   }
 
   beast::flat_buffer readBuffer;
   bool aborted = false;
-  std::function<void(int, bool)> watch;  // the owner's socketWatch, if any
+  std::function<void(int, bool, const std::function<void()>&)> watch;  // the owner's socketWatch
+  std::function<void()> readNow;  // what the owner thread may call to read (plain sockets)
   int watchedFd = -1;
   asio::steady_timer closeTimer;
-  std::shared_ptr<Wire> wire;  // every write goes through it
+  std::shared_ptr<Wire> wire;            // every write goes through it
+  std::shared_ptr<DirectReader> direct;  // plain connections: our own reading
+  IoDone closed;                         // a graceful close of a direct connection, once done
 };
 
 template <class Ws, bool Tls>
@@ -370,11 +465,16 @@ class WsConnection final : public Connection {
     ws_.auto_fragment(false);
     ws_.text(true);
     ws_.next_layer().SetWire(wire);
+    if constexpr (!Tls) {
+      direct = std::make_shared<DirectReader>();
+      direct->wire = wire;
+    }
   }
-  // Before the socket goes: no other thread may send on its descriptor any more.
+  // Before the socket goes: no other thread may use its descriptor any more.
   ~WsConnection() override {
     Unwatch();
     wire->Close();
+    if (direct) direct->Close();
   }
 
   void Open(const tcp::resolver::results_type& endpoints, const socketio::Endpoint& url, Done done) override {
@@ -415,14 +515,32 @@ class WsConnection final : public Connection {
 
   void GracefulClose(IoDone done) override {
     Unwatch();  // the WebSocket layer closes the socket itself at the end
+    if constexpr (!Tls) {
+      // Our reader sees the peer's close frame (or the end of the stream) and calls `done`.
+      closed = std::move(done);
+      const char normal[2] = {static_cast<char>(1000 >> 8), static_cast<char>(1000 & 0xff)};
+      if (!wire->SendControl(Wire::kOpClose, std::string_view(normal, 2))) {
+        auto d = std::move(closed);
+        closed = nullptr;
+        d(asio::error::broken_pipe);
+      }
+      return;
+    }
     ws_.async_close(websocket::close_code::normal,
                     [self = shared_from_this(), done](beast::error_code ec) { done(ec); });
   }
 
+  void WaitReadable(IoDone done) override {
+    beast::get_lowest_layer(ws_).socket().async_wait(
+        tcp::socket::wait_read, [self = shared_from_this(), done](beast::error_code ec) { done(ec); });
+  }
+
   void Abort() override {
     aborted = true;
+    closed = nullptr;
     Unwatch();
-    wire->Close();  // no other thread sends on the descriptor from here on
+    wire->Close();  // no other thread uses the descriptor from here on
+    if (direct) direct->Close();
     beast::error_code ec;
     closeTimer.cancel();
     beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ec);
@@ -433,9 +551,18 @@ class WsConnection final : public Connection {
 
  private:
   void Upgrade(const socketio::Endpoint& url, const Done& done) {
-    ws_.async_handshake(url.hostHeader, url.target, [self = shared_from_this(), done](beast::error_code ec) {
-      done(ec, "WebSocket handshake");
-    });
+    if constexpr (!Tls) ws_.next_layer().StopAfterResponseHead();
+    ws_.async_handshake(url.hostHeader, url.target,
+                        [this, self = shared_from_this(), done](beast::error_code ec) {
+                          if constexpr (!Tls) {
+                            if (!ec) {
+                              std::lock_guard lock(direct->mutex);
+                              if (!aborted)
+                                direct->fd = beast::get_lowest_layer(ws_).socket().native_handle();
+                            }
+                          }
+                          done(ec, "WebSocket handshake");
+                        });
   }
 
   Ws ws_;
@@ -517,13 +644,21 @@ struct SocketIOClient::Impl {
     json data;
   };
 
+  // Either thread (the owner thread hands over what it read itself). The poster is called
+  // under the lock, so that two threads' hand-overs keep their order.
   void Deliver(const char* name, json data) { Deliver(std::string(name), std::move(data)); }
   void Deliver(std::string name, json data) {
-    outbox.push_back({generation, std::move(name), std::move(data)});
-    if (unrun->load() == 0) FlushEvents();
+    std::lock_guard lock(outboxMutex);
+    outbox.push_back({generation.load(), std::move(name), std::move(data)});
+    if (unrun->load() == 0) FlushLocked();
   }
 
   void FlushEvents() {
+    std::lock_guard lock(outboxMutex);
+    FlushLocked();
+  }
+
+  void FlushLocked() {
     if (outbox.empty()) return;
     std::vector<Event> events;
     events.swap(outbox);
@@ -575,6 +710,12 @@ struct SocketIOClient::Impl {
     else
       c = std::make_shared<PlainConnection>(ioc, ioc);
     c->watch = options.socketWatch;
+    if (c->direct) {
+      c->direct->owner = c;
+      c->readNow = [this, r = std::weak_ptr<DirectReader>(c->direct)] {
+        if (auto reader = r.lock()) ReadOnOwner(reader);
+      };
+    }
     conn = c;
     spdlog::info("[SocketIO] connecting to {}", options.url);
 
@@ -591,7 +732,7 @@ struct SocketIOClient::Impl {
                                if (c != conn) return;
                                if (ec2) return Lost(c, std::string(stage) + " failed: " + ec2.message());
                                phase = Phase::Handshaking;
-                               lastFrame = Clock::now();
+                               Alive();
                                ReadNext(c);
                              });
                            });
@@ -626,6 +767,7 @@ struct SocketIOClient::Impl {
 
   void TearDown() {
     beforeOpen.clear();  // events of a connection that never opened
+    if (conn && conn->direct) conn->direct->Close();
     connected = false;
     Publish(nullptr);
     pingTimer.cancel();
@@ -637,7 +779,7 @@ struct SocketIOClient::Impl {
   void Stop() {
     // A client that closes on purpose ends its session: nothing is recovered afterwards.
     sessionPid.clear();
-    lastOffset.clear();
+    SetOffset("");
     beforeOpen.clear();
     reconnectTimer.cancel();
     pingTimer.cancel();
@@ -649,6 +791,10 @@ struct SocketIOClient::Impl {
     Publish(nullptr);
     auto c = std::move(conn);
     if (!c) return;
+    if (c->direct) {
+      std::lock_guard lock(c->direct->mutex);
+      c->direct->flowing = false;  // what still comes is read only to see the close
+    }
     if (!wasOpen) return c->Abort();
     // Leave the namespace, then close the WebSocket once that is written; the timer drops
     // the socket if the peer does not take part.
@@ -664,14 +810,17 @@ struct SocketIOClient::Impl {
   }
 
   // ---- reading -------------------------------------------------------------------------
+  void Alive() { lastFrame.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed); }
+
   void ReadNext(const std::shared_ptr<Connection>& c) {
+    if (c->direct) return WaitDirect(c);
     c->Read([this, c](beast::error_code ec) {
       if (c != conn) return;
       if (ec) {
         if (ec == websocket::error::closed) return Lost(c, "transport close");
         return Lost(c, "transport error: " + ec.message());
       }
-      lastFrame = Clock::now();
+      Alive();
       auto data = c->readBuffer.data();
       std::string_view text(static_cast<const char*>(data.data()), data.size());
       if (c->GotText())
@@ -681,6 +830,216 @@ struct SocketIOClient::Impl {
       c->readBuffer.consume(c->readBuffer.size());
       if (c == conn) ReadNext(c);
     });
+  }
+
+  // ---- reading a plain socket ourselves -----------------------------------------------
+  using Frame = websocket_frames::Frame;
+  // One look at the socket reads at most this much; the rest waits for the next look.
+  static constexpr std::size_t kPullBudget = 256 * 1024;
+
+  // I/O thread. The next wait is armed before the socket is read, so that data arriving
+  // after the read found the socket empty always completes a wait (the system's wait only
+  // reports arrivals, not data that is already there).
+  void WaitDirect(const std::shared_ptr<Connection>& c) {
+    c->WaitReadable([this, c](beast::error_code ec) {
+      if (c->aborted) return;
+      if (ec) return DirectEnded(c, Frame{Frame::Kind::Error, "transport error: " + ec.message(), 0});
+      WaitDirect(c);
+      PullOnIoThread(c);
+    });
+  }
+
+  void PullOnIoThread(const std::shared_ptr<Connection>& c) {
+    DirectReader& r = *c->direct;
+    bool more = false;
+    {
+      std::lock_guard lock(r.mutex);
+      more = Pull(r);
+    }
+    if (more)
+      asio::post(ioc, [this, c] {
+        if (!c->aborted) PullOnIoThread(c);
+      });
+    ProcessSlow(c);
+  }
+
+  // The owner thread, woken by data on the socket (MainThreadQueue::watch).
+  void ReadOnOwner(const std::shared_ptr<DirectReader>& reader) {
+    DirectReader& r = *reader;
+    bool handOver = false;
+    {
+      std::lock_guard lock(r.mutex);
+      if (r.fd < 0 || !r.flowing || r.slowBusy) return;
+      Pull(r);  // what it leaves, the I/O thread (woken by the same arrival) reads
+      handOver = r.slowBusy;
+    }
+    FlushEvents();
+    if (handOver)
+      asio::post(ioc, [this, w = r.owner] {
+        if (auto c = w.lock()) ProcessSlow(c);
+      });
+  }
+
+  // Either thread, under the reader's lock: reads what the socket holds (up to kPullBudget),
+  // takes it apart and handles what either thread may handle. True when the budget ran out
+  // with data perhaps left.
+  bool Pull(DirectReader& r) {
+    std::size_t total = 0;
+    std::array<char, 65536> buffer;
+    while (r.fd >= 0 && !r.ended) {
+      const ssize_t n = ::recv(r.fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+      if (n > 0) {
+        Alive();
+        r.frames.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        Frame f;
+        while (r.frames.Next(f))
+          if (r.slowBusy || !HandleAnywhere(r, f)) {
+            r.slow.push_back(std::move(f));
+            r.slowBusy = true;
+          }
+        total += static_cast<std::size_t>(n);
+        if (total >= kPullBudget) return true;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+      r.ended = true;
+      const beast::error_code ec = n == 0 ? beast::error_code(asio::error::eof)
+                                          : beast::error_code(errno, asio::error::get_system_category());
+      r.slow.push_back(Frame{Frame::Kind::Error, "transport error: " + ec.message(), 0});
+      r.slowBusy = true;
+    }
+    return false;
+  }
+
+  // Either thread, under the reader's lock: false for a frame that only the I/O thread may
+  // handle (it then goes to `slow`, and everything after it too).
+  bool HandleAnywhere(DirectReader& r, Frame& f) {
+    switch (f.kind) {
+      case Frame::Kind::Ping:
+        r.wire->SendControl(Wire::kOpPong, f.payload);
+        return true;
+      case Frame::Kind::Pong:
+        return true;
+      case Frame::Kind::Binary:
+        spdlog::warn("[SocketIO] binary frame ignored ({} bytes)", f.payload.size());
+        return true;
+      case Frame::Kind::Close:
+      case Frame::Kind::Error:
+        return false;
+      case Frame::Kind::Text:
+        break;
+    }
+    std::string_view text = f.payload;
+    if (text.empty()) return true;
+    switch (static_cast<socketio::EnginePacket>(text[0])) {
+      case socketio::EnginePacket::Ping:
+        r.wire->SendText("3" + std::string(text.substr(1)), false);
+        return true;
+      case socketio::EnginePacket::Pong:
+      case socketio::EnginePacket::Noop:
+      case socketio::EnginePacket::Upgrade:
+        return true;
+      case socketio::EnginePacket::Message:
+        break;
+      default:
+        return false;  // the handshake, a close, or something unknown: the I/O thread's
+    }
+    if (!r.flowing) return false;
+    std::string why;
+    auto p = socketio::ParsePacket(text.substr(1), &why);
+    if (!p || p->nsp != "/") return false;  // refused or not ours: logged there
+    switch (p->type) {
+      case socketio::SocketPacket::Event:
+        DeliverEvent(std::move(*p), r.withOffset);
+        return true;
+      case socketio::SocketPacket::Ack:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // I/O thread: the frames only it may handle, in order.
+  void ProcessSlow(const std::shared_ptr<Connection>& c) {
+    DirectReader& r = *c->direct;
+    for (;;) {
+      std::deque<Frame> frames;
+      {
+        std::lock_guard lock(r.mutex);
+        frames.swap(r.slow);
+        if (frames.empty()) {
+          r.slowBusy = false;
+          return;
+        }
+      }
+      for (auto& f : frames) {
+        if (c->aborted) return;
+        if (c != conn) {
+          // Closing on purpose: only the end matters.
+          if (f.kind == Frame::Kind::Close || f.kind == Frame::Kind::Error) {
+            if (auto done = std::move(c->closed)) {
+              c->closed = nullptr;
+              done({});
+            } else {
+              c->Abort();
+            }
+            return;
+          }
+          continue;
+        }
+        if (f.kind == Frame::Kind::Text) {
+          OnFrame(c, f.payload);
+        } else if (f.kind == Frame::Kind::Close) {
+          const char normal[2] = {static_cast<char>(1000 >> 8), static_cast<char>(1000 & 0xff)};
+          c->wire->SendControl(Wire::kOpClose, std::string_view(normal, 2));  // the answer the peer waits for
+          return Lost(c, "transport close");
+        } else if (f.kind == Frame::Kind::Error) {
+          return DirectEnded(c, f);
+        }
+      }
+    }
+  }
+
+  void DirectEnded(const std::shared_ptr<Connection>& c, const Frame& f) {
+    if (c == conn)
+      return Lost(c, f.payload.rfind("transport", 0) == 0 ? f.payload : "transport error: " + f.payload);
+    if (auto done = std::move(c->closed)) {
+      c->closed = nullptr;
+      return done({});
+    }
+    c->Abort();
+  }
+
+  // Either thread: an event of the joined namespace, handed over.
+  void DeliverEvent(socketio::Packet&& p, bool withOffset) {
+    socketio::Event e;
+    if (DecodeServerEvent(std::move(p), withOffset, e)) Deliver(std::move(e.name), std::move(e.arg));
+  }
+
+  // False (logged) for an event that is not handed over. Offsets come only from a server that
+  // recovers states, which gave us a session id (`withOffset`); the last one is kept.
+  bool DecodeServerEvent(socketio::Packet&& p, bool withOffset, socketio::Event& e) {
+    std::string why;
+    if (!socketio::DecodeEvent(std::move(p), withOffset, e, &why)) {
+      spdlog::warn("[SocketIO] {} ignored", why);
+      return false;
+    }
+    if (e.offset) SetOffset(std::move(*e.offset));
+    if (e.name == "open" || e.name == "error" || e.name == "close") {
+      spdlog::warn("[SocketIO] server event with the reserved name \"{}\" ignored", e.name);
+      return false;
+    }
+    return true;
+  }
+
+  void SetOffset(std::string offset) {
+    std::lock_guard lock(offsetMutex);
+    lastOffset = std::move(offset);
+  }
+  std::string Offset() {
+    std::lock_guard lock(offsetMutex);
+    return lastOffset;
   }
 
   void OnFrame(const std::shared_ptr<Connection>& c, std::string_view text) {
@@ -694,7 +1053,7 @@ struct SocketIOClient::Impl {
         maxPayload = static_cast<std::size_t>(hs->maxPayload);
         phase = Phase::Joining;
         ArmPingTimer(c, pingLimit);
-        const json auth = socketio::ConnectAuth(options.auth, sessionPid, lastOffset);
+        const json auth = socketio::ConnectAuth(options.auth, sessionPid, Offset());
         Send(c, auth.is_null() ? std::string("40")
                                : "40" + auth.dump(-1, ' ', false, json::error_handler_t::replace));
         return;
@@ -737,13 +1096,19 @@ struct SocketIOClient::Impl {
         const std::string pid =
             data.contains("pid") && data["pid"].is_string() ? data["pid"].get<std::string>() : "";
         const bool recovered = !sessionPid.empty() && pid == sessionPid;
-        if (!recovered) lastOffset.clear();
+        if (!recovered) SetOffset("");
         sessionPid = pid;
         data["recovered"] = recovered;
         spdlog::info("[SocketIO] connected{}", recovered ? " (state recovered)" : "");
         Deliver("open", std::move(data));
         for (auto& e : beforeOpen) Deliver(std::move(e.name), std::move(e.arg));
         beforeOpen.clear();
+        if (c->direct) {
+          // From here events may be handed over by whichever thread reads them.
+          std::lock_guard lock(c->direct->mutex);
+          c->direct->flowing = true;
+          c->direct->withOffset = !sessionPid.empty();
+        }
         return;
       }
       case socketio::SocketPacket::Disconnect:
@@ -753,25 +1118,13 @@ struct SocketIOClient::Impl {
                     p->payload.is_object() ? std::move(p->payload) : json{{"message", p->payload}});
       case socketio::SocketPacket::Event: {
         if (phase != Phase::Connected && phase != Phase::Joining) return;
+        if (phase == Phase::Connected) return DeliverEvent(std::move(*p), !sessionPid.empty());
         socketio::Event e;
-        // Offsets come only from a server that recovers states, which gave us a session id.
-        if (!socketio::DecodeEvent(std::move(*p), !sessionPid.empty(), e, &why)) {
-          spdlog::warn("[SocketIO] {} ignored", why);
-          return;
-        }
-        if (e.offset) lastOffset = std::move(*e.offset);
-        if (e.name == "open" || e.name == "error" || e.name == "close") {
-          spdlog::warn("[SocketIO] server event with the reserved name \"{}\" ignored", e.name);
-          return;
-        }
-        if (phase == Phase::Joining) {
-          // A replay of missed packets may precede the CONNECT answer: held until "open".
-          if (beforeOpen.size() >= kBeforeOpenMax)
-            return spdlog::warn("[SocketIO] event before the connection ignored");
-          beforeOpen.push_back(std::move(e));
-          return;
-        }
-        Deliver(std::move(e.name), std::move(e.arg));
+        if (!DecodeServerEvent(std::move(*p), !sessionPid.empty(), e)) return;
+        // A replay of missed packets may precede the CONNECT answer: held until "open".
+        if (beforeOpen.size() >= kBeforeOpenMax)
+          return spdlog::warn("[SocketIO] event before the connection ignored");
+        beforeOpen.push_back(std::move(e));
         return;
       }
       case socketio::SocketPacket::Ack:
@@ -789,7 +1142,8 @@ struct SocketIOClient::Impl {
     pingTimer.expires_after(after);
     pingTimer.async_wait([this, c](beast::error_code ec) {
       if (ec || c != conn) return;
-      auto silent = Clock::now() - lastFrame;
+      auto silent =
+          Clock::now() - Clock::time_point(Clock::duration(lastFrame.load(std::memory_order_relaxed)));
       if (silent >= pingLimit) return Lost(c, "ping timeout");
       ArmPingTimer(c, pingLimit - silent);
     });
@@ -813,7 +1167,8 @@ struct SocketIOClient::Impl {
   std::atomic<std::size_t> maxPayload{0};
   std::mutex emitMutex;
   std::shared_ptr<Wire> emitWire;  // guarded by emitMutex
-  std::vector<Event> outbox;       // I/O thread: events not yet handed over
+  std::mutex outboxMutex;
+  std::vector<Event> outbox;  // events not yet handed over (guarded by outboxMutex)
   // Batches handed to the poster that have not finished running (shared with the tasks,
   // which may outlive the client). A task the poster drops leaves it above zero: delivery
   // then simply stays batched.
@@ -833,15 +1188,16 @@ struct SocketIOClient::Impl {
   asio::steady_timer deadlineTimer;
   std::shared_ptr<Connection> conn;
   Phase phase = Phase::Idle;
-  uint64_t generation = 0;
+  std::atomic<uint64_t> generation{0};
   int attempts = 0;
-  Clock::time_point lastFrame;
+  std::atomic<Clock::rep> lastFrame{0};  // when the socket last brought anything
   Clock::duration pingLimit{std::chrono::seconds(45)};
   // Connection state recovery: the session id the server gave the last connection, the offset
   // of the last packet received on it, and events that came before the CONNECT answer.
   static constexpr std::size_t kBeforeOpenMax = 4096;
   std::string sessionPid;
-  std::string lastOffset;
+  std::mutex offsetMutex;
+  std::string lastOffset;  // guarded by offsetMutex (the owner thread's reads set it too)
   std::vector<socketio::Event> beforeOpen;
   std::mt19937_64 rng;
 };

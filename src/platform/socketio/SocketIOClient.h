@@ -48,7 +48,14 @@ struct SocketIOOptions {
   // socket once it is connected, false before that socket closes. The owner thread may watch
   // it while it sleeps (MainThreadQueue::watch): data arriving then wakes it at the same time
   // as the I/O thread, rather than only when the I/O thread posts what it read.
-  std::function<void(int fd, bool open)> socketWatch;
+  // On a plain (ws://) connection `readNow` comes with `open`: the owner thread may call it
+  // when the socket is readable, and then reads the socket itself, racing the I/O thread
+  // for it. Events it reads go through the poster from the calling thread, in arrival order
+  // with the I/O thread's; anything else it leaves to the I/O thread. A reply then costs the
+  // waiting owner one wake-up instead of two (the I/O thread's, then its own). It does
+  // nothing before the namespace is joined, and is safe to call until `open` false and a
+  // little after (it holds the connection through a weak reference). Null for wss://.
+  std::function<void(int fd, bool open, const std::function<void()>& readNow)> socketWatch;
 };
 
 // Delay before reconnection attempt number `attempt` (0 for the first after a loss),

@@ -134,7 +134,7 @@ TEST(SocketIOReconnectDelay, FollowsTheJavaScriptClientsBackOff) {
 
 // ---- against the server -------------------------------------------------------------------
 
-class SocketIOClientTest : public ::testing::Test {
+class SocketIOClientTest : public ::testing::TestWithParam<testing::Delivery> {
  protected:
   // Starts (or restarts on `port`) the echo server with extra arguments.
   void StartServer(std::vector<std::string> args = {}, int port = 0) {
@@ -150,6 +150,7 @@ class SocketIOClientTest : public ::testing::Test {
     o.reconnectionDelay = 100ms;
     o.reconnectionDelayMax = 400ms;
     o.connectTimeout = 3s;
+    queue_.Watch(o);
     return o;
   }
 
@@ -165,11 +166,11 @@ class SocketIOClientTest : public ::testing::Test {
 
   NodeProcess server_;
   int port_ = 0;
-  MainQueue queue_;
+  MainQueue queue_{GetParam()};
   Recorder rec_;
 };
 
-TEST_F(SocketIOClientTest, ConnectsAndRoundTripsTurkishTextAndOneMebibyte) {
+TEST_P(SocketIOClientTest, ConnectsAndRoundTripsTurkishTextAndOneMebibyte) {
   StartServer();
   auto client = MakeClient(Options(), {"echo"});
   EXPECT_FALSE(client->Emit("echo", json{{"early", true}})) << "an emit before the connection is lost";
@@ -200,7 +201,7 @@ TEST_F(SocketIOClientTest, ConnectsAndRoundTripsTurkishTextAndOneMebibyte) {
 
 // A hostile server's frames: a payload nested 100 000 deep (a few hundred kilobytes) and
 // malformed packets are refused and logged; the connection and later events carry on.
-TEST_F(SocketIOClientTest, RefusesHostileFramesAndKeepsTheConnection) {
+TEST_P(SocketIOClientTest, RefusesHostileFramesAndKeepsTheConnection) {
   StartServer();
   auto client = MakeClient(Options(), {"echo", "deep"});
   client->Connect();
@@ -221,7 +222,7 @@ TEST_F(SocketIOClientTest, RefusesHostileFramesAndKeepsTheConnection) {
 // Connection state recovery as socket.io clients speak it: the session id and the offset of
 // the last packet go with the CONNECT after a drop, and the server replays what was sent
 // meanwhile. A restarted server knows neither: "open" says so.
-TEST_F(SocketIOClientTest, AShortDropRecoversTheSessionAndItsMissedEvents) {
+TEST_P(SocketIOClientTest, AShortDropRecoversTheSessionAndItsMissedEvents) {
   StartServer({"--recovery"});
   auto client = MakeClient(Options(), {"echo", "session", "bare"});
   client->Connect();
@@ -259,7 +260,7 @@ TEST_F(SocketIOClientTest, AShortDropRecoversTheSessionAndItsMissedEvents) {
   ASSERT_TRUE(WaitFor("echo", 2));
 }
 
-TEST_F(SocketIOClientTest, RefusesAnEventLargerThanTheServersLimit) {
+TEST_P(SocketIOClientTest, RefusesAnEventLargerThanTheServersLimit) {
   StartServer({"--max-payload", "2000"});
   auto client = MakeClient(Options(), {"echo"});
   client->Connect();
@@ -274,7 +275,7 @@ TEST_F(SocketIOClientTest, RefusesAnEventLargerThanTheServersLimit) {
   EXPECT_TRUE(client->IsConnected());
 }
 
-TEST_F(SocketIOClientTest, KeepsOrderUnderABurstOfTenThousandEventsBothWays) {
+TEST_P(SocketIOClientTest, KeepsOrderUnderABurstOfTenThousandEventsBothWays) {
   StartServer();
   auto client = MakeClient(Options(), {"echo", "burst_item"});
   client->Connect();
@@ -298,7 +299,7 @@ TEST_F(SocketIOClientTest, KeepsOrderUnderABurstOfTenThousandEventsBothWays) {
 
 // An event is handed over at once while the owner has run everything before it, and batched
 // while a batch waits. A task the poster never runs must not hold back what comes after it.
-TEST_F(SocketIOClientTest, KeepsDeliveringWhenThePosterDropsATask) {
+TEST_P(SocketIOClientTest, KeepsDeliveringWhenThePosterDropsATask) {
   StartServer();
   auto poster = queue_.Poster();
   std::atomic<int> posted{0}, dropAt{-1};  // the poster runs on the I/O thread
@@ -320,7 +321,34 @@ TEST_F(SocketIOClientTest, KeepsDeliveringWhenThePosterDropsATask) {
   }
 }
 
-TEST_F(SocketIOClientTest, ReconnectsAfterTheServerDisconnectsOrDropsTheSocket) {
+// Waiting for a reply, the game's loop reads the socket itself, racing the I/O thread: either
+// way each reply arrives once, in order, and the "_RCA_" before its reply.
+TEST_P(SocketIOClientTest, RepliesReachTheWaitingThreadOnceAndInOrder) {
+  StartServer();
+  auto client = MakeClient(Options(), {"_RCA_", "request"});
+  client->Connect();
+  ASSERT_TRUE(WaitFor("open", 1));
+  const int before = queue_.PostsFromOwner();
+  constexpr int kRounds = 200;
+  for (int i = 0; i < kRounds; ++i) {
+    ASSERT_TRUE(client->Emit("request", json{{"hash", std::to_string(i)}}));
+    ASSERT_TRUE(WaitFor("request", i + 1)) << "reply " << i;
+  }
+  std::vector<std::string> seen;
+  for (const auto& e : rec_.events)
+    if (e.name == "_RCA_" || e.name == "request")
+      seen.push_back(e.name + " " + e.data["hash"].get<std::string>());
+  ASSERT_EQ(seen.size(), 2u * kRounds);
+  for (int i = 0; i < kRounds; ++i) {
+    EXPECT_EQ(seen[2 * i], "_RCA_ " + std::to_string(i));
+    EXPECT_EQ(seen[2 * i + 1], "request " + std::to_string(i));
+  }
+  if (GetParam() == testing::Delivery::LoopReads) {
+    EXPECT_GT(queue_.PostsFromOwner(), before) << "the waiting thread never read a reply itself";
+  }
+}
+
+TEST_P(SocketIOClientTest, ReconnectsAfterTheServerDisconnectsOrDropsTheSocket) {
   StartServer();
   auto client = MakeClient(Options(), {"echo"});
   client->Connect();
@@ -345,7 +373,7 @@ TEST_F(SocketIOClientTest, ReconnectsAfterTheServerDisconnectsOrDropsTheSocket) 
   EXPECT_EQ(rec_.Count("echo"), 1) << "nothing sent while disconnected came back";
 }
 
-TEST_F(SocketIOClientTest, DetectsAStoppedServerWithinThePingWindowAndRecovers) {
+TEST_P(SocketIOClientTest, DetectsAStoppedServerWithinThePingWindowAndRecovers) {
   const int interval = 300, timeout = 200;
   StartServer({"--ping-interval", std::to_string(interval), "--ping-timeout", std::to_string(timeout)});
   auto client = MakeClient(Options(), {"echo"});
@@ -373,7 +401,7 @@ TEST_F(SocketIOClientTest, DetectsAStoppedServerWithinThePingWindowAndRecovers) 
   ASSERT_TRUE(WaitFor("echo", 1));
 }
 
-TEST_F(SocketIOClientTest, RecoversWhenTheServerProcessIsRestartedOnTheSamePort) {
+TEST_P(SocketIOClientTest, RecoversWhenTheServerProcessIsRestartedOnTheSamePort) {
   StartServer();
   auto client = MakeClient(Options(), {"echo"});
   client->Connect();
@@ -391,7 +419,7 @@ TEST_F(SocketIOClientTest, RecoversWhenTheServerProcessIsRestartedOnTheSamePort)
   EXPECT_EQ(rec_.Last("echo")->data["generation"], 2);
 }
 
-TEST_F(SocketIOClientTest, ReportsARefusedNamespaceConnectAndKeepsTrying) {
+TEST_P(SocketIOClientTest, ReportsARefusedNamespaceConnectAndKeepsTrying) {
   StartServer();
   auto o = Options();
   o.auth = json{{"token", "bad"}};
@@ -436,7 +464,7 @@ class SocketIOTlsTest : public SocketIOClientTest {
   std::filesystem::path dir_;
 };
 
-TEST_F(SocketIOTlsTest, ConnectsToAServerOfTheTrustedAuthority) {
+TEST_P(SocketIOTlsTest, ConnectsToAServerOfTheTrustedAuthority) {
   auto o = Options("wss", "localhost");
   o.caFile = (dir_ / "ca.pem").string();
   auto client = MakeClient(o, {"echo"});
@@ -447,7 +475,7 @@ TEST_F(SocketIOTlsTest, ConnectsToAServerOfTheTrustedAuthority) {
   EXPECT_EQ(rec_.Last("echo")->data["secure"], "güvenli");
 }
 
-TEST_F(SocketIOTlsTest, RefusesAWrongHostNameOrAnUnknownAuthority) {
+TEST_P(SocketIOTlsTest, RefusesAWrongHostNameOrAnUnknownAuthority) {
   struct Case {
     const char* host;
     bool withCa;
@@ -495,7 +523,7 @@ void DestroyWithoutHanging(std::unique_ptr<SocketIOClient>& client) {
   ASSERT_EQ(finished.wait_for(5s), std::future_status::ready) << "closing hung";
 }
 
-TEST_F(SocketIOClientTest, ClosingDuringConnectDoesNotHangAndDeliversNothingMore) {
+TEST_P(SocketIOClientTest, ClosingDuringConnectDoesNotHangAndDeliversNothingMore) {
   // A listener that never accepts: TCP connects, the WebSocket upgrade never gets an answer.
   boost::asio::io_context ioc;
   boost::asio::ip::tcp::acceptor silent(ioc, {boost::asio::ip::make_address("127.0.0.1"), 0});
@@ -514,7 +542,7 @@ TEST_F(SocketIOClientTest, ClosingDuringConnectDoesNotHangAndDeliversNothingMore
   EXPECT_TRUE(rec_.events.empty());
 }
 
-TEST_F(SocketIOClientTest, ClosingDuringTheReconnectWaitDoesNotHang) {
+TEST_P(SocketIOClientTest, ClosingDuringTheReconnectWaitDoesNotHang) {
   boost::asio::io_context ioc;
   {
     boost::asio::ip::tcp::acceptor probe(ioc, {boost::asio::ip::make_address("127.0.0.1"), 0});
@@ -531,7 +559,7 @@ TEST_F(SocketIOClientTest, ClosingDuringTheReconnectWaitDoesNotHang) {
   EXPECT_EQ(rec_.Count("error"), 1);
 }
 
-TEST_F(SocketIOClientTest, ClosingOrDestroyingFromInsideAHandlerIsSafe) {
+TEST_P(SocketIOClientTest, ClosingOrDestroyingFromInsideAHandlerIsSafe) {
   StartServer();
   {
     auto client = MakeClient(Options());
@@ -558,15 +586,16 @@ TEST_F(SocketIOClientTest, ClosingOrDestroyingFromInsideAHandlerIsSafe) {
   EXPECT_EQ(echoes, 3);
 }
 
-TEST_F(SocketIOClientTest, ExitingWhileConnectedIsClean) {
+TEST_P(SocketIOClientTest, ExitingWhileConnectedIsClean) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   StartServer();
   int port = port_;
   EXPECT_EXIT(
       {
-        static MainQueue queue;
+        static MainQueue queue(GetParam());
         SocketIOOptions o;
         o.url = "ws://127.0.0.1:" + std::to_string(port);
+        queue.Watch(o);
         static SocketIOClient client(o, queue.Poster());
         static bool opened = false;
         client.On("open", [](const std::string&, const json&) { opened = true; });
@@ -577,6 +606,14 @@ TEST_F(SocketIOClientTest, ExitingWhileConnectedIsClean) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+
+// Every test against the server runs both ways.
+std::string DeliveryName(const ::testing::TestParamInfo<testing::Delivery>& info) {
+  return info.param == testing::Delivery::IoThread ? "IoThread" : "LoopReads";
+}
+const auto kDeliveries = ::testing::Values(testing::Delivery::IoThread, testing::Delivery::LoopReads);
+INSTANTIATE_TEST_SUITE_P(Delivery, SocketIOClientTest, kDeliveries, DeliveryName);
+INSTANTIATE_TEST_SUITE_P(Delivery, SocketIOTlsTest, kDeliveries, DeliveryName);
 
 }  // namespace
 }  // namespace lv

@@ -2,7 +2,13 @@
 
 // What the Socket.IO interop tests share: a main-thread queue the client posts to, a
 // recorder of delivered events, and the echo server as a child process.
+//
+// The queue stands in for the game's main thread in one of two ways: a plain queue on a
+// condition variable (the client's I/O thread reads every byte), or the game's own
+// MainThreadQueue, whose waiting thread reads the connection's socket itself as the game's
+// frame loop does (Options(): socketWatch with readNow).
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -10,18 +16,45 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/engine/MainThread.h"
 #include "platform/socketio/SocketIOClient.h"
 #include "support/NodeProcess.h"
 #include "support/TempDir.h"
 
 namespace lv::testing {
 
+// How events reach the test thread.
+enum class Delivery {
+  IoThread,   // a plain queue: the I/O thread reads the socket
+  LoopReads,  // MainThreadQueue, its waiting thread reading the socket too (the game's way)
+};
+
 // Stands in for the engine's main-thread queue: the test thread drains it.
 class MainQueue {
  public:
+  explicit MainQueue(Delivery delivery = Delivery::IoThread) : delivery_(delivery) {
+    if (delivery_ == Delivery::LoopReads) MainThreadQueue::instance().setMainThread(owner_);
+  }
+  ~MainQueue() {
+    if (delivery_ == Delivery::LoopReads) {
+      MainThreadQueue::instance().clear();
+      MainThreadQueue::instance().setMainThread({});
+    }
+  }
+  MainQueue(const MainQueue&) = delete;
+  MainQueue& operator=(const MainQueue&) = delete;
+
+  Delivery delivery() const { return delivery_; }
+
   MainThreadPoster Poster() {
+    if (delivery_ == Delivery::LoopReads)
+      return [this](std::function<void()> fn) {
+        if (std::this_thread::get_id() == owner_) ++postsFromOwner_;
+        MainThreadQueue::instance().post(std::move(fn));
+      };
     return [this](std::function<void()> fn) {
       {
         std::lock_guard lock(mutex_);
@@ -31,9 +64,35 @@ class MainQueue {
     };
   }
 
+  // LoopReads: what a client needs so that the waiting thread reads its socket.
+  void Watch(SocketIOOptions& o) const {
+    if (delivery_ != Delivery::LoopReads) return;
+    o.socketWatch = [](int fd, bool open, const std::function<void()>& readNow) {
+      if (!open)
+        MainThreadQueue::instance().unwatch(fd);
+      else if (readNow)
+        MainThreadQueue::instance().watch(fd, readNow);
+      else
+        MainThreadQueue::instance().watch(fd);
+    };
+  }
+
+  // Tasks posted from the test thread itself: events it read from the socket while waiting.
+  int PostsFromOwner() const { return postsFromOwner_.load(); }
+
   // Runs queued tasks on the calling thread until `done` holds or `timeout` passes.
   bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (delivery_ == Delivery::LoopReads) {
+      auto& q = MainThreadQueue::instance();
+      while (!done()) {
+        const double left =
+            std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return done();
+        if (q.waitFor(left)) q.drain();
+      }
+      return true;
+    }
     while (!done()) {
       std::function<void()> task;
       {
@@ -53,11 +112,15 @@ class MainQueue {
   }
 
   size_t Pending() {
+    if (delivery_ == Delivery::LoopReads) return MainThreadQueue::instance().size();
     std::lock_guard lock(mutex_);
     return tasks_.size();
   }
 
  private:
+  Delivery delivery_;
+  std::thread::id owner_ = std::this_thread::get_id();
+  std::atomic<int> postsFromOwner_{0};
   std::mutex mutex_;
   std::condition_variable cv_;
   std::deque<std::function<void()>> tasks_;
