@@ -12,7 +12,9 @@
 // a busy or virtual machine a thread that slept long takes tens to hundreds of microseconds to
 // wake, and a reply would pay that twice). Sockets are watched from kColdSleep into a wait on:
 // a thread that slept briefly wakes fast, and a local answer is best left to the post. The
-// readiness itself runs nothing; only posts do.
+// readiness itself runs nothing; only posts do. A socket watched with a readNow function is
+// read by this thread itself, from the first moment of a wait: the one wake-up is all a reply
+// costs, and what readNow posts runs at once.
 #pragma once
 
 #include <atomic>

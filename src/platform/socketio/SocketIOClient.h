@@ -7,7 +7,9 @@
 // order; events that arrive together share one posted task (a burst costs the owner thread
 // one wake-up). Handlers therefore run on whatever thread drains that queue (the game's main
 // thread). On(), Connect(), Close() and the destructor belong to that thread;
-// Emit() may be called from any thread.
+// Emit() may be called from any thread. On a plain connection the owner thread may also read
+// the socket while it waits (SocketIOOptions::socketWatch's readNow); what it reads still
+// goes through the poster, in order with what the I/O thread reads.
 
 #include <atomic>
 #include <chrono>
