@@ -104,8 +104,11 @@ fs::path DefaultFolder(FolderKind kind, const EnvironmentLookup& env) {
 fs::path DefaultResourceFolder(const fs::path& executableFolder) {
   std::error_code ec;
   if (!executableFolder.empty()) {
+    // Last, the folder itself: for a macOS bundle the system names Contents/Resources, where the
+    // bundle keeps the resources directly.
     for (const fs::path& candidate :
-         {executableFolder / "resources", executableFolder / LETTROVEX_INSTALLED_RESOURCES_RELATIVE}) {
+         {executableFolder / "resources", executableFolder / LETTROVEX_INSTALLED_RESOURCES_RELATIVE,
+          executableFolder}) {
       if (fs::is_regular_file(candidate / "texts.json", ec)) return candidate.lexically_normal();
     }
   }

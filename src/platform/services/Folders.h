@@ -41,10 +41,13 @@ std::filesystem::path XdgFolder(FolderKind kind, const EnvironmentLookup& env = 
 std::filesystem::path UserFolderFor(FolderKind kind, const std::filesystem::path& userFolder);
 
 // Where the resources are when no setting names them: "resources" next to the executable (a
-// build), else the installed folder relative to it ("../share/lettrovex"), else the build's copy
-// the program was compiled with (test programs in a sub-folder of the build).
+// build), else the installed folder relative to it ("../share/lettrovex"), else the folder itself
+// when it holds them (a macOS bundle, whose folder the system names Contents/Resources), else the
+// build's copy the program was compiled with (test programs in a sub-folder of the build). A
+// folder holds the resources when it has "texts.json".
 std::filesystem::path DefaultResourceFolder(const std::filesystem::path& executableFolder);
-// The folder of the running executable (empty when the system does not say).
+// The folder of the running executable as the system names it (empty when it does not say);
+// Contents/Resources of a macOS bundle.
 std::filesystem::path ExecutableFolder();
 
 // The folders the settings name, or the defaults. Nothing is created.

@@ -82,22 +82,30 @@ TEST(Folders, WithoutAHomeNothingGoesToASharedFolder) {
 }
 
 // The resources of a build sit next to the executable; those of an installed copy at the same
-// place relative to its folder (bin/ and share/lettrovex/ under one prefix).
+// place relative to its folder (bin/ and share/lettrovex/ under one prefix); those of a macOS
+// bundle in the folder the system names (Contents/Resources, the program in Contents/MacOS).
 TEST(Folders, ResourcesAreFoundFromTheExecutablesFolder) {
   test::TempDir dir;
   const fs::path build = dir / "build", prefix = dir / "prefix", both = dir / "both";
+  const fs::path bundle = dir / "Lettrovex.app" / "Contents", nested = dir / "nested";
   for (const fs::path& res : {build / "resources", prefix / "share" / "lettrovex", both / "bin" / "resources",
-                              both / "share" / "lettrovex", dir / "bare" / "bin"}) {
+                              both / "share" / "lettrovex", dir / "bare" / "bin", bundle / "Resources",
+                              nested / "bin", nested / "bin" / "resources"}) {
     fs::create_directories(res);
     if (res.filename() != "bin") std::ofstream(res / "texts.json") << "{}";
   }
   fs::create_directories(prefix / "bin");
+  fs::create_directories(bundle / "MacOS");
+  // A folder holding the resources and a "resources" folder too: the build's layout comes first.
+  std::ofstream(nested / "bin" / "texts.json") << "{}";
   const struct {
     fs::path exeFolder, expected;
   } kCases[] = {
       {build, build / "resources"},
       {prefix / "bin", prefix / "share" / "lettrovex"},
       {both / "bin", both / "bin" / "resources"},
+      {bundle / "Resources", bundle / "Resources"},
+      {nested / "bin", nested / "bin" / "resources"},
       {dir / "bare" / "bin", LETTROVEX_DEFAULT_RESOURCE_DIR},
       {fs::path(), LETTROVEX_DEFAULT_RESOURCE_DIR},
   };
