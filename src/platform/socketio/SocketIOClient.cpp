@@ -283,7 +283,7 @@ class WireStream {
     if constexpr (std::is_same_v<Next, beast::tcp_stream>) {
       if (headOnly_)
         return asio::async_initiate<ReadHandler, void(beast::error_code, std::size_t)>(
-            [this](auto&& h, const MutableBufferSequence& b) { ReadHead(std::move(h), b); }, handler,
+            [this](auto&& h, const MutableBufferSequence& b) { this->ReadHead(std::move(h), b); }, handler,
             buffers);
     }
     return next_.async_read_some(buffers, std::forward<ReadHandler>(handler));
@@ -554,15 +554,17 @@ class WsConnection final : public Connection {
     if constexpr (!Tls) ws_.next_layer().StopAfterResponseHead();
     ws_.async_handshake(url.hostHeader, url.target,
                         [this, self = shared_from_this(), done](beast::error_code ec) {
-                          if constexpr (!Tls) {
-                            if (!ec) {
-                              std::lock_guard lock(direct->mutex);
-                              if (!aborted)
-                                direct->fd = beast::get_lowest_layer(ws_).socket().native_handle();
-                            }
-                          }
+                          if (!ec) TakeOverReading();
                           done(ec, "WebSocket handshake");
                         });
+  }
+
+  // Plain sockets: from here our own frame reader reads the socket.
+  void TakeOverReading() {
+    if constexpr (!Tls) {
+      std::lock_guard lock(direct->mutex);
+      if (!aborted) direct->fd = beast::get_lowest_layer(ws_).socket().native_handle();
+    }
   }
 
   Ws ws_;
