@@ -838,6 +838,7 @@ struct SocketIOClient::Impl {
   using Frame = websocket_frames::Frame;
   // One look at the socket reads at most this much; the rest waits for the next look.
   static constexpr std::size_t kPullBudget = 256 * 1024;
+  static constexpr int kLockSpins = 200;
 
   // I/O thread. The next wait is armed before the socket is read, so that data arriving
   // after the read found the socket empty always completes a wait (the system's wait only
@@ -855,7 +856,14 @@ struct SocketIOClient::Impl {
     DirectReader& r = *c->direct;
     bool more = false;
     {
-      std::lock_guard lock(r.mutex);
+      // The owner thread holds the lock only for one read and its hand-over: waiting for it
+      // without sleeping spares it the wake-up of a sleeping waiter when it lets go.
+      std::unique_lock lock(r.mutex, std::try_to_lock);
+      for (int i = 0; !lock && i < kLockSpins; ++i) {
+        std::this_thread::yield();
+        lock.try_lock();
+      }
+      if (!lock) lock.lock();
       more = Pull(r);
     }
     if (more)
@@ -869,12 +877,18 @@ struct SocketIOClient::Impl {
   void ReadOnOwner(const std::shared_ptr<DirectReader>& reader) {
     DirectReader& r = *reader;
     bool handOver = false;
+    bool more = false;
     {
-      std::lock_guard lock(r.mutex);
-      if (r.fd < 0 || !r.flowing || r.slowBusy) return;
-      Pull(r);  // what it leaves, the I/O thread (woken by the same arrival) reads
+      // A busy lock: the I/O thread is reading, and posts what it reads.
+      std::unique_lock lock(r.mutex, std::try_to_lock);
+      if (!lock || r.fd < 0 || !r.flowing || r.slowBusy) return;
+      more = Pull(r);  // what arrives after it, the I/O thread (woken too) reads
       handOver = r.slowBusy;
     }
+    if (more)
+      asio::post(ioc, [this, w = r.owner] {
+        if (auto c = w.lock(); c && !c->aborted) PullOnIoThread(c);
+      });
     FlushEvents();
     if (handOver)
       asio::post(ioc, [this, w = r.owner] {
@@ -901,6 +915,9 @@ struct SocketIOClient::Impl {
           }
         total += static_cast<std::size_t>(n);
         if (total >= kPullBudget) return true;
+        // A short read took all there was. What comes later is a new arrival, which
+        // completes the I/O thread's wait (armed before it read).
+        if (static_cast<std::size_t>(n) < buffer.size()) return false;
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
