@@ -239,12 +239,7 @@ struct Link {
     o.url = "ws://127.0.0.1:" + std::to_string(port);
     if (queue.watch())
       o.socketWatch = [read = queue.watch() == 1](int fd, bool watch, const std::function<void()>& readNow) {
-        if (!watch)
-          lv::MainThreadQueue::instance().unwatch(fd);
-        else if (read && readNow)
-          lv::MainThreadQueue::instance().watch(fd, readNow);
-        else
-          lv::MainThreadQueue::instance().watch(fd);
+        lv::MainThreadQueue::instance().watch(fd, watch, read ? readNow : nullptr);
       };
     client = std::make_unique<lv::SocketIOClient>(o, queue.Poster());
     client->On("open", [this](const std::string&, const json&) { open = true; });

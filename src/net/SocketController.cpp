@@ -124,12 +124,7 @@ std::shared_ptr<SocketIOConnection> SocketController::SharedConnection() {
     // the connection's thread. A plain connection's socket it then reads itself; for a TLS
     // one it looks for that thread's hand-over.
     options.socketWatch = [](int fd, bool open, const std::function<void()>& readNow) {
-      if (!open)
-        MainThreadQueue::instance().unwatch(fd);
-      else if (readNow)
-        MainThreadQueue::instance().watch(fd, readNow);
-      else
-        MainThreadQueue::instance().watch(fd);
+      MainThreadQueue::instance().watch(fd, open, readNow);
     };
     slot = std::make_shared<SocketIOClient>(options,
                                             [](std::function<void()> fn) { RunOnMainThread(std::move(fn)); });

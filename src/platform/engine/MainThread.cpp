@@ -241,6 +241,15 @@ bool MainThreadQueue::ReadHere(int fd) {
   return true;
 }
 
+void MainThreadQueue::watch(int fd, bool open, const std::function<void()>& readNow) {
+  if (!open)
+    unwatch(fd);
+  else if (readNow)
+    watch(fd, readNow);
+  else
+    watch(fd);
+}
+
 void MainThreadQueue::unwatch(int fd) {
 #ifdef LV_MAIN_THREAD_EPOLL
   if (watchEpoll_ < 0 || fd < 0) return;

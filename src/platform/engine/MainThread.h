@@ -66,6 +66,9 @@ class MainThreadQueue {
   // it finds nothing to do.
   void watch(int fd, std::function<void()> readNow);
   void unwatch(int fd);
+  // The three above in the shape of a socket owner's notice (SocketIOOptions::socketWatch):
+  // `open` watches `fd`, read here when `readNow` is given; false unwatches it.
+  void watch(int fd, bool open, const std::function<void()>& readNow);
 
   // How long the waiting loop looks for the post that follows data on a watched socket, and
   // how long it sleeps before it watches (a thread that slept briefly wakes fast anyway).

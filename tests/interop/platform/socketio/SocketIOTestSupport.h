@@ -68,12 +68,7 @@ class MainQueue {
   void Watch(SocketIOOptions& o) const {
     if (delivery_ != Delivery::LoopReads) return;
     o.socketWatch = [](int fd, bool open, const std::function<void()>& readNow) {
-      if (!open)
-        MainThreadQueue::instance().unwatch(fd);
-      else if (readNow)
-        MainThreadQueue::instance().watch(fd, readNow);
-      else
-        MainThreadQueue::instance().watch(fd);
+      MainThreadQueue::instance().watch(fd, open, readNow);
     };
   }
 

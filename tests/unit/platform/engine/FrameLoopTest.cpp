@@ -201,6 +201,52 @@ TEST_F(RealLoop, SleepsWhileNothingIsDueAndAPostFromAnotherThreadWakesItAtOnce) 
   EXPECT_LE(framesBeforePost, 3);
 }
 
+// A socket the loop reads itself: its data makes the sleeping loop call readNow on the main
+// thread, and what readNow posts runs at once, before any frame; a call that posts nothing
+// wakes no frame either.
+TEST_F(RealLoop, ASocketTheLoopReadsItselfRunsWhatItsReaderPostsAtOnce) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fds), 0);
+  const auto mainId = std::this_thread::get_id();
+  std::vector<char> ran;
+  int calls = 0;
+  bool offMain = false;
+  std::int64_t framesAtPost = -1;
+  MainThreadQueue::instance().watch(fds[0], [&] {
+    ++calls;
+    offMain = offMain || std::this_thread::get_id() != mainId;
+    char byte = 0;
+    while (read(fds[0], &byte, 1) == 1) {
+      if (byte == 0) continue;  // a ping: nothing to run
+      RunOnMainThread([&, byte] {
+        if (framesAtPost < 0) framesAtPost = Time::frameCount();
+        ran.push_back(byte);
+        if (byte == 'b') Application::Quit(0);
+      });
+    }
+  });
+  std::thread peer([&] {
+    const char ping = 0, reply[2] = {'a', 'b'};
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(write(fds[1], &ping, 1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(write(fds[1], reply, 2), 2);
+  });
+  const int code = engine->run();
+  peer.join();
+  MainThreadQueue::instance().unwatch(fds[0]);
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_FALSE(failsafe) << "the reader's post did not wake the loop";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ran, (std::vector<char>{'a', 'b'}));
+  EXPECT_GE(calls, 2);
+  EXPECT_FALSE(offMain) << "readNow ran on another thread";
+  // The first frames start the scene; the ping woke no frame, and the posts ran between frames.
+  EXPECT_GE(framesAtPost, 1);
+  EXPECT_LE(framesAtPost, 3);
+}
+
 TEST_F(RealLoop, DataOnAWatchedSocketRunsNothingButThePostThatFollowsRunsOnceInOrder) {
   int fds[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
