@@ -38,4 +38,13 @@ class BackButtonHandler : public Singleton<BackButtonHandler> {
   void Update() override;
 };
 
+// For an overlayBack hook: when `screen` is on display, the back key does what `close` (the
+// handler of one of its buttons) does; true when it did.
+template <class Screen, class Close>
+bool CloseIfShown(Screen* screen, Close close) {
+  if (!screen || !screen->isShown()) return false;
+  (screen->*close)();
+  return true;
+}
+
 }  // namespace lv

@@ -136,24 +136,12 @@ void WireEconomy() {
   BackButtonHandler::Hooks& back = BackButtonHandler::hooks();
   back.overlayBack = [previous = back.overlayBack] {
     // A popup in front closes as its close button does, before the screen below it goes back.
-    if (auto* buy = PanelHandlerSinglePurchasePopup::Instance(); buy && buy->isShown()) {
-      buy->ButtonClickClose();
-      return true;
-    }
-    if (auto* energy = PanelHandlerFillEnergyPopup::Instance(); energy && energy->isShown()) {
-      energy->ButtonClose();
-      return true;
-    }
-    if (auto* present = PanelHandlerOpenPresentPopup::Instance(); present && present->isShown()) {
-      present->ButtonClickNegative();
-      return true;
-    }
-    PanelHandlerShop* shop = PanelHandlerShop::Instance();
-    if (shop && shop->isShown()) {
-      shop->Back();
-      return true;
-    }
-    return previous && previous();
+    return CloseIfShown(PanelHandlerSinglePurchasePopup::Instance(),
+                        &PanelHandlerSinglePurchasePopup::ButtonClickClose) ||
+           CloseIfShown(PanelHandlerFillEnergyPopup::Instance(), &PanelHandlerFillEnergyPopup::ButtonClose) ||
+           CloseIfShown(PanelHandlerOpenPresentPopup::Instance(),
+                        &PanelHandlerOpenPresentPopup::ButtonClickNegative) ||
+           CloseIfShown(PanelHandlerShop::Instance(), &PanelHandlerShop::Back) || (previous && previous());
   };
   automation::RegisterState("economy", EconomyState);
 }

@@ -209,27 +209,15 @@ void RegisterClientScenes() {
   // button does. Then the board's popups close as their close buttons do.
   BackButtonHandler::Hooks& back = BackButtonHandler::hooks();
   back.overlayBack = [previous = back.overlayBack] {
-    if (auto* question = PanelHandlerYesNoPopup::Instance(); question && question->isShown()) {
-      question->ButtonClickNegative();
-      return true;
-    }
-    if (auto* message = PopupConfirm::Instance(); message && message->isShown()) {
-      message->ButtonClickOk();
-      return true;
-    }
-    if (auto* user = PanelHandlerUserBasedPopup::Instance(); user && user->isShown()) {
-      user->ButtonClickClose();
-      return true;
-    }
-    if (auto* words = PanelHandlerDefinitionPopup::Instance(); words && words->isShown()) {
-      words->ButtonClickOk();
-      return true;
-    }
-    if (auto* change = PanelHandlerChangeLetterPopup::Instance(); change && change->isShown()) {
-      change->ButtonClose();
-      return true;
-    }
-    return previous && previous();
+    return CloseIfShown(PanelHandlerYesNoPopup::Instance(), &PanelHandlerYesNoPopup::ButtonClickNegative) ||
+           CloseIfShown(PopupConfirm::Instance(), &PopupConfirm::ButtonClickOk) ||
+           CloseIfShown(PanelHandlerUserBasedPopup::Instance(),
+                        &PanelHandlerUserBasedPopup::ButtonClickClose) ||
+           CloseIfShown(PanelHandlerDefinitionPopup::Instance(),
+                        &PanelHandlerDefinitionPopup::ButtonClickOk) ||
+           CloseIfShown(PanelHandlerChangeLetterPopup::Instance(),
+                        &PanelHandlerChangeLetterPopup::ButtonClose) ||
+           (previous && previous());
   };
   RegisterLoginScene();
   RegisterMainMenuScene();

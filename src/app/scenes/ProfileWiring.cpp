@@ -196,10 +196,9 @@ automation::Json ProfileState() {
 
 // The back key closes the profile popups (the viewer first) before anything else happens.
 bool ProfileBack() {
-  if (PanelHandlerReportBlockPopup* rb = PanelHandlerReportBlockPopup::Instance(); rb && rb->isShown()) {
-    rb->ButtonClickCancel();
+  if (CloseIfShown(PanelHandlerReportBlockPopup::Instance(),
+                   &PanelHandlerReportBlockPopup::ButtonClickCancel))
     return true;
-  }
   if (PanelHandlerOpponentProfilePopup* o = PanelHandlerOpponentProfilePopup::Instance(); o && o->isShown()) {
     PanelHandlerZoomedPhotoScroller* v = o->panelProfilePhotoDetail;
     const Element* viewer = v ? (v->root ? v->root : v->element()) : nullptr;
@@ -210,12 +209,8 @@ bool ProfileBack() {
     }
     return true;
   }
-  if (PanelHandlerPlayerProfilePopup* own = PanelHandlerPlayerProfilePopup::Instance();
-      own && own->isShown()) {
-    own->ButtonCloseClick();
-    return true;
-  }
-  return false;
+  return CloseIfShown(PanelHandlerPlayerProfilePopup::Instance(),
+                      &PanelHandlerPlayerProfilePopup::ButtonCloseClick);
 }
 
 }  // namespace

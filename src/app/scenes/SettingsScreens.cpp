@@ -152,17 +152,10 @@ void WireSettings() {
   // The back key closes the popup on display before anything else happens.
   BackButtonHandler::Hooks& back = BackButtonHandler::hooks();
   back.overlayBack = [previous = back.overlayBack] {
-    PanelHandlerSettings* s = PanelHandlerSettings::Instance();
-    if (s && s->isShown()) {
-      s->ButtonClickClose();
-      return true;
-    }
-    PanelHandlerLanguageSelect* l = PanelHandlerLanguageSelect::Instance();
-    if (l && l->isShown()) {
-      l->ButtonClickClose();
-      return true;
-    }
-    return previous && previous();
+    return CloseIfShown(PanelHandlerSettings::Instance(), &PanelHandlerSettings::ButtonClickClose) ||
+           CloseIfShown(PanelHandlerLanguageSelect::Instance(),
+                        &PanelHandlerLanguageSelect::ButtonClickClose) ||
+           (previous && previous());
   };
 
   automation::RegisterState("settings", SettingsState);
