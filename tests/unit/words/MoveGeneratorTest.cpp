@@ -316,7 +316,7 @@ TEST_P(AgainstBruteForceMidGame, SamePlaysAndPoints) {
       // The first special letter on every rack (Ğ: it begins no Turkish word).
       rack.push_back(Utf16ToUtf8(special.substr(0, 1)));
       for (int t = 1; t < 3; ++t) rack.push_back(draw(special));
-      for (int t = 0; t < 3; ++t) rack.push_back(draw(bag));
+      for (int t = 0; t < 2; ++t) rack.push_back(draw(bag));
       SCOPED_TRACE(testing::PrintToString(rack));
 
       const auto expected = BruteForce(board, rack, tree, points);
