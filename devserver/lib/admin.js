@@ -290,7 +290,7 @@ function createAdmin(ctx) {
     // A notification published straight to a topic, and the topic's open streams cut (as a
     // network failure would), for tests of the client's subscription.
     'POST push-message': (b) => {
-      const m = ctx.push.publish(b.topic, { title: b.title, message: b.message });
+      const m = ctx.push.publish(b.topic, { title: b.title, message: b.message, tags: b.tags });
       if (!m) throw new HttpError(400, '"topic" is 1 to 64 of A-Z a-z 0-9 - _');
       return { message: m };
     },
