@@ -1,6 +1,8 @@
 #include "platform/render/Sprite.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <utility>
 
 namespace lv {
@@ -65,6 +67,59 @@ SDL_Texture* Sprite::textureAt(SDL_Renderer* renderer, int w, int h) {
   if (!surface_ || !renderer || w <= 0 || h <= 0) return nullptr;
   if ((w == surface_->w && h == surface_->h) || w * h > 2048 * 2048 || surface_->format->BytesPerPixel != 4)
     return texture(renderer);
+  return scaledTexture(renderer, w, h, false);
+}
+
+SDL_Texture* Sprite::roundTextureAt(SDL_Renderer* renderer, int w, int h) {
+  if (!surface_ || !renderer || w <= 0 || h <= 0 || w * h > 2048 * 2048) return nullptr;
+  return scaledTexture(renderer, w, h, true);
+}
+
+namespace {
+// The middle part of `src` at w : h, scaled smoothly to w x h (RGBA32).
+SDL_Surface* ScaledMiddle(SDL_Surface* src, int w, int h) {
+  SDL_Surface* from = src->format->format == SDL_PIXELFORMAT_RGBA32
+                          ? src
+                          : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!from) return nullptr;
+  SDL_Rect part{0, 0, from->w, from->h};
+  if (static_cast<int64_t>(from->w) * h > static_cast<int64_t>(from->h) * w) {
+    part.w = std::max(1, static_cast<int>(static_cast<int64_t>(from->h) * w / h));
+    part.x = (from->w - part.w) / 2;
+  } else {
+    part.h = std::max(1, static_cast<int>(static_cast<int64_t>(from->w) * h / w));
+    part.y = (from->h - part.h) / 2;
+  }
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (dst && SDL_SoftStretchLinear(from, &part, dst, nullptr) != 0) {
+    SDL_FreeSurface(dst);
+    dst = nullptr;
+  }
+  if (from != src) SDL_FreeSurface(from);
+  return dst;
+}
+
+// Multiplies the alpha of an RGBA32 surface by how much of each pixel lies inside the ellipse
+// of its rect: a smooth edge one pixel wide.
+void CutRound(SDL_Surface* s) {
+  const float rx = s->w / 2.0f, ry = s->h / 2.0f, r = std::min(rx, ry);
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+    const float ny = (y + 0.5f - ry) / ry;
+    for (int x = 0; x < s->w; ++x) {
+      const float nx = (x + 0.5f - rx) / rx;
+      const float inside = (1 - std::sqrt(nx * nx + ny * ny)) * r + 0.5f;  // pixels from the edge
+      const float cover = std::clamp(inside, 0.0f, 1.0f);
+      uint8_t& a = row[x * 4 + 3];
+      a = static_cast<uint8_t>(std::lround(a * cover));
+    }
+  }
+  SDL_UnlockSurface(s);
+}
+}  // namespace
+
+SDL_Texture* Sprite::scaledTexture(SDL_Renderer* renderer, int w, int h, bool round) {
   const unsigned gen = gRendererGeneration.load();
   if (scaledRenderer_ != renderer || scaledGeneration_ != gen) {
     dropScaled();
@@ -72,22 +127,28 @@ SDL_Texture* Sprite::textureAt(SDL_Renderer* renderer, int w, int h) {
     scaledGeneration_ = gen;
   }
   for (auto& s : scaled_)
-    if (s.w == w && s.h == h) return s.texture;
-  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
-  if (!dst) return texture(renderer);
-  if (SDL_SoftStretchLinear(surface_, nullptr, dst, nullptr) != 0) {
-    SDL_FreeSurface(dst);
-    return texture(renderer);
+    if (s.w == w && s.h == h && s.round == round) return s.texture;
+  SDL_Surface* dst = nullptr;
+  if (round) {
+    dst = ScaledMiddle(surface_, w, h);
+    if (dst) CutRound(dst);
+  } else {
+    dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
+    if (dst && SDL_SoftStretchLinear(surface_, nullptr, dst, nullptr) != 0) {
+      SDL_FreeSurface(dst);
+      dst = nullptr;
+    }
   }
+  if (!dst) return round ? nullptr : texture(renderer);
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, dst);
   SDL_FreeSurface(dst);
-  if (!t) return texture(renderer);
+  if (!t) return round ? nullptr : texture(renderer);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   if (scaled_.size() >= 6) {  // a few sizes per sprite are plenty (board sizes, rack, zoom)
     SDL_DestroyTexture(scaled_.front().texture);
     scaled_.erase(scaled_.begin());
   }
-  scaled_.push_back({w, h, t});
+  scaled_.push_back({w, h, round, t});
   return t;
 }
 

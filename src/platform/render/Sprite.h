@@ -46,6 +46,9 @@ class Sprite {
   // The texture already scaled to w x h pixels, for renderers that scale slowly (software):
   // scaled once, then every frame is a plain copy (up to 2048 x 2048 pixels; else texture()).
   SDL_Texture* textureAt(SDL_Renderer* renderer, int w, int h);
+  // The part of the sprite at w : h around its centre, scaled smoothly to w x h pixels and cut
+  // to the ellipse of that rect with an antialiased edge (player photos drawn round).
+  SDL_Texture* roundTextureAt(SDL_Renderer* renderer, int w, int h);
 
   // A renderer that goes away destroys its textures; call this so that no sprite keeps a stale one.
   static void RendererDestroyed();
@@ -61,8 +64,10 @@ class Sprite {
   unsigned generation_ = 0;
   struct Scaled {
     int w, h;
+    bool round;
     SDL_Texture* texture;
   };
+  SDL_Texture* scaledTexture(SDL_Renderer* renderer, int w, int h, bool round);
   std::vector<Scaled> scaled_;
   SDL_Renderer* scaledRenderer_ = nullptr;
   unsigned scaledGeneration_ = 0;
