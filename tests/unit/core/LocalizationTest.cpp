@@ -20,7 +20,7 @@ class LocalizationTest : public ::testing::Test {
 };
 
 TEST_F(LocalizationTest, EveryKeyHasBothTextsAndNothingElse) {
-  ASSERT_EQ(Localization::Keys().size(), 153u);
+  ASSERT_EQ(Localization::Keys().size(), 157u);
   for (const auto& key : Localization::Keys()) {
     ASSERT_EQ(Localization::textList.count(key), 1u) << key;
     const auto& texts = Localization::textList.at(key);
