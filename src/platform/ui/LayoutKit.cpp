@@ -1,9 +1,11 @@
 #include "platform/ui/LayoutKit.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/ButtonTint.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -136,6 +138,16 @@ Prefab RowTemplate(float height, Prefab fill) {
     Place(root, TopStrip(0, height));
     if (fill) fill(root);
   };
+}
+
+void SizeToLines(Text& paragraph) {
+  Element* e = paragraph.element();
+  if (!e) return;
+  Engine* engine = Engine::current();
+  const float scale = engine ? engine->canvas().scale : 1.f;
+  const float view = e->parent() ? e->parent()->size().y : 0;
+  e->setSizeDelta({e->rt.sizeDelta.x, std::max(view, paragraph.preferredSize(scale).y)});
+  e->setAnchoredPosition({e->rt.anchoredPosition.x, 0});
 }
 
 void StackRows(Element& content, float spacing) {
