@@ -28,7 +28,7 @@ TEST_F(LocalizationTest, EveryKeyHasBothTextsAndNothingElse) {
     EXPECT_FALSE(texts.count("tr") == 0 || texts.at("tr").empty()) << key;
     EXPECT_FALSE(texts.count("en") == 0 || texts.at("en").empty()) << key;
   }
-  EXPECT_EQ(Localization::textList.size(), 153u);  // no key the code cannot name
+  EXPECT_EQ(Localization::textList.size(), 157u);  // no key the code cannot name
 }
 
 TEST_F(LocalizationTest, LanguageSwitchesWithoutRebuilding) {
