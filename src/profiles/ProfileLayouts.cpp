@@ -202,11 +202,8 @@ PanelHandlerPlayerProfilePopup* BuildPlayerProfilePopup(Element& parent) {
             {.size = 15, .color = kSoftInk, .align = TextAnchor::MiddleRight});
   InputLook bio;
   bio.text = {.size = 17, .color = kInk, .align = TextAnchor::UpperLeft, .wrap = true, .fit = false};
+  bio.multiLine = true;  // wraps, and scrolls with the caret when longer than the field
   p->inputPlayerBio = AddInputField(*card, "inputPlayerBio", Anchored(kTop, {0, -256}, {424, 92}), bio);
-  if (Element* text = p->inputPlayerBio->element()->find("Text")) {
-    text->rt.setOffsetMin({16, 8});
-    text->rt.setOffsetMax({-16, -10});
-  }
 
   p->otherPhotosOptimizedScroller =
       Strip(*card, "Photos", Anchored(kTop, {0, -368}, {436, 100}), {100, 100}, false);

@@ -142,8 +142,9 @@ Button* MakeButton(Element& e, const ButtonLook& look, std::function<void()> onC
 Button* MakeButton(Element& parent, std::string name, const At& at, const ButtonLook& look,
                    std::function<void()> onClick = {});
 
-// A one-line input field `name` at `at`: a background sprite, the text ("Text") inset by
-// `inset` units on the left and right, and a grey placeholder ("Placeholder") shown while empty.
+// An input field `name` at `at`: a background sprite, the text ("Text") inset by `inset` units on
+// the left and right, and a grey placeholder ("Placeholder") shown while empty; one line unless
+// `multiLine`.
 struct InputLook {
   std::string sprite = "input";
   TextLook text{
@@ -151,6 +152,9 @@ struct InputLook {
   Color placeholderColor{0.38f, 0.41f, 0.48f, 1};  // 4.5:1 and more on the white field
   float inset = 16;
   int characterLimit = 0;  // 0: none
+  // Several lines: the text wraps inside a clipping viewport ("Viewport", inset on every side),
+  // and scrolls while edited so that the caret's line stays in view.
+  bool multiLine = false;
 };
 InputField* AddInputField(Element& parent, std::string name, const At& at, const InputLook& look = {},
                           std::string placeholder = {});
