@@ -18,7 +18,9 @@ PanelHandlerScoreScreen* BuildScoreScreen(Element& parent) {
   Element* base = s->panelBase;
   Dim(*base);  // takes the touches meant for the board
 
-  Element* card = Place(*base, "Card", Center({0, 20}, {440, 560}));
+  // Low enough that a notification banner (the top 116 units) leaves the title clear on the
+  // shortest canvas (800 units, a window wider than 3:5).
+  Element* card = Place(*base, "Card", Center({0, -20}, {440, 560}));
   // Opaque, so that no board tile shows through the scores; the dark panel's rim over it.
   Picture(*card, "rounded", {.tint = LVColor::Ui::Night.ToColor(), .sliced = true});
   Picture(*card, "Frame", Fill(), "panel_dark", {.sliced = true});
