@@ -167,7 +167,13 @@ function createAdmin(ctx) {
     'POST guest': (b) => {
       const p = game.signIn({ deviceid: '', lang: rules.LANGUAGES.includes(b.lang) ? b.lang : 'en' });
       if (typeof b.pn === 'string' && b.pn.trim()) p.pn = b.pn.trim().slice(0, 40);
-      if (typeof b.bio === 'string') p.bio = b.bio.slice(0, 140);
+      if (typeof b.bio === 'string') {
+        try {
+          p.bio = require('./profiles').checkBio(b.bio);
+        } catch (e) {
+          throw new HttpError(400, e.message);
+        }
+      }
       return { player: game.playerJSON(p) };
     },
     // A chat message from one player to another, stored and pushed as if it had been sent.
@@ -273,6 +279,7 @@ function createAdmin(ctx) {
         topic,
         registrations: p ? p.pushRegistrations || 0 : undefined,
         subscribers: ctx.push.subscribers(topic),
+        streams: ctx.push.streams(topic),
         messages: ctx.push.messages(topic),
       };
     },
@@ -284,6 +291,12 @@ function createAdmin(ctx) {
       return { message: m };
     },
     'POST push-drop': (b) => ({ dropped: ctx.push.drop(String(b.topic || '')) }),
+    'POST push-fault': (b) => {
+      if (!ctx.push.setFault(String(b.topic || ''), String(b.fault || ''))) {
+        throw new HttpError(400, '"fault" is "", "close", "long-line" or "deep"');
+      }
+      return { ok: true };
+    },
     'POST social': (b) => {
       if (!ctx.social) throw new HttpError(404, 'social endpoints are not available');
       return ctx.social.configure(b);
