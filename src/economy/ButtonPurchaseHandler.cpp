@@ -110,9 +110,9 @@ ButtonPurchaseHandler* BuildPurchaseButton(Element& parent) {
 
   Element* shop = Place(*e, "panelBuyCurrency", Fill());
   h->panelBuyCurrency = shop;
-  h->textInfoInefficientCurrency = PartLabel(*shop, "textInfoInefficientCurrency", LabelPart(34), 16, true);
+  h->textInfoInefficientCurrency = PartLabel(*shop, "textInfoInefficientCurrency", LabelPart(38), 16, true);
   h->textBuyCurrency =
-      PartLabel(*shop, "textBuyCurrency", Anchored({kIconAt, 0.5f}, {-22, 1}, {20, 30}).pivotAt(kCenter), 20);
+      PartLabel(*shop, "textBuyCurrency", Anchored({kIconAt, 0.5f}, {-26, 1}, {20, 30}).pivotAt(kCenter), 20);
   h->textBuyCurrency->text.assign(1, '+');  // (a literal trips g++ 12's -Wrestrict)
   h->imageCurrency2 = CurrencyIcon(*shop, "imageCurrency2");
   h->textCurrencyAmount2 = PartLabel(*shop, "textCurrencyAmount2", AmountPart(), 20);
