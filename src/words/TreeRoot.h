@@ -17,7 +17,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/StdBit.h"
 #include "words/TreeNode.h"
 
 namespace lv {
