@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Coroutine.h"
@@ -358,6 +361,13 @@ void Engine::step() {
 int Engine::run() {
   MainThreadQueue& queue = MainThreadQueue::instance();
   queue.setMainThread(std::this_thread::get_id());
+#ifdef __EMSCRIPTEN__
+  if (steppedClock() == nullptr) {
+    emscripten_set_main_loop_arg([](void* engine) { static_cast<Engine*>(engine)->browserFrame(); }, this, 0,
+                                 1);
+    return exitCode_;  // not reached: the browser keeps calling browserFrame
+  }
+#endif
   const bool stepped = steppedClock() != nullptr;
   while (!quitRequested_) {
     const double frameStart = time_.clock->now();
@@ -367,6 +377,21 @@ int Engine::run() {
   queue.setMainThread({});
   shutdown();
   return exitCode_;
+}
+
+void Engine::browserFrame() {
+#ifdef __EMSCRIPTEN__
+  if (quitRequested_) {
+    emscripten_cancel_main_loop();
+    MainThreadQueue::instance().setMainThread({});
+    shutdown();
+    return;
+  }
+  // The browser calls at the display's rate; a frame runs only when one is due, as the
+  // desktop's loop would have woken for it.
+  const bool input = backend_->waitEvents(0);
+  if (input || secondsUntilNextFrame() <= 0) step();
+#endif
 }
 
 void Engine::sleepUntilNextFrame(double frameStart) {

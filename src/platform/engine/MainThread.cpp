@@ -4,7 +4,8 @@
 #include <cerrno>
 #include <chrono>
 
-#if defined(__linux__)
+// The browser (Emscripten) claims Linux but has no epoll: its loop never sleeps here anyway.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
