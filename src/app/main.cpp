@@ -11,6 +11,7 @@
 #include "app/art/Presentation.h"
 #include "app/automation/Automation.h"
 #include "app/scenes/LoginScene.h"
+#include "core/Localization.h"
 #include "net/SocketController.h"
 #include "platform/Version.h"
 #include "platform/engine/Element.h"
@@ -57,10 +58,20 @@ int main(int argc, char** argv) {
     lv::ShutdownServices();
     return 1;
   }
+  // A damaged text table (cut short, overwritten) stops the client the same way, before any
+  // screen asks it for a text.
+  const std::string texts = (lv::AppFolders().resources / "texts.json").string();
+  if (std::string why; !lv::Localization::CheckFile(texts, &why)) {
+    std::fprintf(stderr, "lettrovex: the resource %s %s\n", texts.c_str(), why.c_str());
+    lv::ShutdownServices();
+    return 1;
+  }
   std::string backendName = settings.backend;
   bool headless = settings.headless;
 
   lv::app::RegisterPresentationBackends();
+  // --window-size (or LETTROVEX_WINDOW_SIZE, read with the other settings) sizes the window.
+  if (int w = 0, h = 0; lv::ParseWindowSize(settings.windowSize, &w, &h)) lv::SetRequestedWindowSize(w, h);
   if (backendName.empty()) backendName = headless ? "offscreen" : "sdl";
   // SDL says whether windows can be shown here (no display, or a system without one).
   if (std::string driver; !headless && backendName == "sdl" && !lv::WindowsAvailable(&driver)) {
