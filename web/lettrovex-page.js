@@ -61,6 +61,14 @@
     setStatus: function (text) { if (text) status.textContent = text; },
   };
 
+  // The client's loop rests while nothing moves; any input wakes it at once.
+  ["pointerdown", "pointermove", "pointerup", "touchstart", "touchmove", "touchend", "mousedown",
+   "mousemove", "mouseup", "wheel", "keydown", "keyup", "resize", "focus"].forEach(function (type) {
+    window.addEventListener(type, function () {
+      if (Module._lettrovex_wake) Module._lettrovex_wake();
+    }, {capture: true, passive: true});
+  });
+
   document.addEventListener("visibilitychange", function () {
     if (document.visibilityState === "hidden") persist();
   });

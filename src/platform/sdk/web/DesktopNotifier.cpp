@@ -1,9 +1,15 @@
 // Notifications in the page: the browser's Notification API, shown by the page itself when the
 // player allowed notifications for its origin (nothing is shown otherwise, as with a desktop
-// without a notification server). A click on one brings the page to the front.
+// without a notification server). A click on one brings the page to the front. Of one kind at
+// most one is shown per coalesceSeconds; the others of that stretch are dropped (the desktop
+// shows the last of them at its end, with their count).
 #include "platform/sdk/DesktopNotifier.h"
 
 #include <emscripten/em_asm.h>
+#include <emscripten/emscripten.h>
+
+#include <map>
+#include <mutex>
 
 namespace lv {
 
@@ -20,10 +26,25 @@ DesktopNotifier::~DesktopNotifier() { Stop(); }
 void DesktopNotifier::Run() {}
 bool DesktopNotifier::Connect() { return false; }
 void DesktopNotifier::ShowNow(std::unique_ptr<Pending>) {}
+void DesktopNotifier::Offer(std::unique_ptr<Pending>) {}
+void DesktopNotifier::Flush(const std::string&) {}
 void DesktopNotifier::Stop() {}
 
-void DesktopNotifier::Show(const std::string& key, const std::string& title, const std::string& body) {
+namespace {
+std::mutex gShownMutex;
+std::map<std::string, double> gShownAt;  // kind -> emscripten_get_now() of its last notification
+}  // namespace
+
+void DesktopNotifier::Show(const std::string& key, const std::string& title, const std::string& body,
+                           const std::string& kind) {
   (void)key;
+  if (!kind.empty()) {
+    std::lock_guard lock(gShownMutex);
+    const double now = emscripten_get_now();
+    auto it = gShownAt.find(kind);
+    if (it != gShownAt.end() && now - it->second < options_.coalesceSeconds * 1000) return;
+    gShownAt[kind] = now;
+  }
   // The Notification constructor belongs to the page's own thread.
   // clang-format off
   const int shown = MAIN_THREAD_EM_ASM_INT({
