@@ -9,9 +9,11 @@
   var home = "/home/web_user";
   var syncing = false;
   var syncAgain = false;
+  var changed = false;  // a file under HOME was written, moved or deleted since the last save
 
   function persist() {
-    if (!Module.FS || !Module.IDBFS) return;
+    if (!Module.FS || !Module.IDBFS || !changed) return;
+    changed = false;
     if (syncing) { syncAgain = true; return; }
     syncing = true;
     Module.FS.syncfs(false, function (err) {
@@ -43,8 +45,19 @@
       if (resolve) resolve(line);
     },
     preRun: [function () {
+      // "?audio=silent": no sound device, as LETTROVEX_AUDIO=silent on the desktop (measurements).
+      if (new URLSearchParams(location.search).get("audio") === "silent") ENV.LETTROVEX_AUDIO = "silent";
       Module.FS.mkdirTree(home);
       Module.FS.mount(Module.IDBFS, {}, home);
+      // Every change of a file goes through these (the optimised runtime has no tracking hooks).
+      ["write", "rename", "unlink", "rmdir", "mkdir"].forEach(function (name) {
+        var original = Module.FS[name];
+        if (typeof original !== "function") return;
+        Module.FS[name] = function () {
+          changed = true;
+          return original.apply(this, arguments);
+        };
+      });
       Module.addRunDependency("lettrovex-files");
       Module.FS.syncfs(true, function (err) {
         if (err) console.warn("lettrovex: reading the saved files failed", err);
@@ -53,7 +66,7 @@
     }],
     onRuntimeInitialized: function () {
       status.style.display = "none";
-      // Files the client wrote reach IndexedDB within a second, and at once when the page goes.
+      // Files the client changed reach IndexedDB within a second, and at once when the page goes.
       setInterval(persist, 1000);
     },
     print: function (text) { console.log(text); },

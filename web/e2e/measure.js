@@ -4,7 +4,8 @@
 //   - the cold start: a fresh Chromium profile, from the start of the navigation to the Login
 //     scene's guest button answering visible through the automation door (median of 3);
 //   - the idle tab: the CPU time of all of Chromium's processes over 20 s in the lobby, as a
-//     share of one core.
+//     share of one core, without a sound device (as the desktop's figure, bench/idle_cpu.js)
+//     and with the game's music playing.
 // Usage: node web/e2e/measure.js   (LETTROVEX_WEB_DIR: the built page, default build-web/web)
 const fs = require('fs');
 const os = require('os');
@@ -94,31 +95,33 @@ async function main() {
     console.log(`download: ${(download / 1e6).toFixed(2)} MB compressed (${PAGE_FILES.length} files)`);
 
     const starts = [];
-    let idle = null;
-    for (let run = 0; run < 3; run++) {
+    const idle = {};
+    for (let run = 0; run < 4; run++) {
       const { profile, context, page } = await launch();
-      await page.goto(`http://127.0.0.1:${port}/`);
+      const silent = run !== 3;
+      await page.goto(`http://127.0.0.1:${port}/${silent ? '?audio=silent' : ''}`);
       await page.waitForFunction(() => window.Module && window.Module.calledRun === true, null, { timeout: 60000 });
       const ms = await page.evaluate(async () => {
         const answer = JSON.parse(await window.lettrovexAutomation('waitfor Panel/ButtonGuest visible 30'));
         return answer.ok ? performance.now() : -1;
       });
-      starts.push(ms);
-      if (run === 2) {
+      if (run < 3) starts.push(ms);
+      if (run >= 2) {
         await page.evaluate(() => window.lettrovexAutomation('tap Panel/ButtonGuest'));
         await page.evaluate(() => window.lettrovexAutomation(
           'waitfor Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonPlay visible 30'));
         await new Promise((r) => setTimeout(r, 8000)); // the lobby's own animations end
         const before = cpuSeconds(profile);
         await new Promise((r) => setTimeout(r, 20000));
-        idle = ((cpuSeconds(profile) - before) / 20) * 100;
+        idle[silent ? 'silent' : 'music'] = ((cpuSeconds(profile) - before) / 20) * 100;
       }
       await context.close();
       fs.rmSync(profile, { recursive: true, force: true });
     }
     starts.sort((a, b) => a - b);
     console.log(`cold start to Login: ${starts.map((s) => Math.round(s)).join(', ')} ms (median ${Math.round(starts[1])} ms)`);
-    console.log(`idle tab in the lobby: ${idle.toFixed(2)} % of one core (all of Chromium's processes, 20 s)`);
+    console.log(`idle tab in the lobby: ${idle.silent.toFixed(2)} % of one core without sound, ` +
+      `${idle.music.toFixed(2)} % with the music playing (all of Chromium's processes, 20 s)`);
   } finally {
     child.kill('SIGTERM');
   }
