@@ -262,6 +262,15 @@ TEST_P(AllScreens, EveryTextOnEveryScreenLiesInsideItsRect) {
   v.Look("lobby");
   EXPECT_FALSE(Overlap(v.Tree(kGear)["rect"], v.Tree(kFlag)["rect"]))
       << "the settings gear lies over the flag";
+  // The bottom bar's captions read alike: the long one takes two lines instead of shrinking.
+  {
+    const Json menu = v.Tree(std::string(kMenuButton) + "/Text");
+    const Json letters = v.Tree(std::string(kLettersButton) + "/Text");
+    EXPECT_GT(menu.value("pixelSize", 0), 0);
+    EXPECT_GE(letters.value("pixelSize", 0) * 10, menu.value("pixelSize", 0) * 9)
+        << "\"" << letters.value("text", "") << "\" drawn at " << letters.value("pixelSize", 0)
+        << " px beside " << menu.value("pixelSize", 0) << " px";
+  }
 
   if (v.Tap(kGear) && v.Wait(kSettings)) {
     v.Look("settings");
