@@ -10,7 +10,7 @@ namespace lv {
 namespace {
 
 constexpr uint32_t kMaxLetters = 65535;  // codes fit the 16 bits of TreeNode::L
-constexpr uint32_t kChunkBits = 12;      // 4,096 edges (32 KiB) a chunk while building
+constexpr uint32_t kChunkBits = 14;      // 16,384 edges (128 KiB) a chunk while building
 constexpr uint32_t kChunk = 1u << kChunkBits;
 constexpr size_t kMaxPool = size_t{1} << 30;  // firstChild has 30 bits
 
@@ -53,6 +53,7 @@ class TreeRoot::Builder {
         depth_(o.depth_),
         storedEdges_(o.storedEdges_),
         openEdges_(o.openEdges_),
+        storedSlots_(o.storedSlots_),
         late_(o.late_) {
     for (const auto& chunk : o.chunks_) {
       chunks_.push_back(std::make_unique<TreeNode[]>(kChunk));
@@ -156,12 +157,16 @@ class TreeRoot::Builder {
   const std::set<std::u16string>& late() const { return late_; }
 
   const TreeNode& At(size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+  TreeNode& Slot(size_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
   size_t poolSize() const { return used_; }
   size_t edges() const { return storedEdges_ + openEdges_; }
 
-  // Moves the closed blocks into one exact array, freeing each chunk once copied, and frees the
-  // table of blocks: the graph never needs both whole at once.
-  std::vector<TreeNode> TakePool() {
+  // Moves the blocks reachable from `root` into one exact array, depth first from the root (a
+  // block where it is first reached, so a lookup's blocks lie near one another and the top of
+  // the graph is dense), and frees the chunks and the table of blocks. A copied block's first
+  // edge in the chunks is overwritten with where it went (code 0, which no edge has). The chunks
+  // and the array are the only large things alive at once.
+  std::vector<TreeNode> TakePool(TreeNode& root) {
     std::vector<uint32_t>().swap(table_);
     // The last chunk cut to what it holds first, so the chunks hold no more than the array.
     if (!chunks_.empty()) {
@@ -172,16 +177,36 @@ class TreeRoot::Builder {
         chunks_.back() = std::move(cut);
       }
     }
-    std::vector<TreeNode> pool(used_);
-    for (size_t c = 0; c < chunks_.size(); ++c) {
-      const size_t from = c << kChunkBits;
-      const size_t n = std::min<size_t>(kChunk, used_ - from);
-      std::memcpy(pool.data() + from, chunks_[c].get(), n * sizeof(TreeNode));
-      chunks_[c].reset();
+    std::vector<TreeNode> pool(storedSlots_);
+    size_t next = 0;
+    std::vector<uint32_t> pending;
+    auto move = [&](TreeNode& edge) {
+      if (edge.childCount == 0) return;
+      TreeNode& head = Slot(edge.firstChild);
+      if (head.L == 0) {
+        edge.firstChild = head.firstChild;
+        return;
+      }
+      if (edge.indexed) pool[next++] = Slot(edge.firstChild - 1);
+      const size_t at = next;
+      for (uint32_t k = 0; k < edge.childCount; ++k) pool[at + k] = Slot(size_t{edge.firstChild} + k);
+      next += edge.childCount;
+      head = TreeNode{};
+      head.firstChild = static_cast<uint32_t>(at);
+      edge.firstChild = static_cast<uint32_t>(at);
+      for (uint32_t k = edge.childCount; k > 0; --k) pending.push_back(static_cast<uint32_t>(at + k - 1));
+    };
+    move(root);
+    while (!pending.empty()) {
+      const uint32_t i = pending.back();
+      pending.pop_back();
+      move(pool[i]);
     }
+    pool.resize(next);  // blocks no word reaches (none in a finished build) are left out
     chunks_.clear();
     chunks_.shrink_to_fit();
     used_ = 0;
+    storedSlots_ = 0;
     return pool;
   }
 
@@ -250,11 +275,13 @@ class TreeRoot::Builder {
       for (const TreeNode& e : edges) present |= uint64_t{1} << e.L;
       chunks_.back()[used_ & (kChunk - 1)] = std::bit_cast<TreeNode>(present);
       ++used_;
+      ++storedSlots_;
     }
     const size_t first = used_;
     std::memcpy(&chunks_.back()[first & (kChunk - 1)], edges.data(), count * sizeof(TreeNode));
     used_ += count;
     storedEdges_ += count;
+    storedSlots_ += count;
     // A block too big or too far for an entry is stored without being shared (only lists of
     // more than 255 letters or millions of edges have such).
     if (count <= kMaxTabled && first + 1 < (size_t{1} << (32 - kCountBits))) {
@@ -291,6 +318,7 @@ class TreeRoot::Builder {
   std::vector<std::vector<TreeNode>> open_;  // [depth]: the edges of the open state there
   size_t depth_ = 0;                         // letters of the open path
   size_t storedEdges_ = 0, openEdges_ = 0;
+  size_t storedSlots_ = 0;         // edges and bitmap slots in the chunks
   std::set<std::u16string> late_;  // words (as codes) that came out of order
 };
 
@@ -442,8 +470,8 @@ void TreeRoot::Compact() {
   if (build_->hasLate()) {
     // Words out of order: every word again, in code order, into a new graph.
     Graph first;
+    first.pool = build_->TakePool(root);
     first.root = root;
-    first.pool = build_->TakePool();
     std::set<std::u16string> late = build_->late();
     auto again = std::make_unique<Builder>();
     again->codeOf = std::move(build_->codeOf);
@@ -460,7 +488,7 @@ void TreeRoot::Compact() {
     root = build_->Finish();
   }
   g->edges = build_->edges();
-  g->pool = build_->TakePool();
+  g->pool = build_->TakePool(root);
   g->root = root;
   g->codeOf = std::move(build_->codeOf);
   g->letters = std::move(build_->letters);

@@ -86,6 +86,8 @@ class TreeRoot {
   struct Walk;
   const TreeNode* root() const;
 
+  // True when the graph is finished (Compact() ran after the last add): walks see every word.
+  bool finished() const { return graph_ != nullptr && build_ == nullptr; }
   bool empty() const;
   // Edges stored (each shared block counted once).
   size_t nodeCount() const;
@@ -114,6 +116,19 @@ struct TreeRoot::Graph {
 };
 
 namespace detail {
+// The bits set in `x`, inline: without the processor's population count instruction in the
+// build's target (baseline x86-64) std::popcount becomes a library call on every step.
+inline uint32_t countBits(uint64_t x) {
+#if defined(__x86_64__) && !defined(__POPCNT__)
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<uint32_t>((x * 0x0101010101010101ull) >> 56);
+#else
+  return static_cast<uint32_t>(std::popcount(x));
+#endif
+}
+
 inline constexpr uint32_t kLinearSearchMax = 8;
 // Position of the first edge whose code is not below `code`.
 inline uint32_t lowerBound(const TreeNode* block, uint32_t count, char16_t code) {
@@ -159,7 +174,7 @@ struct TreeRoot::Walk {
       if (c >= 64) return nullptr;
       const auto present = std::bit_cast<uint64_t>(block[-1]);
       if (((present >> c) & 1) == 0) return nullptr;
-      return block + std::popcount(present & ((uint64_t{1} << c) - 1));
+      return block + detail::countBits(present & ((uint64_t{1} << c) - 1));
     }
     const uint32_t pos = detail::lowerBound(block, count, static_cast<char16_t>(c));
     return pos < count && block[pos].L == c ? block + pos : nullptr;
