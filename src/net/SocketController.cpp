@@ -450,17 +450,11 @@ void InvitationReceived(const std::string& name, const std::string& event, const
   const Json& body = DataOf(data);
   const Json& request = body.contains("request") ? body["request"] : Json::object();
   GlobalData* g = GlobalData::Instance();
-  std::string inviter, inviterPid;
-  if (request.is_object() && request.contains("inviter")) {
-    inviter = TextOf(request["inviter"], "pn");
-    inviterPid = TextOf(request["inviter"], "pid");
-  }
-  const bool known = g && (duel ? g->activeDuelRequests : g->activeFriendRequests).HasKey(inviterPid);
+  std::string inviter;
+  if (request.is_object() && request.contains("inviter")) inviter = TextOf(request["inviter"], "pn");
   const bool stored = g && (duel ? g->addSingleDuelRequest(request) : g->addSingleFriendRequest(request));
   if (!stored) return;  // nobody to answer: no banner, nothing to redraw
-  // A request from someone new is one more waiting: the badges count it at once (a second one
-  // from the same player replaces the first).
-  if (!known) (duel ? GlobalData::countDuelInviteRequests : GlobalData::countFriendshipInviteRequests) += 1;
+  // The waiting-request counts are the server's ("G_RQC"); a push only adds the row.
   EventManager::TriggerEvent(event);
   const std::string& title = duel ? Localization::NOTIFICATION_TITLE_DUEL_REQUEST()
                                   : Localization::NOTIFICATION_TITLE_FRIENDSHIP_REQUEST();

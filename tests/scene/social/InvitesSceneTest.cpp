@@ -3,9 +3,14 @@
 #include "platform/engine/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "profiles/PanelHandlerOpponentProfilePopup.h"
+#include "profiles/PanelHandlerReportBlockPopup.h"
 #include "scene/social/SocialFixture.h"
+#include "screens/BackButtonHandler.h"
 #include "screens/PanelHandlerBottom.h"
 #include "screens/PanelHandlerInvites.h"
+#include "screens/PanelMainMenu.h"
+#include "screens/PopupConfirm.h"
 
 namespace lv::test {
 namespace {
@@ -38,7 +43,9 @@ TEST_F(InvitesSceneTest, RowsCountsAndBadgesFollowTheRequestsOfEachTab) {
   Invite(cem, "duel", "az");  // a language with a flag of its own
   Invite(dora, "friend");
   ASSERT_TRUE(PumpUntil([] { return GlobalData::Instance()->activeFriendRequests.Count() == 1; }));
-  EXPECT_EQ(BottomBadge(), "4") << "the pushes count at once";
+  EXPECT_EQ(BottomBadge(), "hidden") << "the counts are the server's: a push only adds its row";
+  PanelMainMenu::Instance()->RequestInviteCounts();
+  ASSERT_TRUE(PumpUntil([&] { return BottomBadge() == "4"; }));
 
   ASSERT_TRUE(Open("ButtonInvites", PanelManager::Panel::Invites));
   PanelHandlerInvites* s = screen();
@@ -71,11 +78,11 @@ TEST_F(InvitesSceneTest, RowsCountsAndBadgesFollowTheRequestsOfEachTab) {
   EXPECT_FALSE(ShownRows()[0]->imageFlag->element()->activeSelf());
   EXPECT_EQ(s->textInviteCount->text, "1 Friend Requests");
 
-  // A duel request arriving while the friendship tab shows: the rows stay, the duels badge counts it.
+  // A duel request arriving while the friendship tab shows: the rows stay, and so do the counts.
   Invite(Guest("Efe"), "duel");
   ASSERT_TRUE(PumpUntil([] { return GlobalData::Instance()->activeDuelRequests.Count() == 3; }));
   EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Dora"}));
-  EXPECT_EQ(Badge(s->badgeDuels, s->textBadgeDuels), "3");
+  EXPECT_EQ(Badge(s->badgeDuels, s->textBadgeDuels), "2");
 
   // Accept-all on the duels tab empties it at once; the answer clears the count.
   ASSERT_TRUE(TapPath("Panel/Screens/PanelHandlerInvites/Panel/ButtonDuels"));
@@ -94,6 +101,8 @@ TEST_F(InvitesSceneTest, AnAcceptedFriendshipComesOnceAndAFailedAnswerKeepsTheRo
   const std::string ada = Guest("Ada");
   Invite(ada, "friend");
   ASSERT_TRUE(PumpUntil([] { return GlobalData::Instance()->activeFriendRequests.Count() == 1; }));
+  PanelMainMenu::Instance()->RequestInviteCounts();
+  ASSERT_TRUE(PumpUntil([] { return GlobalData::countFriendshipInviteRequests == 1; }));
   ASSERT_TRUE(Open("ButtonInvites", PanelManager::Panel::Invites));
   ASSERT_TRUE(TapPath("Panel/Screens/PanelHandlerInvites/Panel/ButtonFriends"));
   ASSERT_TRUE(PumpUntil([&] { return ShownRows().size() == 1; }));
