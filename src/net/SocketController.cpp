@@ -179,6 +179,7 @@ void SocketController::DropPendingRequests() {
     }
     table->clear();
   }
+  lostRequests.clear();  // their replies were lost already: nothing of them comes any more
 }
 
 // ---- connection events ------------------------------------------------------------------
@@ -208,9 +209,25 @@ void SocketController::Register(const std::string& event,
 
 void SocketController::OnOpen(const std::string&, const Json& data) {
   // A server that recovered the connection's state replays what it sent while the connection
-  // was down, acknowledged requests' replies among it. Any other new connection has lost them.
-  if (!json::GetBool(data, "recovered") && !storedRequestsInServer.empty()) AcknowledgedRequestsLost();
+  // was down, acknowledged requests' replies among it. Any other new connection has lost them:
+  // they are put aside at once (a late reply finds nothing), and dealt with once the server has
+  // answered "CH_SR", the first request of every connection.
+  if (!json::GetBool(data, "recovered")) {
+    for (auto& [hash, r] : storedRequestsInServer) {
+      log::Line("[SocketIO] reply lost with the connection: " + r.action + " : " + hash);
+      lostRequests[hash] = std::move(r);
+    }
+    storedRequestsInServer.clear();
+  }
   ResendRemainingRequests();
+}
+
+void SocketController::RefreshPlayerRecord() {
+  Request(ServerRequest::GET_PLAYER_DATA(), Json{{"lang", GlobalData::currentLanguage}},
+          [](const Json& reply) {
+            if (const Json* player = json::Find(reply, "data"); player && player->is_object())
+              hooks().fillPlayer(*player);
+          });
 }
 
 void SocketController::AcknowledgedRequestsLost() {
@@ -218,10 +235,9 @@ void SocketController::AcknowledgedRequestsLost() {
   // connection. Sending them again could play a move twice; their callers read again what they
   // touched instead, and the player record (currencies, energy) is fetched again for all.
   RequestTable lost;
-  lost.swap(storedRequestsInServer);
+  lost.swap(lostRequests);
   bool gameRequest = false;
   for (const auto& [hash, r] : lost) {
-    log::Line("[SocketIO] reply lost with the connection: " + r.action + " : " + hash);
     if (r.action != ServerRequest::CHECK_SOCKET().Value && r.action != ServerRequest::CHECK_SERVER().Value)
       gameRequest = true;
   }
@@ -229,11 +245,7 @@ void SocketController::AcknowledgedRequestsLost() {
   const std::string& text = Localization::CONNECTION_LOST_REFRESHED();
   hooks().showConfirm(Localization::CONNECTION_LOST_TITLE(), text, Localization::OKAY(), {});
   // Asked first, so that its answer is there when the callers' own answers come in.
-  Request(ServerRequest::GET_PLAYER_DATA(), Json{{"lang", GlobalData::currentLanguage}},
-          [](const Json& reply) {
-            if (const Json* player = json::Find(reply, "data"); player && player->is_object())
-              hooks().fillPlayer(*player);
-          });
+  RefreshPlayerRecord();
   for (auto& [hash, r] : lost) {
     if (r.lostCallback)
       r.lostCallback();
@@ -373,6 +385,8 @@ void SocketController::ResendRemainingRequests() {
       if (it == storedRequestsInClient.end()) continue;
       self->socket->Emit(it->second.action, it->second.parameters);
     }
+    // What the server owed when the connection went: once the server answers again.
+    if (!lostRequests.empty()) self->AcknowledgedRequestsLost();
   });
 }
 

@@ -104,6 +104,7 @@ struct LoginSceneTest : ::testing::Test {
     FacebookSdk::ResetForTesting();
     SocketController::storedRequestsInClient.clear();
     SocketController::storedRequestsInServer.clear();
+    SocketController::lostRequests.clear();
     SocketController::ResetHooksForTesting();
     Constants::ResetToDefaults();
     Prefs().DeleteAll();
@@ -147,6 +148,7 @@ struct LoginSceneTest : ::testing::Test {
     PushNotifications::Shutdown();
     SocketController::storedRequestsInClient.clear();
     SocketController::storedRequestsInServer.clear();
+    SocketController::lostRequests.clear();
     SocketController::droppedRequests.clear();
     Constants::ResetToDefaults();
     Prefs().DeleteAll();
