@@ -1,5 +1,6 @@
 #include "net/SocketController.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,18 @@ const Json& DataOf(const Json& push) {
   if (!push.is_object()) return empty;
   auto it = push.find("data");
   return it != push.end() && it->is_object() ? *it : empty;
+}
+
+// The requests the price buttons and the shop send: the server takes gold or gems for them.
+bool SpendsCurrency(const std::string& code) {
+  static const std::vector<std::string> codes = {ServerRequest::REQUEST_FRIENDSHIP().Value,
+                                                 ServerRequest::REQUEST_DUEL_FOR_HOT_PLAYER().Value,
+                                                 ServerRequest::REQUEST_DUEL_ON_RANDOM_BOARD().Value,
+                                                 ServerRequest::CHANGE_PLAYER_LETTER().Value,
+                                                 ServerRequest::FILL_ENERGY_WITH_GEM().Value,
+                                                 ServerRequest::JOIN_HOT_PLAYERS().Value,
+                                                 ServerRequest::PURCHASE_WITH_GEM().Value};
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
@@ -299,6 +312,9 @@ void SocketController::OnReply(const std::string& event, const Json& reply) {
     hooks().showConfirm(Localization::ERROR(), error, Localization::OKAY(), [onError, error] {
       if (onError) onError(error);
     });
+    // A paid request the server refused: most likely the balance it holds is below the one
+    // shown here, so the player record is read again and the top bar shows the server's.
+    if (SpendsCurrency(event)) RefreshPlayerRecord();
     return;
   }
   auto it = storedRequestsInServer.find(hash);
