@@ -63,6 +63,11 @@ class CountingConnection : public SocketIOConnection {
     for (const auto& e : emitted_) n += e.first == event ? 1 : 0;
     return n;
   }
+  // Everything that went out so far.
+  size_t Total() const {
+    std::lock_guard<std::mutex> g(mutex_);
+    return emitted_.size();
+  }
   nlohmann::ordered_json Last(const std::string& event) const {
     std::lock_guard<std::mutex> g(mutex_);
     for (auto it = emitted_.rbegin(); it != emitted_.rend(); ++it)
