@@ -74,6 +74,7 @@ void ForgetRequestsOf(const std::string& pid) {
     if (GlobalData::countFriendshipInviteRequests > 0) --GlobalData::countFriendshipInviteRequests;
   }
   if (PanelHandlerBottom* bottom = PanelHandlerBottom::Instance()) bottom->UpdateBadgeNumbers();
+  EventManager::TriggerEvent(ClientAction::REQUESTS_CHANGED());
 }
 
 void AskReportBlock(const std::string& title, const std::string& name, const std::string& info,

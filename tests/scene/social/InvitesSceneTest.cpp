@@ -132,5 +132,38 @@ TEST_F(InvitesSceneTest, AnAcceptedFriendshipComesOnceAndAFailedAnswerKeepsTheRo
   ASSERT_TRUE(PumpUntil([&] { return friends; })) << "the server made them friends";
 }
 
+// A block withdraws what the blocked player had waiting: the requests screen under the profile
+// drops the row, its header and both badges at once, and nothing is left to accept.
+TEST_F(InvitesSceneTest, ABlockTakesTheBlockedPlayersRequestOffTheScreenAtOnce) {
+  const std::string ada = Guest("Ada");
+  Invite(ada, "friend");
+  ASSERT_TRUE(PumpUntil([] { return GlobalData::Instance()->activeFriendRequests.Count() == 1; }));
+  PanelMainMenu::Instance()->RequestInviteCounts();
+  ASSERT_TRUE(PumpUntil([&] { return BottomBadge() == "1"; }));
+  ASSERT_TRUE(Open("ButtonInvites", PanelManager::Panel::Invites));
+  ASSERT_TRUE(TapPath("Panel/Screens/PanelHandlerInvites/Panel/ButtonFriends"));
+  ASSERT_TRUE(PumpUntil([&] { return ShownRows().size() == 1; }));
+  PanelHandlerInvites* s = screen();
+  EXPECT_EQ(s->textInviteCount->text, "1 Friend Requests");
+  EXPECT_EQ(Badge(s->badgeFriends, s->textBadgeFriends), "1");
+
+  // The row's photo opens the profile; the player is blocked from there.
+  ShownRows()[0]->OpenOponentProfile();
+  PanelHandlerOpponentProfilePopup* profile = PanelHandlerOpponentProfilePopup::Instance();
+  ASSERT_TRUE(PumpUntil([&] { return profile && profile->isShown(); }));
+  Settle();
+  profile->buttonBlockClicked();
+  PanelHandlerReportBlockPopup* question = PanelHandlerReportBlockPopup::Instance();
+  ASSERT_TRUE(PumpUntil([&] { return question && question->isShown(); }));
+  question->ButtonClickBlockReport();
+  ASSERT_TRUE(PumpUntil([] { return ConfirmShown(); }));
+  EXPECT_TRUE(ShownRows().empty());
+  EXPECT_EQ(s->textInviteCount->text, "0 Friend Requests");
+  EXPECT_EQ(Badge(s->badgeFriends, s->textBadgeFriends), "hidden");
+  EXPECT_EQ(BottomBadge(), "hidden");
+  EXPECT_TRUE(s->textNoRequests->element()->activeSelf());
+  EXPECT_FALSE(s->buttonAcceptAll->activeSelf());
+}
+
 }  // namespace
 }  // namespace lv::test
