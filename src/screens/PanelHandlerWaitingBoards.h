@@ -60,11 +60,14 @@ class PanelHandlerWaitingBoards : public Behaviour {
   void ButtonClickWaitingBoards();
   void ButtonClickCloseWaitingBoards();
   void DisableWaitingBoardsPanel();
+  // The panel is fading out after its close (a back press then is for the lobby under it).
+  bool isClosing() const { return closing_; }
   // How many rows the last reply filled.
   int32_t shownRows() const { return shown_; }
 
  private:
   int32_t shown_ = 0;
+  bool closing_ = false;
 };
 
 // The waiting boards' parts in the lobby (built by BuildWaitingBoards).

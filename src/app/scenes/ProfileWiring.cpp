@@ -200,7 +200,7 @@ bool ProfileBack() {
   if (CloseIfShown(PanelHandlerReportBlockPopup::Instance(),
                    &PanelHandlerReportBlockPopup::ButtonClickCancel))
     return true;
-  if (PanelHandlerOpponentProfilePopup* o = PanelHandlerOpponentProfilePopup::Instance(); o && o->isShown()) {
+  if (PanelHandlerOpponentProfilePopup* o = PanelHandlerOpponentProfilePopup::Instance(); ShownForBack(o)) {
     PanelHandlerZoomedPhotoScroller* v = o->panelProfilePhotoDetail;
     const Element* viewer = v ? (v->root ? v->root : v->element()) : nullptr;
     if (viewer && viewer->activeInHierarchy()) {

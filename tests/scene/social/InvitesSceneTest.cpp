@@ -165,5 +165,33 @@ TEST_F(InvitesSceneTest, ABlockTakesTheBlockedPlayersRequestOffTheScreenAtOnce) 
   EXPECT_FALSE(s->buttonAcceptAll->activeSelf());
 }
 
+// A back press while a popup fades out is for what lies under it: right after a confirmation's
+// Okay the requests screen goes back to the lobby, and right after the waiting boards' close the
+// lobby asks whether to quit.
+TEST_F(InvitesSceneTest, ABackPressDuringAClosingFadeActsOnWhatTheFadeLeadsTo) {
+  ASSERT_TRUE(Open("ButtonInvites", PanelManager::Panel::Invites));
+  Step(1.2);
+  PopupConfirm* confirm = PopupConfirm::Instance();
+  ASSERT_NE(confirm, nullptr);
+  confirm->ShowPanel("Title", "Body", "Okay");
+  Step(0.6);
+  confirm->ButtonClickOk();
+  Step(0.1);
+  ASSERT_TRUE(ConfirmShown()) << "still fading out";
+  BackButtonHandler::Instance()->HandleBack();
+  EXPECT_EQ(PanelManager::Instance()->currentPanel, PanelManager::Panel::Menu);
+  Step(1.2);
+
+  PanelMainMenu* menu = PanelMainMenu::Instance();
+  ASSERT_TRUE(menu && menu->waitingBoards);
+  menu->waitingBoards->ButtonClickWaitingBoards();
+  Step(1.2);
+  menu->waitingBoards->ButtonClickCloseWaitingBoards();
+  Step(0.1);
+  ASSERT_TRUE(menu->waitingBoards->panelWaitingBoards->activeInHierarchy()) << "still fading out";
+  BackButtonHandler::Instance()->HandleBack();
+  EXPECT_TRUE(PumpUntil([] { return Shown("PanelHandlerYesNoPopup/Panel"); }, 2)) << "the quit question";
+}
+
 }  // namespace
 }  // namespace lv::test
