@@ -29,6 +29,4 @@ void AdsController::ShowRewardVideoAd(Callback callback) {
                       });
 }
 
-AdsController::Json AdsController::RewardData(const std::string& viewId) { return Json{{"view", viewId}}; }
-
 }  // namespace lv

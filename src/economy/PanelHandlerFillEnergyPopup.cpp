@@ -5,7 +5,6 @@
 #include "core/EventManager.h"
 #include "core/Localization.h"
 #include "core/Singleton.h"
-#include "economy/AdsController.h"
 #include "economy/ButtonPurchaseHandler.h"
 #include "net/ServerRequest.h"
 #include "platform/engine/Button.h"
@@ -58,13 +57,12 @@ void PanelHandlerFillEnergyPopup::CheckRewardVideoStatus() {
 void PanelHandlerFillEnergyPopup::ButtonRewardVideoPressed() {
   if (!hooks.videos.show || refilling_) return;
   if (containerButtonVideo) containerButtonVideo->SetActive(false);
-  hooks.videos.show(BindAlive(this, [this](ShowResult result, const std::string& viewId) {
+  hooks.videos.show(BindAlive(this, [this](ShowResult result, const std::string&) {
     switch (result) {
       case ShowResult::Finished:
         log::Line("Video completed - Offer a reward to the player");
         refilling_ = true;
-        SendRequest(hooks.request, ServerRequest::REWARD_VIDEO_FILL_ENERGY(),
-                    AdsController::RewardData(viewId),
+        SendRequest(hooks.request, ServerRequest::REWARD_VIDEO_FILL_ENERGY(), Json::object(),
                     BindAlive(this,
                               [this](const Json& reply) {
                                 if (log::Enabled())

@@ -273,7 +273,7 @@ TEST_F(EnergySceneTest, AVideoWatchedToTheEndRefillsAndASkippedOneDoesNot) {
   WatchAndClose(5.2);
   ASSERT_TRUE(PumpUntil([&] { return Me().energy == Constants::ENERGY_MAX; }));
   EXPECT_EQ(connection->Count("RW_FE"), 1);
-  EXPECT_TRUE(connection->Last("RW_FE")["data"]["view"].is_string());
+  EXPECT_EQ(connection->Last("RW_FE")["data"], nlohmann::ordered_json::object());
   EXPECT_EQ(OnServer()["energy"], Constants::ENERGY_MAX);
   Step(0.6);
   EXPECT_FALSE(popup->isShown());

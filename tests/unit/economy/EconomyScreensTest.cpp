@@ -173,7 +173,7 @@ TEST_F(RewardButtonTest, GemsArePaidOnlyForAFinishedVideoAndOnlyWhatTheServerGra
     video.End(c.result);
     if (c.result == ShowResult::Finished) {
       ASSERT_EQ(server.Count("RW_UVA"), 1);
-      EXPECT_EQ(server.calls[0].data, (Json{{"view", "view-1"}})) << "the view goes to the server to check";
+      EXPECT_EQ(server.calls[0].data, Json::object()) << "the server knows which videos it served";
       EXPECT_EQ(Me().gem, 50) << "nothing is paid before the server granted it";
       server.Answer("RW_UVA", c.reward);
     } else {
@@ -240,6 +240,13 @@ TEST_F(FillEnergyTest, ARefusedRefillKeepsThePopupAndCanBeTriedAgain) {
     popup->ShowPanel();
     Frames(0.6);
   }
+}
+
+TEST_F(FillEnergyTest, AVideoRefillAsksWithAnEmptyObject) {
+  popup->ButtonRewardVideoPressed();
+  video.End(ShowResult::Finished);
+  ASSERT_EQ(server.codes(), std::vector<std::string>{"RW_FE"});
+  EXPECT_EQ(server.calls[0].data, Json::object());
 }
 
 TEST_F(FillEnergyTest, AVideoNotWatchedToTheEndAsksForNothingAndIsOfferedAgain) {
