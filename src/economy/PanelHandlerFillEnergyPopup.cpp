@@ -42,6 +42,13 @@ void PanelHandlerFillEnergyPopup::ShowPanel() {
     buttonPurchase->init(ButtonPurchaseHandler::Currency::Gem, Constants::ENERGY_FILL_GEM_AMOUNT,
                          Localization::BUTTON_USE_GEM(), BindAlive(this, [this] { FillWithGems(); }));
   }
+  // Short of gems the price button leads to a shop that sells gold: the player reads here how
+  // gems are earned instead (the video refills for free; the lobby's videos and presents pay gems).
+  const bool shortOfGems = buttonPurchase && !buttonPurchase->hasCurrency;
+  if (textEarnGems) {
+    textEarnGems->text = shortOfGems ? Localization::EARN_GEMS_INFO() : std::string();
+    textEarnGems->element()->SetActive(shortOfGems);
+  }
   OpenFaded();
   CheckRewardVideoStatus();
 }

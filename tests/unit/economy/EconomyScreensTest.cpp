@@ -249,6 +249,24 @@ TEST_F(FillEnergyTest, AVideoRefillAsksWithAnEmptyObject) {
   EXPECT_EQ(server.calls[0].data, Json::object());
 }
 
+// Short of gems the popup says where gems come from, beside the price button's shortfall; with
+// enough gems it says nothing of it.
+TEST_F(FillEnergyTest, ShortOfGemsThePopupTellsHowGemsAreEarned) {
+  struct Case {
+    int32_t gems;
+    bool told;
+  } cases[] = {{9, true}, {10, false}, {0, true}, {50, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gems);
+    Me().gem = c.gems;
+    popup->ShowPanel();
+    Frames(0.6);
+    EXPECT_EQ(popup->textEarnGems->element()->activeSelf(), c.told);
+    EXPECT_EQ(popup->textEarnGems->text, c.told ? Localization::EARN_GEMS_INFO() : "");
+    EXPECT_EQ(popup->buttonPurchase->panelBuyCurrency->activeSelf(), c.told) << "the shortfall, as before";
+  }
+}
+
 TEST_F(FillEnergyTest, AVideoNotWatchedToTheEndAsksForNothingAndIsOfferedAgain) {
   for (ShowResult result : {ShowResult::Skipped, ShowResult::Failed}) {
     SCOPED_TRACE(static_cast<int>(result));
