@@ -48,6 +48,7 @@ class PanelHandlerShop : public Behaviour {
   ScrollRect* scroll = nullptr;
   Element* panelGoldPackItemsGrid = nullptr;
   Text* goldPacksTitle = nullptr;
+  Text* textTitle = nullptr;  // the header's title
   Prefab cardTemplate;
   int32_t baseScrollingLayoutHeight = 135;
   float cardHeight = 225;
@@ -87,6 +88,9 @@ class PanelHandlerShop : public Behaviour {
 
  private:
   void BuildCards();
+  // Every text the shop shows, in the current language (on every show: after a language
+  // switch the shop reads in the new language).
+  void WordTexts();
   void SetBuying(const std::string& key, bool buying);
   std::vector<Card> cards_;
   Weak<ButtonPurchaseHandler> returnTo_;
