@@ -180,6 +180,10 @@ void PanelHandlerShop::SetBuying(const std::string& key, bool buying) {
 }
 
 void PanelHandlerShop::BuyPack(const std::string& key) {
+  // A finger's double tap is one press, however fast the reply to the first came back.
+  for (Card& c : cards_) {
+    if (c.key == key && !c.press.Accept()) return;
+  }
   // One purchase of a pack at a time: a second tap while the first is on its way is not a
   // second purchase.
   SetBuying(key, true);

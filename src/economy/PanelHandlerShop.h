@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/OnePress.h"
 #include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Prefab.h"
@@ -69,7 +70,8 @@ class PanelHandlerShop : public Behaviour {
   void Back();
   bool isShown() const;
 
-  // The buy button of a card: "P_W_G" for the pack; the button waits for the reply.
+  // The buy button of a card: "P_W_G" for the pack; the button waits for the reply, and a tap
+  // within 300 ms of the one before is the same press.
   void BuyPack(const std::string& key);
   // The picture of a pack key (spriteEmpty for a key this client does not know).
   std::string PackSprite(const std::string& key) const;
@@ -78,6 +80,7 @@ class PanelHandlerShop : public Behaviour {
     std::string key;
     Element* root = nullptr;
     Button* buy = nullptr;
+    OnePress press;
   };
   const std::vector<Card>& cards() const { return cards_; }
 

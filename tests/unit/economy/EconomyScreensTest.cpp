@@ -302,11 +302,62 @@ TEST_F(EconomyScreensTest, APackIsBoughtOnceAtATimeAndARefusalLetsThePlayerBuyIt
   server.Answer("P_W_G", nullptr);
   EXPECT_TRUE(first->interactable) << "refused: the pack can be bought again";
 
+  Frames(0.4);  // a press of its own, not the double tap of the first
   shop->BuyPack("GOLD_BY_GEM_T1");
   EXPECT_FALSE(first->interactable);
   server.Answer("P_W_G", Json{{"data", Json::object()}});
   EXPECT_TRUE(first->interactable);
   EXPECT_EQ(server.Count("P_W_G"), 2);
+}
+
+// A finger's double tap on a paid button is one press, also when the first tap's reply came back
+// before the second tap: a second tap within 300 ms of the one before does nothing; after that a
+// tap is a press again. Price buttons (the action, and the way to the shop) and shop cards alike.
+TEST_F(EconomyScreensTest, ASecondTapWithin300MsIsTheSamePressOnEveryPriceButton) {
+  struct Case {
+    const char* name;
+    double secondTapAfter;
+    int pressesCounted;
+  } cases[] = {{"65 ms", 0.065, 1}, {"290 ms", 0.29, 1}, {"310 ms", 0.31, 2}};
+  int opened = 0;
+  ButtonPurchaseHandler::hooks().openShop = [&opened](ButtonPurchaseHandler&) { ++opened; };
+  DataShopItem pack;
+  pack.storeKey = pack.productKey = "GOLD_BY_GEM_T1";
+  GlobalData::Instance()->shopItemsListGoldPacks = {pack};
+  PanelHandlerShop* shop = BuildPanelHandlerShop(*root, true);
+  shop->hooks.request = server.requester();
+  Element* holder = root->AddChild("Price");
+  ButtonPurchaseHandler* price = BuildPurchaseButton(*holder);
+  engine->advance(kFrame);
+  shop->ShowPanel();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frames(1);
+    int paid = 0;
+    price->init(ButtonPurchaseHandler::Currency::Gem, 10, "Use Gems", [&paid] { ++paid; });
+    price->element()->get<Button>()->Press();
+    Frames(c.secondTapAfter);
+    price->element()->get<Button>()->Press();
+    EXPECT_EQ(paid, c.pressesCounted);
+
+    Frames(1);
+    price->init(ButtonPurchaseHandler::Currency::Gem, 1000, "Use Gems", [&paid] { ++paid; });
+    opened = 0;
+    price->buyItem();
+    Frames(c.secondTapAfter);
+    price->buyItem();
+    EXPECT_EQ(opened, c.pressesCounted) << "the shop";
+
+    Frames(1);
+    server.calls.clear();
+    shop->BuyPack("GOLD_BY_GEM_T1");
+    server.Answer("P_W_G", Json{{"data", Json::object()}});  // a fast server
+    Frames(c.secondTapAfter);
+    shop->BuyPack("GOLD_BY_GEM_T1");
+    EXPECT_EQ(server.Count("P_W_G"), c.pressesCounted) << "a shop card";
+    if (!server.calls.empty()) server.Answer("P_W_G", Json{{"data", Json::object()}});
+  }
+  ButtonPurchaseHandler::hooks() = {};
 }
 
 // The lobby's presents, two waiting: whatever becomes of the first, the second is offered.
