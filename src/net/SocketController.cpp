@@ -16,6 +16,7 @@
 #include "platform/engine/MainThread.h"
 #include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
+#include "platform/services/Numbers.h"
 #include "platform/services/Settings.h"
 #include "platform/socketio/SocketIOClient.h"
 
@@ -459,7 +460,7 @@ void SocketController::ChatMessageReceived(const std::string& event, const Json&
         "ignored");
     return;
   }
-  GlobalData::countUnreadMessages += 1;
+  GlobalData::countUnreadMessages = SaturatingAdd(GlobalData::countUnreadMessages, 1);
   if (g) {
     if (known)
       known->addSingleMessage(message);
