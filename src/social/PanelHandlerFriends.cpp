@@ -116,6 +116,7 @@ void PanelHandlerFriends::OnMessageList(const Json& reply) {
   GlobalData* g = GlobalData::Instance();
   const Json* list = json::FindPath(reply, {"data", "messagelist"});
   if (!g || !list || !list->is_array()) return;
+  listHeard_ = true;
   const std::string me = g->player && g->player->pid ? *g->player->pid : std::string();
   for (const Json& item : *list) {
     auto challenge = std::make_shared<DataChallenge>(item);
@@ -200,6 +201,10 @@ void PanelHandlerFriends::RebuildRows() {
   }
   if (panelFriendsScroll) {
     panelFriendsScroll->SetSizeWithCurrentAnchors(1, ContentHeight(static_cast<int>(records.size())));
+  }
+  if (textNoFriends) {
+    textNoFriends->text = Localization::FRIENDS_EMPTY();
+    textNoFriends->element()->SetActive(listHeard_ && records.empty());
   }
 }
 
