@@ -166,11 +166,18 @@ const TreeRoot& ShippedTree(const char* name) {
   return tree;
 }
 
-// The same list as a minimal automaton (shared subtrees), as the worker's searches read it.
-const TreeRoot& MinimizedTree(const char* name) {
+// The same list given shuffled: out of order, the graph is built again from all its words.
+const TreeRoot& ShuffledTree(const char* name) {
   static std::map<std::string, TreeRoot> trees;
   TreeRoot& tree = trees[name];
-  if (tree.empty()) tree = ShippedTree(name).Minimized();
+  if (tree.empty()) {
+    std::ifstream in(std::string(LETTROVEX_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
+    std::vector<std::string> words;
+    for (std::string line; std::getline(in, line);) words.push_back(line);
+    std::shuffle(words.begin(), words.end(), std::mt19937(3));
+    for (const auto& w : words) tree.add(std::string_view(w));
+    tree.Compact();
+  }
   return tree;
 }
 
@@ -214,7 +221,7 @@ TEST_P(AgainstBruteForce, SamePlaysAndPoints) {
     SCOPED_TRACE(testing::PrintToString(rack));
     const auto expected = BruteForce(board, rack, tree, points);
     ExpectSamePlays(expected, Generated(board, rack, tree, points));
-    ExpectSamePlays(expected, Generated(board, rack, MinimizedTree(bc.list), points));
+    ExpectSamePlays(expected, Generated(board, rack, ShuffledTree(bc.list), points));
     total += expected.size();
   }
   EXPECT_GT(total, 20u) << "the boards should allow plays";
@@ -321,7 +328,7 @@ TEST_P(AgainstBruteForceMidGame, SamePlaysAndPoints) {
 
       const auto expected = BruteForce(board, rack, tree, points);
       ExpectSamePlays(expected, Generated(board, rack, tree, points));
-      ExpectSamePlays(expected, Generated(board, rack, MinimizedTree(gc.list), points));
+      ExpectSamePlays(expected, Generated(board, rack, ShuffledTree(gc.list), points));
       total += expected.size();
     }
   }
@@ -374,6 +381,7 @@ TEST(MoveGenerator, SevenTilesThroughABoardLetter) {
 TEST(MoveGenerator, DottedAndDotlessIArePlacedAsTheListHasThem) {
   TreeRoot tree;
   tree.add(std::string_view("KIŞ"));
+  tree.Compact();
   const DataBoard board = MakeBoard({u"K.Ş", u"...", u"..."});
   const std::vector<std::string> rack = {"İ", "I"};
   const PlayBoard playBoard = PlayBoard::FromBase(board);
@@ -390,6 +398,7 @@ TEST(MoveGenerator, DottedAndDotlessIArePlacedAsTheListHasThem) {
 TEST(MoveGenerator, BestPlayNamesItsWordAndPlace) {
   TreeRoot tree;
   for (const char* w : {"AB", "ABA", "BA", "CAB"}) tree.add(std::string_view(w));
+  tree.Compact();
   const DataBoard board = MakeBoard({u"....", u".A..", u"....", u"...."}, {"", "", ".t..", ""});
   const ValidateWord::LetterTable points = {{"A", 1}, {"B", 2}, {"C", 3}};
   struct Case {
