@@ -63,7 +63,7 @@ struct CheckCells {
   const TreeRoot::Walk walk;
   int8_t placed[DataBoard::kMaxSize * DataBoard::kMaxSize];
   int32_t values[64];
-  uint64_t known = 0;  // bit code: values[code] is set
+  uint64_t known = 0;  // set once values[] has been learnt
 
   explicit CheckCells(const ValidateWord::Inputs& inputs) : in(inputs), walk(inputs.tree) {
     std::fill(std::begin(placed), std::end(placed), int8_t{-1});
@@ -78,11 +78,25 @@ struct CheckCells {
 
   int32_t Value(const std::string& letter, uint32_t code) {
     if (code == 0 || code >= 64) return LetterValue(in.letterPoints, letter);
-    if ((known >> code & 1) == 0) {
-      values[code] = LetterValue(in.letterPoints, letter);
-      known |= uint64_t{1} << code;
-    }
+    if (known == 0) LearnValues();
     return values[code];
+  }
+
+  // One pass over the value table gives every letter of the graph its value (0 when the table
+  // has none, as LetterValue gives): cheaper than a search of the table for each letter.
+  void LearnValues() {
+    std::fill(std::begin(values), std::end(values), 0);
+    known = ~uint64_t{0};
+    if (in.letterPoints == nullptr) return;
+    for (const auto& [letter, value] : *in.letterPoints) {
+      const auto* p = reinterpret_cast<const unsigned char*>(letter.data());
+      const auto* end = p + letter.size();
+      if (p == end) continue;
+      const uint32_t cp = *p < 0x80 ? *p++ : DecodeUtf8(p, end);
+      if (cp == kInvalidCodePoint || cp >= 0x10000 || p != end) continue;  // not one code unit
+      const uint32_t code = walk.code(cp);
+      if (code != 0 && code < 64) values[code] = value;
+    }
   }
 
   // The word through (c, r) as FormWord forms it, looked up in the graph while it is read: its
@@ -109,6 +123,14 @@ struct CheckCells {
       const auto* p = reinterpret_cast<const unsigned char*>(letter.data());
       const auto* end = p + letter.size();
       uint32_t code = 0, units = 0;
+      if (letter.size() == 1 && p[0] < 0x80) {
+        // One byte, one letter: the common case of both lists' alphabets (Turkish letters
+        // outside ASCII take the loop below).
+        code = walk.code(p[0]);
+        units = 1;
+        if (n != nullptr) n = code == 0 ? nullptr : walk.step(n, code);
+        p = end;
+      }
       while (p < end) {
         uint32_t cp = *p < 0x80 ? *p++ : DecodeUtf8(p, end);
         if (cp == kInvalidCodePoint) {

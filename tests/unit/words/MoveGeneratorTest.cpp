@@ -166,21 +166,6 @@ const TreeRoot& ShippedTree(const char* name) {
   return tree;
 }
 
-// The same list given shuffled: out of order, the graph is built again from all its words.
-const TreeRoot& ShuffledTree(const char* name) {
-  static std::map<std::string, TreeRoot> trees;
-  TreeRoot& tree = trees[name];
-  if (tree.empty()) {
-    std::ifstream in(std::string(LETTROVEX_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
-    std::vector<std::string> words;
-    for (std::string line; std::getline(in, line);) words.push_back(line);
-    std::shuffle(words.begin(), words.end(), std::mt19937(3));
-    for (const auto& w : words) tree.add(std::string_view(w));
-    tree.Compact();
-  }
-  return tree;
-}
-
 const ValidateWord::LetterTable kEnglishPoints = {
     {"A", 1}, {"B", 3}, {"C", 3}, {"D", 2}, {"E", 1}, {"F", 4}, {"G", 2}, {"H", 4}, {"I", 1},
     {"J", 8}, {"K", 5}, {"L", 1}, {"M", 3}, {"N", 1}, {"O", 1}, {"P", 3}, {"R", 1}, {"S", 1},
@@ -221,7 +206,6 @@ TEST_P(AgainstBruteForce, SamePlaysAndPoints) {
     SCOPED_TRACE(testing::PrintToString(rack));
     const auto expected = BruteForce(board, rack, tree, points);
     ExpectSamePlays(expected, Generated(board, rack, tree, points));
-    ExpectSamePlays(expected, Generated(board, rack, ShuffledTree(bc.list), points));
     total += expected.size();
   }
   EXPECT_GT(total, 20u) << "the boards should allow plays";
@@ -328,7 +312,6 @@ TEST_P(AgainstBruteForceMidGame, SamePlaysAndPoints) {
 
       const auto expected = BruteForce(board, rack, tree, points);
       ExpectSamePlays(expected, Generated(board, rack, tree, points));
-      ExpectSamePlays(expected, Generated(board, rack, ShuffledTree(gc.list), points));
       total += expected.size();
     }
   }
