@@ -16,8 +16,10 @@ const { createPictures } = require('./pictures');
 const { createHotWorld } = require('./hot');
 const { createAds } = require('./economy');
 const { createPush } = require('./push');
+const { refusalIn } = require('./refusals');
 const { isLoopbackHost, sendJSON } = require('./http-util');
 const { saveState, loadState } = require('./state');
+const { createWebPages } = require('./web');
 
 const DEFAULTS = {
   port: 0,
@@ -201,10 +203,13 @@ async function createDevServer(options = {}) {
           reply = { data: entry.handler(game, game.player(pid), data) };
         }
       } catch (e) {
-        if (e instanceof UserError) reply = { error: e.message };
+        // Refusals are read in the language the player plays in (a sign-in's own language first).
+        const player = pid !== undefined ? game.player(pid) : undefined;
+        const lang = code === 'LG_LV' && typeof data.lang === 'string' ? data.lang : player && player.lang;
+        if (e instanceof UserError) reply = { error: refusalIn(lang, e.message) };
         else {
           process.stderr.write(`devserver: ${code} failed: ${e.stack}\n`);
-          reply = { error: 'The server could not handle this request.' };
+          reply = { error: refusalIn(lang, 'The server could not handle this request.') };
         }
       }
     }
@@ -315,8 +320,10 @@ async function createDevServer(options = {}) {
 
   // With a certificate and key the same endpoints are served over TLS (wss:// and https://).
   const tls = opts.tlsCert && opts.tlsKey ? { cert: fs.readFileSync(opts.tlsCert), key: fs.readFileSync(opts.tlsKey) } : null;
+  const webPages = opts.webDir ? createWebPages(opts.webDir) : null;
   const handler = (req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
+    if (webPages && webPages.handle(req, res, url)) return undefined;
     if (url.pathname.startsWith('/admin/')) return admin.handle(req, res, url);
     if (req.method === 'GET' && url.pathname === opts.probePath) return probePage(res);
     if (pictures.handle(req, res, url)) return undefined;

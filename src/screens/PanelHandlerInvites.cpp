@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ClientAction.h"
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
@@ -100,6 +101,8 @@ void PanelHandlerInvites::OnEnable() {
                                EventListener::Of(this, &PanelHandlerInvites::OnDuelPushed));
   EventManager::StartListening(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
                                EventListener::Of(this, &PanelHandlerInvites::OnFriendPushed));
+  EventManager::StartListening(ClientAction::REQUESTS_CHANGED(),
+                               EventListener::Of(this, &PanelHandlerInvites::Redraw));
 }
 
 void PanelHandlerInvites::OnDisable() {
@@ -108,6 +111,8 @@ void PanelHandlerInvites::OnDisable() {
                               EventListener::Of(this, &PanelHandlerInvites::OnDuelPushed));
   EventManager::StopListening(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
                               EventListener::Of(this, &PanelHandlerInvites::OnFriendPushed));
+  EventManager::StopListening(ClientAction::REQUESTS_CHANGED(),
+                              EventListener::Of(this, &PanelHandlerInvites::Redraw));
 }
 
 void PanelHandlerInvites::InitAfterLogin() {
@@ -380,6 +385,13 @@ void PanelHandlerInvites::UpdateInviteCounts() {
 
 void PanelHandlerInvites::UpdateBadges() {
   if (hooks.updateBadges) hooks.updateBadges();
+}
+
+// The lists changed elsewhere: rows, header and badges as the global state has them now.
+void PanelHandlerInvites::Redraw() {
+  InitializeRows();
+  SetTotalNumber();
+  UpdateInviteCounts();
 }
 
 void PanelHandlerInvites::OnRequestPushed(bool duel) {
