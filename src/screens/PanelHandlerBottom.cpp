@@ -5,6 +5,7 @@
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "core/Singleton.h"
+#include "net/ServerOnlineAction.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/services/Log.h"
@@ -12,10 +13,6 @@
 
 namespace lv {
 namespace {
-
-constexpr const char* kDuelPush = "OA_DUL";
-constexpr const char* kFriendPush = "OA_FRN";
-constexpr const char* kMessagePush = "OA_MSG";
 
 PanelManager::Panel Current() {
   PanelManager* m = PanelManager::Instance();
@@ -49,18 +46,24 @@ void PanelHandlerBottom::Start() {
 
 void PanelHandlerBottom::OnEnable() {
   if (duplicate_) return;
-  EventManager::StartListening(kDuelPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
-  EventManager::StartListening(kFriendPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
+  EventManager::StartListening(ServerOnlineAction::USER_RECEIVED_DUEL_REQUEST(),
+                               EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
+  EventManager::StartListening(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
+                               EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
   EventManager::StartListening(
-      kMessagePush, EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically));
+      ServerOnlineAction::USER_RECEIVED_MESSAGE(),
+      EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically));
 }
 
 void PanelHandlerBottom::OnDisable() {
   if (duplicate_) return;
-  EventManager::StopListening(kDuelPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
-  EventManager::StopListening(kFriendPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
+  EventManager::StopListening(ServerOnlineAction::USER_RECEIVED_DUEL_REQUEST(),
+                              EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
+  EventManager::StopListening(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
+                              EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
   EventManager::StopListening(
-      kMessagePush, EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically));
+      ServerOnlineAction::USER_RECEIVED_MESSAGE(),
+      EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically));
 }
 
 bool PanelHandlerBottom::IfNotSamePanel(PanelManager::Panel shouldNotEqualToThisPanelName) const {
