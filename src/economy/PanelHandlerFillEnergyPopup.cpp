@@ -59,31 +59,24 @@ void PanelHandlerFillEnergyPopup::ButtonRewardVideoPressed() {
   if (!hooks.videos.show || refilling_) return;
   if (containerButtonVideo) containerButtonVideo->SetActive(false);
   hooks.videos.show(BindAlive(this, [this](ShowResult result, const std::string& viewId) {
-    switch (result) {
-      case ShowResult::Finished:
-        log::Line("Video completed - Offer a reward to the player");
-        refilling_ = true;
-        SendRequest(hooks.request, ServerRequest::REWARD_VIDEO_FILL_ENERGY(),
-                    AdsController::RewardData(viewId),
-                    BindAlive(this,
-                              [this](const Json& reply) {
-                                if (log::Enabled())
-                                  log::Line("REWARD_VIDEO_FILL_ENERGY Response data:" + json::Dump(reply));
-                                Close();
-                              }),
-                    BindAlive(this, [this](const std::string&) {
-                      refilling_ = false;
-                      CheckRewardVideoStatus();
-                    }));
-        return;
-      case ShowResult::Skipped:
-        log::Warn("Video was skipped - Do NOT reward the player");
-        break;
-      case ShowResult::Failed:
-        log::Error("Video failed to show");
-        break;
-    }
-    CheckRewardVideoStatus();
+    OnRewardedVideo(
+        result,
+        [this, &viewId] {
+          refilling_ = true;
+          SendRequest(hooks.request, ServerRequest::REWARD_VIDEO_FILL_ENERGY(),
+                      AdsController::RewardData(viewId),
+                      BindAlive(this,
+                                [this](const Json& reply) {
+                                  if (log::Enabled())
+                                    log::Line("REWARD_VIDEO_FILL_ENERGY Response data:" + json::Dump(reply));
+                                  Close();
+                                }),
+                      BindAlive(this, [this](const std::string&) {
+                        refilling_ = false;
+                        CheckRewardVideoStatus();
+                      }));
+        },
+        [this] { CheckRewardVideoStatus(); });
   }));
 }
 
