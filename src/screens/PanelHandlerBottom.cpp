@@ -46,25 +46,18 @@ void PanelHandlerBottom::Start() {
 
 void PanelHandlerBottom::OnEnable() {
   if (duplicate_) return;
-  EventManager::StartListening(ServerOnlineAction::USER_RECEIVED_DUEL_REQUEST(),
-                               EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
-  EventManager::StartListening(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
-                               EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
-  EventManager::StartListening(
+  subscriptions_.push_back(
+      EventManager::Subscribe(ServerOnlineAction::USER_RECEIVED_DUEL_REQUEST(),
+                              EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers)));
+  subscriptions_.push_back(
+      EventManager::Subscribe(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
+                              EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers)));
+  subscriptions_.push_back(EventManager::Subscribe(
       ServerOnlineAction::USER_RECEIVED_MESSAGE(),
-      EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically));
+      EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically)));
 }
 
-void PanelHandlerBottom::OnDisable() {
-  if (duplicate_) return;
-  EventManager::StopListening(ServerOnlineAction::USER_RECEIVED_DUEL_REQUEST(),
-                              EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
-  EventManager::StopListening(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
-                              EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
-  EventManager::StopListening(
-      ServerOnlineAction::USER_RECEIVED_MESSAGE(),
-      EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically));
-}
+void PanelHandlerBottom::OnDisable() { subscriptions_.clear(); }
 
 bool PanelHandlerBottom::IfNotSamePanel(PanelManager::Panel shouldNotEqualToThisPanelName) const {
   return shouldNotEqualToThisPanelName != Current();

@@ -96,18 +96,17 @@ void PanelHandlerInvites::Start() {
 
 void PanelHandlerInvites::OnEnable() {
   if (duplicate_) return;
-  EventManager::StartListening(ServerOnlineAction::USER_RECEIVED_DUEL_REQUEST(),
-                               EventListener::Of(this, &PanelHandlerInvites::OnDuelPushed));
-  EventManager::StartListening(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
-                               EventListener::Of(this, &PanelHandlerInvites::OnFriendPushed));
+  subscriptions_.push_back(
+      EventManager::Subscribe(ServerOnlineAction::USER_RECEIVED_DUEL_REQUEST(),
+                              EventListener::Of(this, &PanelHandlerInvites::OnDuelPushed)));
+  subscriptions_.push_back(
+      EventManager::Subscribe(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
+                              EventListener::Of(this, &PanelHandlerInvites::OnFriendPushed)));
 }
 
 void PanelHandlerInvites::OnDisable() {
   if (duplicate_) return;
-  EventManager::StopListening(ServerOnlineAction::USER_RECEIVED_DUEL_REQUEST(),
-                              EventListener::Of(this, &PanelHandlerInvites::OnDuelPushed));
-  EventManager::StopListening(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
-                              EventListener::Of(this, &PanelHandlerInvites::OnFriendPushed));
+  subscriptions_.clear();
 }
 
 void PanelHandlerInvites::InitAfterLogin() {
