@@ -272,6 +272,7 @@ function createAdmin(ctx) {
         topic,
         registrations: p ? p.pushRegistrations || 0 : undefined,
         subscribers: ctx.push.subscribers(topic),
+        streams: ctx.push.streams(topic),
         messages: ctx.push.messages(topic),
       };
     },
@@ -283,6 +284,12 @@ function createAdmin(ctx) {
       return { message: m };
     },
     'POST push-drop': (b) => ({ dropped: ctx.push.drop(String(b.topic || '')) }),
+    'POST push-fault': (b) => {
+      if (!ctx.push.setFault(String(b.topic || ''), String(b.fault || ''))) {
+        throw new HttpError(400, '"fault" is "", "close", "long-line" or "deep"');
+      }
+      return { ok: true };
+    },
     'POST social': (b) => {
       if (!ctx.social) throw new HttpError(404, 'social endpoints are not available');
       return ctx.social.configure(b);

@@ -48,12 +48,12 @@ const clip = (s) => {
 
 function createPush({ clock, keepalive = 30000, textsFile } = {}) {
   const texts = loadTexts(textsFile || path.join(__dirname, '..', '..', 'resources', 'texts.json'));
-  const topics = new Map(); // topic -> { messages: [], subscribers: Set(res) }
+  const topics = new Map(); // topic -> { messages: [], subscribers: Set(res), streams, fault }
   let published = 0;
   const now = () => (clock ? clock.now() : Date.now() / 1000);
 
   const topicOf = (name) => {
-    if (!topics.has(name)) topics.set(name, { messages: [], subscribers: new Set() });
+    if (!topics.has(name)) topics.set(name, { messages: [], subscribers: new Set(), streams: 0, fault: '' });
     return topics.get(name);
   };
   // Random, as on a real service: ids stay unique across restarts of the server.
@@ -129,7 +129,21 @@ function createPush({ clock, keepalive = 30000, textsFile } = {}) {
       res.end();
       return;
     }
+    t.streams += 1;
     line(res, { id: nextId(), time: Math.floor(now()), event: 'open', topic });
+    // A service that misbehaves after opening (tests of the client's reconnecting).
+    if (t.fault === 'close') {
+      res.end();
+      return;
+    }
+    if (t.fault === 'long-line') {
+      res.end(`${'x'.repeat(70 * 1024)}\n`);
+      return;
+    }
+    if (t.fault === 'deep') {
+      res.end(`${'['.repeat(60000)}\n`);
+      return;
+    }
     for (const m of backlog) line(res, m);
     t.subscribers.add(res);
     const timer = setInterval(() => line(res, { id: nextId(), time: Math.floor(now()), event: 'keepalive', topic }), keepalive);
@@ -162,6 +176,14 @@ function createPush({ clock, keepalive = 30000, textsFile } = {}) {
     notifyPlayer,
     isTopic: (s) => typeof s === 'string' && TOPIC.test(s),
     subscribers: (topic) => (topics.get(topic) ? topics.get(topic).subscribers.size : 0),
+    streams: (topic) => (topics.get(topic) ? topics.get(topic).streams : 0),
+    // '' (none), 'close' (closed right after "open"), 'long-line' (a 70 KiB line, then closed) or
+    // 'deep' (a line of nested arrays, then closed), for the streams opened from now on.
+    setFault(topic, fault) {
+      if (!TOPIC.test(String(topic)) || !['', 'close', 'long-line', 'deep'].includes(fault)) return false;
+      topicOf(topic).fault = fault;
+      return true;
+    },
     messages: (topic) => (topics.get(topic) ? topics.get(topic).messages.slice() : []),
     published: () => published,
     // Cuts the topic's open streams; returns how many.

@@ -11,6 +11,7 @@
 #include "app/art/Presentation.h"
 #include "app/automation/Automation.h"
 #include "app/scenes/LoginScene.h"
+#include "core/Localization.h"
 #include "net/SocketController.h"
 #include "platform/Version.h"
 #include "platform/engine/Element.h"
@@ -54,6 +55,14 @@ int main(int argc, char** argv) {
   for (const char* face : lv::Fonts::kFiles) resources.push_back(std::string("fonts/") + face);
   if (std::string why; !lv::CheckResources(lv::AppFolders().resources, resources, &why)) {
     std::fprintf(stderr, "lettrovex: %s\n", why.c_str());
+    lv::ShutdownServices();
+    return 1;
+  }
+  // A damaged text table (cut short, overwritten) stops the client the same way, before any
+  // screen asks it for a text.
+  const std::string texts = (lv::AppFolders().resources / "texts.json").string();
+  if (std::string why; !lv::Localization::CheckFile(texts, &why)) {
+    std::fprintf(stderr, "lettrovex: the resource %s %s\n", texts.c_str(), why.c_str());
     lv::ShutdownServices();
     return 1;
   }

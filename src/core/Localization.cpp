@@ -50,6 +50,28 @@ bool Localization::Init() { return Load(ReadTextResource("texts.json"), "texts.j
 
 bool Localization::InitFromFile(const std::string& path) { return Load(files::ReadFile(path), path); }
 
+bool Localization::CheckFile(const std::string& path, std::string* why) {
+  auto fail = [why](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  const std::optional<std::string> text = files::ReadFile(path);
+  if (!text) return fail("cannot be read");
+  Json table;
+  std::string error;
+  if (!json::Parse(*text, table, &error)) return fail("is not valid JSON: " + error);
+  if (!table.is_object()) return fail("is not a JSON object of texts");
+  for (const std::string& key : Keys()) {
+    const Json* entry = json::Find(table, key);
+    if (!entry || !entry->is_object()) return fail("has no texts for " + key);
+    for (const char* lang : {"tr", "en"}) {
+      const Json* t = json::Find(*entry, lang);
+      if (!t || !t->is_string()) return fail(std::string("has no ") + lang + " text for " + key);
+    }
+  }
+  return true;
+}
+
 const std::string& Localization::Text(const std::string& key) {
   auto entry = textList.find(key);
   if (entry == textList.end()) throw std::out_of_range("no text for key " + key);

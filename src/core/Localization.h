@@ -27,6 +27,11 @@ class Localization {
   // a programming error: throws std::out_of_range naming the key.
   static const std::string& Text(const std::string& key);
 
+  // Whether `path` holds a whole table: JSON, an object, a "tr" and an "en" text for every key
+  // the client uses. False with what is wrong in *why ("is not valid JSON: ...", "has no en text
+  // for LETTROVEX"), so that start-up can stop on a damaged file as it does on a missing one.
+  static bool CheckFile(const std::string& path, std::string* why);
+
   // Every key the client uses, in table order.
   static const std::vector<std::string>& Keys();
 

@@ -3,6 +3,7 @@
 #include "data/DataEnvironment.h"
 #include "data/DataJson.h"
 #include "data/DataPlayer.h"
+#include "platform/services/Numbers.h"
 
 namespace lv {
 
@@ -118,7 +119,7 @@ void DataChallenge::addSingleMessage(const std::shared_ptr<DataSingleMessage>& s
   messages.AddItem(singleMessage);
   if (!countsAsUnread) return;
   const std::optional<std::string> me = DataEnvironment::SignedInPlayerId();
-  if (!me || singleMessage->senderId != *me) unreadMessageCount += 1;
+  if (!me || singleMessage->senderId != *me) unreadMessageCount = SaturatingAdd(unreadMessageCount, 1);
 }
 
 }  // namespace lv

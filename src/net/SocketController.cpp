@@ -15,6 +15,7 @@
 #include "platform/engine/MainThread.h"
 #include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
+#include "platform/services/Numbers.h"
 #include "platform/services/Settings.h"
 #include "platform/socketio/SocketIOClient.h"
 
@@ -429,7 +430,7 @@ void SocketController::ChatMessageReceived(const std::string& event, const Json&
         "ignored");
     return;
   }
-  GlobalData::countUnreadMessages += 1;
+  GlobalData::countUnreadMessages = SaturatingAdd(GlobalData::countUnreadMessages, 1);
   if (g) {
     if (known)
       known->addSingleMessage(message);
@@ -460,7 +461,10 @@ void InvitationReceived(const std::string& name, const std::string& event, const
   if (!stored) return;  // nobody to answer: no banner, nothing to redraw
   // A request from someone new is one more waiting: the badges count it at once (a second one
   // from the same player replaces the first).
-  if (!known) (duel ? GlobalData::countDuelInviteRequests : GlobalData::countFriendshipInviteRequests) += 1;
+  if (!known) {
+    int32_t& count = duel ? GlobalData::countDuelInviteRequests : GlobalData::countFriendshipInviteRequests;
+    count = SaturatingAdd(count, 1);
+  }
   EventManager::TriggerEvent(event);
   const std::string& title = duel ? Localization::NOTIFICATION_TITLE_DUEL_REQUEST()
                                   : Localization::NOTIFICATION_TITLE_FRIENDSHIP_REQUEST();

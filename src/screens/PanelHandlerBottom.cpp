@@ -9,6 +9,7 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/services/Log.h"
+#include "platform/services/Numbers.h"
 #include "platform/ui/Text.h"
 
 namespace lv {
@@ -19,10 +20,13 @@ PanelManager::Panel Current() {
   return m != nullptr ? m->currentPanel : PanelManager::Panel::Login;
 }
 
+// A badge holds two digits: past 99 it only says there are more.
+std::string BadgeText(int32_t count) { return count > 99 ? "99+" : std::to_string(count); }
+
 void SetBadge(Element* badge, Text* text, int32_t count) {
   if (badge == nullptr) return;
   badge->SetActive(count > 0);
-  if (count > 0 && text != nullptr) text->text = std::to_string(count);
+  if (count > 0 && text != nullptr) text->text = BadgeText(count);
 }
 
 }  // namespace
@@ -89,7 +93,7 @@ void PanelHandlerBottom::OpenLetterUpgradeScreen() {
 
 void PanelHandlerBottom::UpdateBadgeNumbers() {
   SetBadge(badgeInvites, textBadgeInvites,
-           GlobalData::countDuelInviteRequests + GlobalData::countFriendshipInviteRequests);
+           SaturatingAdd(GlobalData::countDuelInviteRequests, GlobalData::countFriendshipInviteRequests));
   SetBadge(badgeMessage, textBadgeMessage, GlobalData::countUnreadMessages);
 }
 

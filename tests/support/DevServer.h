@@ -51,6 +51,11 @@ class DevServer {
     return Call("POST", what, body.dump());
   }
   nlohmann::json AdminGet(const std::string& what) const { return Call("GET", what, ""); }
+  // The same with a body written by hand: JSON that no C++ string dumps to, as a lone
+  // surrogate escape from a JavaScript client.
+  nlohmann::json AdminRaw(const std::string& what, const std::string& body) const {
+    return Call("POST", what, body);
+  }
 
  private:
   bool Start(const std::string& port) {

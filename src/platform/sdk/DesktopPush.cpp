@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <optional>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/MainThread.h"
@@ -135,25 +136,27 @@ void OnOpened(Shared& s, const std::string& id) {
   if (s.opened) s.opened(result);
 }
 
-// One line of a stream; true when it was the stream's "open".
-bool HandleLine(std::string_view line, const std::weak_ptr<Shared>& weak, Shared& shared) {
+enum class LineKind { Other, Open, Message };
+
+// One line of a stream: what it was.
+LineKind HandleLine(std::string_view line, const std::weak_ptr<Shared>& weak, Shared& shared) {
   Json j;
-  if (!json::Parse(line, j) || !j.is_object()) return false;
+  if (!json::Parse(line, j) || !j.is_object()) return LineKind::Other;
   const std::string event = json::GetString(j, "event");
   if (event == "open") {
     Post(weak, [](Shared& s) { OnStreamOpened(s); });
-    return true;
+    return LineKind::Open;
   }
-  if (event != "message") return false;  // keepalives and what this client does not know
+  if (event != "message") return LineKind::Other;  // keepalives and what this client does not know
   DesktopPushProvider::Message m{json::GetString(j, "id"), json::GetString(j, "title"),
                                  json::GetString(j, "message")};
-  if (m.id.empty() || m.id.size() > 128) return false;
+  if (m.id.empty() || m.id.size() > 128) return LineKind::Other;
   {
     std::lock_guard<std::mutex> lock(shared.mutex);
     shared.lastId = m.id;
   }
   Post(weak, [m = std::move(m)](Shared& s) mutable { OnMessage(s, std::move(m)); });
-  return false;
+  return LineKind::Message;
 }
 
 }  // namespace
@@ -241,7 +244,7 @@ void DesktopPushProvider::StartWorker() {
   HttpGlobalInit();  // here, not on the worker
   worker_ = std::thread([shared = shared_, options = options_] {
     std::weak_ptr<Shared> weak = shared;
-    double backoff = options.reconnectMinSeconds;
+    PushBackoff backoff(options.reconnectMinSeconds, options.reconnectMaxSeconds);
     while (!shared->stop) {
       std::string url = options.pushUrl + shared->topic + "/json";
       {
@@ -249,25 +252,30 @@ void DesktopPushProvider::StartWorker() {
         if (!shared->lastId.empty()) url += "?since=" + oauth::UrlEncode(shared->lastId);
       }
       PushLineReader reader;
-      bool opened = false;
+      std::optional<std::chrono::steady_clock::time_point> openedAt;
+      bool gotMessage = false;
       HttpOptions http;
       http.timeoutSeconds = 0;  // the stream stays open
       http.connectTimeoutSeconds = 15;
       http.idleSeconds = options.idleSeconds;
       http.followRedirects = false;
       http.onData = [&](std::string_view piece) {
-        return reader.Feed(
-            piece, [&](std::string_view line) { opened = HandleLine(line, weak, *shared) || opened; });
+        return reader.Feed(piece, [&](std::string_view line) {
+          const LineKind kind = HandleLine(line, weak, *shared);
+          if (kind == LineKind::Open && !openedAt) openedAt = std::chrono::steady_clock::now();
+          if (kind == LineKind::Message) gotMessage = true;
+        });
       };
       const HttpResponse r = HttpGet(url, http, &shared->stop);
       if (shared->stop) break;
       Post(weak, [](Shared& s) { s.counts.connected = false; });
       if (r.status != 0 && r.status != 200) log::Info("[Push] the push service answered {}", r.status);
-      backoff = opened ? options.reconnectMinSeconds : std::min(backoff * 2, options.reconnectMaxSeconds);
+      const bool healthy =
+          gotMessage || (openedAt && std::chrono::steady_clock::now() - *openedAt >=
+                                         std::chrono::duration<double>(options.healthySeconds));
+      const double wait = backoff.After(healthy);
       std::unique_lock<std::mutex> lock(shared->mutex);
-      shared->wake.wait_for(lock,
-                            std::chrono::duration<double>(opened ? options.reconnectMinSeconds : backoff),
-                            [&] { return shared->stop.load(); });
+      shared->wake.wait_for(lock, std::chrono::duration<double>(wait), [&] { return shared->stop.load(); });
     }
   });
 }

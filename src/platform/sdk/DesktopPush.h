@@ -8,9 +8,12 @@
 //
 // One worker thread holds one long-lived GET of "<push-url><topic>/json": a stream of one JSON
 // object per line ("open", "keepalive", "message"). A stream that ends, fails or stays silent
-// beyond idleSeconds is opened again after a back-off (reconnectMinSeconds, doubled after each
-// attempt that did not open, up to reconnectMaxSeconds), asking with "since" for what came after
-// the last message seen. The first stream that opens for a topic makes the subscription active:
+// beyond idleSeconds is opened again after a back-off (PushBackoff: reconnectMinSeconds, doubled
+// after each stream that was not healthy, up to reconnectMaxSeconds), asking with "since" for
+// what came after the last message seen. A stream is healthy when it brought a valid message or
+// stayed open healthySeconds: one that opens and then fails (closed at once, a line too long,
+// garbage) does not start the back-off again, or a broken service would be asked once a second
+// for ever. The first stream that opens for a topic makes the subscription active:
 // observers hear of the change once (and only then: the record remembers it).
 //
 // A message reaches the main thread; it becomes a system notification (DesktopNotifier) when
@@ -18,6 +21,7 @@
 // the notification calls the opened handler. Nothing here blocks the frame.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -46,6 +50,20 @@ class PushLineReader {
   std::string partial_;
 };
 
+// The wait before the next stream.
+class PushBackoff {
+ public:
+  PushBackoff(double minSeconds, double maxSeconds) : min_(minSeconds), max_(maxSeconds), next_(minSeconds) {}
+  // After a stream ended: the seconds to wait before the next one.
+  double After(bool healthy) {
+    next_ = healthy ? min_ : std::min(next_ * 2, max_);
+    return next_;
+  }
+
+ private:
+  double min_, max_, next_;
+};
+
 class DesktopPushProvider : public PushProvider {
  public:
   struct Options {
@@ -54,6 +72,7 @@ class DesktopPushProvider : public PushProvider {
     double reconnectMinSeconds = 1;
     double reconnectMaxSeconds = 60;
     double idleSeconds = 90;          // the service sends keepalives well within this
+    double healthySeconds = 60;       // open this long, a stream counts as healthy
     std::function<bool()> isFocused;  // unset: Application::isFocused
     DesktopNotifier::Options notifier;
   };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/services/Numbers.h"
+#include "platform/services/Utf8.h"
 
 namespace lv::json {
 namespace {
@@ -197,6 +198,84 @@ class LimitedBuilder {
 
 }  // namespace
 
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The code unit of the "\uXXXX" escape at `pos` (pointing at the backslash), or -1 when there is none.
+int EscapedUnit(std::string_view text, size_t pos) {
+  if (pos + 6 > text.size() || text[pos] != '\\' || text[pos + 1] != 'u') return -1;
+  int unit = 0;
+  for (size_t i = pos + 2; i < pos + 6; ++i) {
+    const int h = HexValue(text[i]);
+    if (h < 0) return -1;
+    unit = unit * 16 + h;
+  }
+  return unit;
+}
+
+bool IsHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+std::optional<std::string> RepairStrings(std::string_view text) {
+  std::optional<std::string> repaired;
+  size_t copied = 0;  // text before this is in `repaired` already
+  auto replace = [&](size_t from, size_t length, std::string_view with) {
+    if (!repaired) repaired.emplace().reserve(text.size() + 16);
+    repaired->append(text.substr(copied, from - copied));
+    repaired->append(with);
+    copied = from + length;
+  };
+  bool inString = false;
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!inString) {
+      if (c == '"') inString = true;
+      ++i;
+      continue;
+    }
+    if (c == '"') {
+      inString = false;
+      ++i;
+    } else if (c == '\\') {
+      const int unit = EscapedUnit(text, i);
+      if (unit < 0) {
+        i += 2;  // any other escape; one the parser does not know fails there
+      } else if (IsHighSurrogate(unit) && IsLowSurrogate(EscapedUnit(text, i + 6))) {
+        i += 12;  // a pair: one character
+      } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+        replace(i, 6, "\\ufffd");
+        i += 6;
+      } else {
+        i += 6;
+      }
+    } else if (c < 0x80) {
+      ++i;
+    } else {
+      const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
+      const auto* start = p;
+      if (DecodeUtf8(p, reinterpret_cast<const unsigned char*>(text.data()) + text.size()) ==
+          kInvalidCodePoint) {
+        // One replacement per byte that starts no character, as Utf8CharLength steps.
+        replace(i, 1, "\xEF\xBF\xBD");
+        ++i;
+      } else {
+        i += static_cast<size_t>(p - start);
+      }
+    }
+  }
+  if (repaired) repaired->append(text.substr(copied));
+  return repaired;
+}
+
 bool Parse(std::string_view text, Json& out, std::string* error, const ParseLimits& limits) {
   out = nullptr;
   if (text.size() > limits.maxBytes) {
@@ -204,6 +283,9 @@ bool Parse(std::string_view text, Json& out, std::string* error, const ParseLimi
       *error = std::to_string(text.size()) + " bytes, above the limit of " + std::to_string(limits.maxBytes);
     return false;
   }
+  // One bad character in one text costs that character, not the whole text.
+  const std::optional<std::string> repaired = RepairStrings(text);
+  if (repaired) text = *repaired;
   Json value;
   LimitedBuilder builder(value, limits.maxDepth);
   bool ok = false;

@@ -46,9 +46,16 @@ struct ParseLimits {
 };
 
 // Parses text into `out`; false (out is null, the reason in *error) on malformed input or on
-// a text beyond `limits`.
+// a text beyond `limits`. Inside strings, invalid UTF-8 and unpaired surrogate escapes ("\ud800"
+// without its low half) become U+FFFD where they stand (RepairStrings): any JavaScript program
+// can send such a string, and it is one bad character, not an unreadable text.
 // (Returning std::optional<Json> trips g++ 12's maybe-uninitialized warning in callers.)
 bool Parse(std::string_view text, Json& out, std::string* error = nullptr, const ParseLimits& limits = {});
+
+// The text with every invalid UTF-8 byte inside a string replaced by U+FFFD and every unpaired
+// surrogate escape by "\ufffd"; nothing when there is nothing to replace. Outside strings it
+// changes nothing, so a text that is no JSON stays no JSON.
+std::optional<std::string> RepairStrings(std::string_view text);
 
 // Serialises; invalid UTF-8 in strings is replaced instead of throwing.
 std::string Dump(const Json& value, int indent = -1);

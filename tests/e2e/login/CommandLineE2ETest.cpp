@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "e2e/E2EClient.h"
@@ -126,6 +127,47 @@ TEST(CommandLine, AResourcesFolderWithoutAFileStopsTheClientNamingIt) {
     EXPECT_EQ(r.code, 1) << name;
     EXPECT_NE(r.err.find((copy / name).string()), std::string::npos) << name << "\n" << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  std::error_code ec;
+  if (!::testing::Test::HasFailure()) fs::remove_all(home, ec);
+}
+
+// A text table cut short or overwritten stops the client as a missing one does: exit 1 and one
+// line naming the file and what is wrong with it, not an abort on the first text a screen asks for.
+TEST(CommandLine, ADamagedTextsFileStopsTheClientNamingItAndTheFault) {
+  const fs::path home = MakeTempDir("texts");
+  const fs::path shipped = fs::path(LETTROVEX_DEFAULT_RESOURCE_DIR);
+  const fs::path copy = home / "resources";
+  fs::copy(shipped, copy, fs::copy_options::recursive);
+  std::string whole;
+  {
+    std::ifstream in(shipped / "texts.json", std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(whole.size(), 100u);
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* reason;
+  } cases[] = {
+      {"truncated", whole.substr(0, whole.size() / 2), "is not valid JSON"},
+      {"garbage", std::string("\x89PNG\r\n\x1a\n\x00\x00garbage", 16), "is not valid JSON"},
+      {"an array", "[1, 2, 3]", "is not a JSON object"},
+      {"a table without the first key", "{\"OKAY\": {\"tr\": \"Tamam\", \"en\": \"Okay\"}}",
+       "has no texts for LETTROVEX"},
+      {"a key without its English text", "{\"LETTROVEX\": {\"tr\": \"LETROV\u0130KS\"}}",
+       "has no en text for LETTROVEX"},
+  };
+  for (const Case& c : cases) {
+    {
+      std::ofstream out(copy / "texts.json", std::ios::binary | std::ios::trunc);
+      out << c.content;
+    }
+    const Outcome r = RunClient(home, {"--headless", "--resource-dir", copy.string()});
+    EXPECT_EQ(r.code, 1) << c.name << "\n" << r.err;
+    EXPECT_NE(r.err.find((copy / "texts.json").string()), std::string::npos) << c.name << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << "\n" << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << "\n" << r.err;
   }
   std::error_code ec;
   if (!::testing::Test::HasFailure()) fs::remove_all(home, ec);

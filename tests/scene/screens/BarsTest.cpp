@@ -2,6 +2,7 @@
 // stand-in screens that record what the manager and the bars ask of them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -251,6 +252,11 @@ TEST_F(BarsTest, BadgesShowPositiveCountsOnly) {
       {2, 3, 1, true, "5", true, "1"},
       {-1, 0, -4, false, "", false, ""},
       {-2, 3, 12, true, "1", true, "12"},
+      {99, 0, 99, true, "99", true, "99"},
+      {60, 40, 100, true, "99+", true, "99+"},
+      // The sum of two counts at the top of the range stays there, still "more than 99".
+      {INT32_MAX, INT32_MAX, INT32_MAX, true, "99+", true, "99+"},
+      {INT32_MIN, INT32_MIN, INT32_MIN, false, "", false, ""},
   };
   OpenMainMenu();
   for (const Case& c : cases) {

@@ -73,6 +73,29 @@ TEST_F(FriendsSceneTest, ConversationsComeInPagesNewestFirstOneRowEach) {
   EXPECT_FLOAT_EQ(screen()->panelFriendsScroll->size().y, 60 * 46 + 5);
 }
 
+// Any JavaScript client can send half a surrogate pair and the server keeps it: the push and,
+// after a new sign-in, the page of conversations holding it are read with U+FFFD in its place.
+TEST_F(FriendsSceneTest, AMessageWithALoneSurrogateKeepsItsRowWithAReplacementCharacter) {
+  const std::string ada = Guest("Ada"), bora = Guest("Bora");
+  server->AdminRaw("message", R"({"from":")" + ada + R"(","to":")" + me + R"(","content":"hi \ud83d!"})");
+  Message(bora, me, "plain");
+  ASSERT_TRUE(PumpUntil([] { return GlobalData::Instance()->friendList.Count() == 2; }))
+      << "both pushes read";
+  auto pushed = GlobalData::Instance()->friendList.Get(ada);
+  ASSERT_TRUE(pushed);
+  EXPECT_EQ(pushed->lastMessage.text, "hi \xEF\xBF\xBD!");
+
+  ReloadLobby();
+  ASSERT_TRUE(
+      PumpUntil([&] { return screen() && screen()->rows().size() >= 2 && !screen()->pageOnItsWay(); }));
+  Settle();
+  ASSERT_TRUE(Open("ButtonFriends", PanelManager::Panel::Friends));
+  ASSERT_EQ(Shown().size(), 2u) << "the page holding the message is read whole";
+  EXPECT_EQ(Shown()[0]->name->text, "Bora");
+  EXPECT_EQ(Shown()[1]->name->text, "Ada");
+  EXPECT_EQ(Shown()[1]->lastMessage->text, "hi \xEF\xBF\xBD!");
+}
+
 TEST_F(FriendsSceneTest, TheChatButtonOpensTheConversationAndBackReturnsHere) {
   const std::string ada = Guest("Ada");
   Message(ada, me, "hi");

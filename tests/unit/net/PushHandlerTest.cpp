@@ -1,6 +1,7 @@
 // Server pushes: what they store in the global state, the banner they show, the event they raise.
 
 #include <any>
+#include <limits>
 
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
@@ -150,6 +151,32 @@ TEST_F(PushTest, PushesOfNobodyOfOneselfOrSeenBeforeAreDropped) {
   EXPECT_EQ(global->activeFriendRequests.Count(), 0);
   EXPECT_TRUE(banners.empty());
   EXPECT_TRUE(raised.empty());
+}
+
+// A server may set any count (2^53 reads as INT32_MAX): one more from a push stays at the top of
+// the range instead of wrapping to a negative count.
+TEST_F(PushTest, CountsAtTheTopOfTheRangeStayThereWhenAPushAddsOne) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  fake->Deliver("OA_MSG", Message("m1", "friend", kEpoch));
+  ASSERT_EQ(global->friendList.Count(), 1);
+  global->friendList.At(0)->unreadMessageCount = kMax;
+  GlobalData::countUnreadMessages = kMax;
+  fake->Deliver("OA_MSG", Message("m2", "friend", kEpoch + 1));
+  EXPECT_EQ(GlobalData::countUnreadMessages, kMax);
+  EXPECT_EQ(global->friendList.At(0)->unreadMessageCount, kMax);
+
+  GlobalData::countDuelInviteRequests = GlobalData::countFriendshipInviteRequests = kMax;
+  const Json request{{"data",
+                      {{"request",
+                        {{"_id", "r1"},
+                         {"guest", "me"},
+                         {"time", kEpoch},
+                         {"inviter", {{"pid", "p5"}, {"pn", "Kemal"}, {"level", 4}, {"fbid", ""}}}}}}}};
+  fake->Deliver("OA_DUL", request);
+  fake->Deliver("OA_FRN", request);
+  EXPECT_EQ(GlobalData::countDuelInviteRequests, kMax);
+  EXPECT_EQ(GlobalData::countFriendshipInviteRequests, kMax);
+  GlobalData::countDuelInviteRequests = GlobalData::countFriendshipInviteRequests = 0;
 }
 
 TEST_F(PushTest, NotificationTypesPickTheirBanner) {

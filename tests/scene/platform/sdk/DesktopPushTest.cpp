@@ -169,5 +169,28 @@ TEST_F(DesktopPushTest, TakesACutStreamUpAgainWithoutLosingOrRepeatingAMessage) 
   push->Shutdown();
 }
 
+// A service that opens every stream and then breaks it is not asked again at the shortest wait
+// for ever: without a message (or a long time open) the wait doubles as after a refused stream.
+TEST_F(DesktopPushTest, AStreamThatOpensAndThenFailsDoesNotResetTheBackoff) {
+  for (const char* fault : {"close", "long-line", "deep"}) {
+    auto push = Provider();
+    push->Initialize(kAppId);
+    const std::string topic = push->GetSubscriptionState().userId;
+    ASSERT_TRUE(PumpUntil([&] { return push->counts().connected; })) << fault;
+    ASSERT_TRUE(server->Admin("push-fault", {{"topic", topic}, {"fault", fault}}).value("ok", false))
+        << fault;
+    const int before = server->AdminGet("push?topic=" + topic)["streams"].get<int>();
+    ASSERT_EQ(server->Admin("push-drop", {{"topic", topic}})["dropped"], 1) << fault;
+    // Waits of 0.1, 0.2, 0.4 and 0.8 s: five streams at most in 1.5 s (thirty at 0.05 s each).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    PumpUntil([&] { return std::chrono::steady_clock::now() >= end; }, 3);
+    const int streams = server->AdminGet("push?topic=" + topic)["streams"].get<int>() - before;
+    EXPECT_GE(streams, 2) << fault << ": it tries again";
+    EXPECT_LE(streams, 6) << fault;
+    push->Shutdown();
+    ASSERT_TRUE(server->Admin("push-fault", {{"topic", topic}, {"fault", ""}}).value("ok", false));
+  }
+}
+
 }  // namespace
 }  // namespace lv::test

@@ -51,5 +51,15 @@ TEST(PushLineReader, RefusesALineBeyondTheLimitAndStartsAfresh) {
       << "exactly the limit is a line";
 }
 
+// The wait before the next push stream doubles after each stream that was not healthy, up to
+// the longest, and starts again from the shortest only after a healthy one.
+TEST(PushBackoff, DoublesUntilAHealthyStream) {
+  PushBackoff backoff(1, 8);
+  std::vector<double> waits;
+  for (bool healthy : {false, false, false, false, false, true, false, true, true})
+    waits.push_back(backoff.After(healthy));
+  EXPECT_EQ(waits, (std::vector<double>{2, 4, 8, 8, 8, 1, 2, 1, 1}));
+}
+
 }  // namespace
 }  // namespace lv

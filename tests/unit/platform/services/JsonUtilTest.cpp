@@ -193,6 +193,50 @@ TEST(JsonParse, BuildsTheSameValuesAsTheLibrary) {
     EXPECT_FALSE(json::Parse(bad, out)) << bad;
 }
 
+// One bad character in a string becomes U+FFFD where it stands; the rest of the text is read.
+TEST(JsonParse, BadCharactersInStringsBecomeReplacementCharacters) {
+  const std::string R = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    std::string text, expected;
+  } cases[] = {
+      {"a lone high surrogate", R"(["a\ud800b"])", "a" + R + "b"},
+      {"a lone high surrogate at the end", R"(["a\uD83D"])", "a" + R},
+      {"a lone low surrogate", R"(["\udc00x"])", R + "x"},
+      {"two high surrogates, then a pair", R"(["\ud800\ud83d\ude00"])", R + "\xF0\x9F\x98\x80"},
+      {"a high surrogate before another escape", R"(["\ud800\n"])", R + "\n"},
+      {"an escaped backslash before u", R"(["\\ud800"])", "\\ud800"},
+      {"a byte that starts nothing",
+       "[\"a\xFF"
+       "b\"]",
+       "a" + R + "b"},
+      {"a truncated sequence before the quote", "[\"a\xE2\x82\"]", "a" + R + R},
+      {"an encoded surrogate", "[\"\xED\xA0\x80\"]", R + R + R},
+      {"an overlong slash", "[\"\xC0\xAF\"]", R + R},
+      {"valid text untouched", "[\"ğ\xF0\x9F\x98\x80\\u00e7\"]", "ğ\xF0\x9F\x98\x80ç"},
+  };
+  for (const Case& c : cases) {
+    Json out;
+    std::string why;
+    ASSERT_TRUE(json::Parse(c.text, out, &why)) << c.name << ": " << why;
+    ASSERT_TRUE(out.is_array() && out.size() == 1 && out[0].is_string()) << c.name;
+    EXPECT_EQ(out[0].get<std::string>(), c.expected) << c.name;
+  }
+
+  // Keys, and the values after the bad one, are read as well.
+  Json message;
+  ASSERT_TRUE(json::Parse(R"({"content":"hi \ud83d","mi\udfffd":"m1","time":5})", message));
+  EXPECT_EQ(message["content"], "hi " + R);
+  EXPECT_EQ(message["mi" + R + "d"], "m1");
+  EXPECT_EQ(message["time"], 5);
+
+  // Outside strings nothing is mended: such a text is still no JSON.
+  Json out;
+  for (const std::string& bad : {std::string("[1,\xFF]"), std::string("\xFF"), std::string(R"(["\ud800)")})
+    EXPECT_FALSE(json::Parse(bad, out)) << bad;
+  EXPECT_FALSE(json::RepairStrings(R"({"a":["b",1,"\u00e7"]})").has_value()) << "nothing to mend, no copy";
+}
+
 TEST(JsonAccess, DumpKeepsKeyOrderAndSurvivesBadUtf8) {
   Json j = Json::object();
   j["z"] = 1;
