@@ -167,6 +167,13 @@ function createAdmin(ctx) {
     'POST guest': (b) => {
       const p = game.signIn({ deviceid: '', lang: rules.LANGUAGES.includes(b.lang) ? b.lang : 'en' });
       if (typeof b.pn === 'string' && b.pn.trim()) p.pn = b.pn.trim().slice(0, 40);
+      if (typeof b.bio === 'string') {
+        try {
+          p.bio = require('./profiles').checkBio(b.bio);
+        } catch (e) {
+          throw new HttpError(400, e.message);
+        }
+      }
       return { player: game.playerJSON(p) };
     },
     // A chat message from one player to another, stored and pushed as if it had been sent.

@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
   bool headless = settings.headless;
 
   lv::app::RegisterPresentationBackends();
+  // --window-size (or LETTROVEX_WINDOW_SIZE, read with the other settings) sizes the window.
+  if (int w = 0, h = 0; lv::ParseWindowSize(settings.windowSize, &w, &h)) lv::SetRequestedWindowSize(w, h);
   if (backendName.empty()) backendName = headless ? "offscreen" : "sdl";
   // SDL says whether windows can be shown here (no display, or a system without one).
   if (std::string driver; !headless && backendName == "sdl" && !lv::WindowsAvailable(&driver)) {

@@ -3,7 +3,11 @@
 // once the move is answered, so players learn), and the best play the previous move's letters
 // allowed on the board as it was before that move (named with the previous move's definitions
 // on the board screen; not for a first move, nor for the word a board started with). Both searches start when
-// a turn is set up; an answer that arrives after the next turn has started is dropped.
+// a turn is set up; an answer that arrives after the next turn has started is dropped. While a
+// turn lasts, every frame compares what the searches were given with what holds now: a changed
+// rack (a letter change, a new rack from the server) starts the turn's search again, a changed
+// word list or language (a language switch, a list that finished loading) starts both again, and
+// the old answers are dropped at once, so no screen names a play the rack can no longer make.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +32,9 @@ class BestPlayAdvisor : public Behaviour {
   struct Hooks {
     // The frozen word tree of the client's language; unset or null: no play is found.
     std::function<std::shared_ptr<const TreeRoot>()> wordTree;
-    // Told when an answer of the current turn has arrived.
+    // The letters of the rack tiles now, in slot order; unset: the rack given to StartTurn.
+    std::function<std::vector<std::string>()> currentRack;
+    // Told when an answer of the current turn has arrived, or an old one was dropped.
     std::function<void()> turnBestChanged;
     std::function<void()> previousBestChanged;
   };
@@ -38,13 +44,18 @@ class BestPlayAdvisor : public Behaviour {
   // rack tiles' letters in slot order. Letter values are those of the client's language, as
   // in the move check.
   void StartTurn(const DataBoard& board, const std::vector<std::string>& rack);
-  // Drops both searches and their answers.
+  // Drops both searches and their answers; no search starts again until the next StartTurn.
   void Clear();
+  // Starts again the searches whose inputs changed since they started (see above). Update()
+  // calls it every frame; a caller about to show an answer may call it first.
+  void Refresh();
 
   // The answers of the current turn, once they have arrived.
   const std::optional<BestPlayAnswer>& turnBest() const { return turnBest_; }
   const std::optional<BestPlayAnswer>& previousBest() const { return previousBest_; }
-  // True from StartTurn until the answer arrives.
+  // The rack the turn's answer was (or is being) searched for.
+  const std::vector<std::string>& turnRack() const { return rack_; }
+  // True from StartTurn until the answer arrives (also while the word list is still loading).
   bool turnSearching() const { return turnSearching_; }
   bool hasPrevious() const { return hasPrevious_; }
 
@@ -54,11 +65,27 @@ class BestPlayAdvisor : public Behaviour {
 
  protected:
   void Awake() override;
+  void Update() override;
+  // What the comparison watches changes only inside a frame (a reply, a tap, a list that
+  // arrives): the frames that run anyway are enough, none is asked for.
+  bool NeedsEveryFrame() const override { return false; }
   void OnDestroy() override;
 
  private:
+  void StartTurnSearch();
+  void StartPreviousSearch();
+  ValidateWord::LetterTable LetterPoints() const;
+
   std::unique_ptr<BestPlayFinder> turnFinder_, previousFinder_;
   std::optional<BestPlayAnswer> turnBest_, previousBest_;
+  // What the searches of the current turn were given.
+  bool active_ = false;
+  PlayBoard board_;
+  std::vector<std::string> rack_;
+  PlayBoard previousBoard_;
+  std::vector<std::string> previousRack_;
+  std::shared_ptr<const TreeRoot> tree_;
+  std::string language_;
   bool turnSearching_ = false;
   bool hasPrevious_ = false;
   bool duplicate_ = false;

@@ -111,6 +111,7 @@ PanelHandlerBoard* BuildBoardScreen(Element& parent) {
   h->panelRival = rival;
   h->imagePlayer = Picture(*Avatar(*rival, "ImagePlayer", kLeft), "avatar_0");
   TextLook left = name;
+  left.own = true;  // the players' names
   left.align = TextAnchor::MiddleLeft;
   h->playerName = Label(*rival, "PlayerName", Anchored(kLeft, {72, 0}, {140, 30}), left);
 

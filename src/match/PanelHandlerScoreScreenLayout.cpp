@@ -21,7 +21,7 @@ PanelHandlerScoreScreen* BuildScoreScreen(Element& parent) {
   Picture(*card, "panel_dark", {.sliced = true});
 
   const TextLook title{.size = 30, .style = FontStyle::Bold};
-  const TextLook name{.size = 20};
+  const TextLook name{.size = 20, .own = true};
   const TextLook points{.size = 46, .style = FontStyle::Bold};
   const TextLook small{.size = 18, .style = FontStyle::Bold};
   const TextLook amount{.size = 26, .style = FontStyle::Bold};

@@ -51,9 +51,10 @@ std::pair<Image*, Image*> BigPicture(Element& card, Vec2 topLeft, float size) {
   return {front, back};
 }
 
-Text* LeftLabel(Element& parent, std::string name, const At& at, float size, FontStyle style, Color color) {
+Text* LeftLabel(Element& parent, std::string name, const At& at, float size, FontStyle style, Color color,
+                bool own = false) {
   return Label(parent, std::move(name), at,
-               {.size = size, .style = style, .color = color, .align = TextAnchor::MiddleLeft});
+               {.size = size, .style = style, .color = color, .align = TextAnchor::MiddleLeft, .own = own});
 }
 
 // A recycling strip whose captions are written in the card's ink (the strip's own are light).
@@ -88,28 +89,29 @@ PanelHandlerOpponentProfilePopup* BuildOpponentProfilePopup(Element& parent) {
   p->imageOpponentBig = front;
   p->imageOpponentBigBack = back;
   p->textOpponentName = LeftLabel(*card, "textOpponentName", Anchored(kTopLeft, {160, -22}, {240, 36}), 26,
-                                  FontStyle::Bold, kInk);
+                                  FontStyle::Bold, kInk, true);
   p->textLevel =
       LeftLabel(*card, "textLevel", Anchored(kTopLeft, {160, -62}, {240, 24}), 18, FontStyle::Bold, kAccent);
   p->textAgeGender = LeftLabel(*card, "textAgeGender", Anchored(kTopLeft, {160, -90}, {240, 24}), 18,
                                FontStyle::Normal, kSoftInk);
   p->textLocation = LeftLabel(*card, "textLocation", Anchored(kTopLeft, {160, -116}, {240, 24}), 18,
                               FontStyle::Normal, kSoftInk);
-  p->textOpponentBio = Label(*card, "textOpponentBio", Anchored(kTop, {0, -152}, {424, 46}),
-                             {.size = 16, .style = FontStyle::Italic, .color = kInk, .wrap = true});
+  p->textOpponentBio =
+      Label(*card, "textOpponentBio", Anchored(kTop, {0, -152}, {424, 46}),
+            {.size = 16, .style = FontStyle::Italic, .color = kInk, .wrap = true, .own = true});
 
   // The head-to-head table: the two players over four rows, the signed-in player's number first.
   p->imagePlayerSmall =
       Picture(*card, "imagePlayerSmall", Anchored(kTopLeft, {20, -204}, {36, 36}), "avatar_0");
   p->textPlayerNameRow = LeftLabel(*card, "textPlayerNameRow", Anchored(kTopLeft, {62, -210}, {120, 24}), 16,
-                                   FontStyle::Bold, kInk);
+                                   FontStyle::Bold, kInk, true);
   p->textTitleScores = Label(*card, "textTitleScores", Anchored(kTop, {0, -208}, {120, 28}),
                              {.size = 20, .style = FontStyle::Bold, .color = kAccent});
   p->imageOpponentSmall =
       Picture(*card, "imageOpponentSmall", Anchored(kTopRight, {-20, -204}, {36, 36}), "avatar_0");
-  p->textOpponentNameRow =
-      Label(*card, "textOpponentNameRow", Anchored(kTopRight, {-62, -210}, {120, 24}),
-            {.size = 16, .style = FontStyle::Bold, .color = kInk, .align = TextAnchor::MiddleRight});
+  p->textOpponentNameRow = Label(
+      *card, "textOpponentNameRow", Anchored(kTopRight, {-62, -210}, {120, 24}),
+      {.size = 16, .style = FontStyle::Bold, .color = kInk, .align = TextAnchor::MiddleRight, .own = true});
   for (int r = 0; r < 4; ++r) {
     Element* row =
         Place(*card, "statsRow" + std::to_string(r), Anchored(kTop, {0, -248.f - 50.f * r}, {428, 46}));
@@ -160,8 +162,8 @@ PanelHandlerPlayerProfilePopup* BuildPlayerProfilePopup(Element& parent) {
   auto [front, back] = BigPicture(*card, {14, -84}, 118);
   p->imagePlayerBig = front;
   p->imagePlayerBigBack = back;
-  p->textName =
-      LeftLabel(*card, "textName", Anchored(kTopLeft, {160, -92}, {250, 36}), 26, FontStyle::Bold, kInk);
+  p->textName = LeftLabel(*card, "textName", Anchored(kTopLeft, {160, -92}, {250, 36}), 26, FontStyle::Bold,
+                          kInk, true);
   p->textLevel =
       LeftLabel(*card, "textLevel", Anchored(kTopLeft, {160, -132}, {250, 24}), 18, FontStyle::Bold, kAccent);
   p->textAge = LeftLabel(*card, "textAge", Anchored(kTopLeft, {160, -160}, {250, 24}), 18, FontStyle::Normal,

@@ -48,6 +48,16 @@ PictureLoader::Fetched HttpFetch(const std::string& url, const std::atomic<bool>
   return out;
 }
 
+// The cache reader's "fetch": the cache file's bytes (its path stands where an address would).
+PictureLoader::Fetched ReadCacheFile(const std::string& path, const std::atomic<bool>&) {
+  PictureLoader::Fetched out;
+  if (auto bytes = files::ReadFile(path, &out.error, kMaxPictureBytes)) {
+    out.ok = true;
+    out.body = std::move(*bytes);
+  }
+  return out;
+}
+
 bool StoreFile(const std::string& path, std::string_view bytes, std::string* error) {
   return files::WriteFileAtomically(path, bytes, 0600, error);
 }
@@ -69,14 +79,17 @@ void WebImageController::UseFetch(PictureLoader::Fetch fetch) { FetchOverride() 
 void WebImageController::OnAwake() {
   PictureLoader::Fetch fetch = FetchOverride() ? FetchOverride() : PictureLoader::Fetch(&HttpFetch);
   loader_ = std::make_unique<PictureLoader>(std::move(fetch), &StoreFile, &RunOnMainThread);
+  cacheReader_ = std::make_unique<PictureLoader>(&ReadCacheFile, nullptr, &RunOnMainThread);
 }
 
 void WebImageController::OnDestroyed() {
   if (loader_) loader_->Shutdown();
+  if (cacheReader_) cacheReader_->Shutdown();
 }
 
 void WebImageController::OnQuit() {
   if (loader_) loader_->Shutdown();
+  if (cacheReader_) cacheReader_->Shutdown();
 }
 
 std::string WebImageController::CacheFileName(const std::string& url) {
@@ -147,36 +160,54 @@ void WebImageController::getCachedWWW(const std::string& url, PictureCallback ca
   if (!files::EnsureDirectory(folder, 0700, false, &error))
     log::Warn("[WebImage] cannot create the picture cache {}: {}", folder.string(), error);
   const std::filesystem::path file = folder / CacheFileName(url);
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
-    if (auto bytes = files::ReadFile(file, &error)) {
-      DecodedPicture picture = DecodePicture(*bytes);
-      if (picture) {
-        ++counters_.diskHits;
-        SpritePtr sprite = MakePictureSprite(url, std::move(picture));
-        Remember(url, sprite);
-        if (callback) callback(sprite);
-        return;
-      }
-      error = picture.error;
-    }
-    // A damaged cache file is fetched again rather than shown as nothing for good.
-    ++counters_.corrupt;
-    log::Warn("[WebImage] cached picture of {} unreadable ({}): fetching it again", url, error);
-    std::filesystem::remove(file, ec);
-  }
-  if (isProcessing && current_.webPath == url) {
-    current_.callbacks.push_back(std::move(callback));
+  if (auto reading = reading_.find(url); reading != reading_.end()) {
+    reading->second.push_back(std::move(callback));
     return;
   }
-  for (WWWLoadObject& waiting : processList) {
-    if (waiting.webPath == url) {
-      waiting.callbacks.push_back(std::move(callback));
-      return;
-    }
+  std::error_code ec;
+  if (cacheReader_ && std::filesystem::exists(file, ec)) {
+    // Read and decoded off the main thread: a large or hostile file never holds up a frame.
+    reading_[url].push_back(std::move(callback));
+    cacheReader_->Load(
+        file.string(), "",
+        Bind(this, [url, path = file.string()](WebImageController* self, PictureLoader::Result result) {
+          self->OnCacheRead(url, path, std::move(result));
+        }));
+    return;
   }
-  processList.push_back(WWWLoadObject{url, file.string(), {}});
-  processList.back().callbacks.push_back(std::move(callback));
+  QueueDownload(url, file.string(), {std::move(callback)});
+}
+
+void WebImageController::OnCacheRead(const std::string& url, const std::string& file,
+                                     PictureLoader::Result result) {
+  auto node = reading_.extract(url);
+  std::vector<PictureCallback> callbacks =
+      node.empty() ? std::vector<PictureCallback>{} : std::move(node.mapped());
+  if (result.sprite) {
+    ++counters_.diskHits;
+    Remember(url, result.sprite);
+    for (auto& cb : callbacks)
+      if (cb) cb(result.sprite);
+    return;
+  }
+  // A damaged cache file is fetched again rather than shown as nothing for good.
+  ++counters_.corrupt;
+  log::Warn("[WebImage] cached picture of {} unreadable ({}): fetching it again", url, result.error);
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  QueueDownload(url, file, std::move(callbacks));
+}
+
+void WebImageController::QueueDownload(const std::string& url, const std::string& file,
+                                       std::vector<PictureCallback> callbacks) {
+  auto join = [&callbacks](WWWLoadObject& load) {
+    for (auto& cb : callbacks) load.callbacks.push_back(std::move(cb));
+  };
+  if (isProcessing && current_.webPath == url) return join(current_);
+  for (WWWLoadObject& waiting : processList)
+    if (waiting.webPath == url) return join(waiting);
+  processList.push_back(WWWLoadObject{url, file, {}});
+  join(processList.back());
   log::Debug("[WebImage] queue: {}", processList.size());
   StartDownloadRoutine();
 }

@@ -4,11 +4,13 @@
 // Players without a social-network id get one of the ten built-in avatars, chosen by the last
 // digit of their player id; so does everyone whose photo cannot be had.
 //
-// A picture that is cached arrives before the call returns; one that has to be downloaded
-// arrives later, between frames, on the main thread. Callers must accept both. A picture that
+// A picture still shown somewhere arrives before the call returns; one read from the cache
+// folder or downloaded arrives later, between frames, on the main thread. Callers must accept
+// both. A picture that
 // cannot be had (refused, cut, not a picture, too large, a server that never answers) arrives
 // as no picture (null), with a log line. Downloads, checks, decoding and cache writes run on the
-// picture loader's worker, so a frame never waits for them.
+// picture loader's worker, and cached files are read, checked and decoded on a second one (so a
+// stalled download never holds up a cached picture): a frame never waits for either.
 #pragma once
 
 #include <cstdint>
@@ -55,8 +57,9 @@ class WebImageController : public Singleton<WebImageController> {
   };
   const Counters& counters() const { return counters_; }
 
-  // Delivers the picture for the address: from memory or the cache folder at once, else
-  // downloaded. Requests for an address already waiting or downloading share that download.
+  // Delivers the picture for the address: from memory at once, else read from the cache folder
+  // or downloaded (later). Requests for an address already being read, waiting or downloading
+  // share that read or download.
   void getCachedWWW(const std::string& url, PictureCallback callback);
   // Shows the picture at `path` in `image`, then runs `callback` (also when none came).
   void LoadImageFromWeb(Image* image, const std::string& path, std::function<void()> callback = {});
@@ -94,13 +97,17 @@ class WebImageController : public Singleton<WebImageController> {
  private:
   void StartDownloadRoutine();
   void OnDownloaded(PictureLoader::Result result);
+  void QueueDownload(const std::string& url, const std::string& file, std::vector<PictureCallback> callbacks);
+  void OnCacheRead(const std::string& url, const std::string& file, PictureLoader::Result result);
   void Remember(const std::string& url, const SpritePtr& sprite);
   // Shows a picture in one or more views when the answer belongs to their latest request.
   void LoadProfilePhoto(const std::vector<Image*>& images, const std::string& url, const std::string& pid);
   uint64_t Claim(Image* image);
 
   std::unique_ptr<PictureLoader> loader_;
-  WWWLoadObject current_;  // the running download
+  std::unique_ptr<PictureLoader> cacheReader_;  // cached files: read, checked, decoded
+  WWWLoadObject current_;                       // the running download
+  std::unordered_map<std::string, std::vector<PictureCallback>> reading_;  // url -> who waits for the read
   std::unordered_map<std::string, std::weak_ptr<Sprite>> inUse_;
   std::unordered_map<const Image*, uint64_t> latest_;  // view -> its latest request
   uint64_t nextTicket_ = 1;

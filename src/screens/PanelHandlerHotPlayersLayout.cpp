@@ -30,7 +30,7 @@ void HotPlayerRow(Element& row, float width) {
   Element* mask = Place(*frame, "Mask", Fill({3, 3}, {-3, -3}));
   Picture(*mask, "ImageProfile", Fill(), "avatar_0", {.keepAspect = false});
   Label(row, "Name", Span({0, 0}, {1, 0.3f}, {2, 0}, {-2, 0}),
-        {.size = 13, .style = FontStyle::Bold, .align = TextAnchor::MiddleCenter});
+        {.size = 13, .style = FontStyle::Bold, .align = TextAnchor::MiddleCenter, .own = true});
 }
 
 }  // namespace
@@ -58,7 +58,8 @@ HotPlayerRowParts BuildHotPlayerRow(Element& area) {
   MakeButton(*parts.joinButton, {.sprite = "button_gold"},
              Bind(hot, &PanelHandlerHotPlayers::JoinHotPlayers));
   hot->buttonAddMeHot = parts.joinButton;
-  parts.joinText = Label(*column, "TextJoinHotPlayers", Center({0, 10}, {108, 40}),
+  // Over the button, inside its inner margin.
+  parts.joinText = Label(*column, "TextJoinHotPlayers", Center({0, 10}, {108 - 2 * kButtonInnerMargin.x, 40}),
                          {.size = 18, .style = FontStyle::Bold});
   hot->textAddMeHot = parts.joinText;
   Element* price = Place(*parts.joinButton, "Price", Anchored(kBottom, {0, -22}, {90, 20}));

@@ -32,11 +32,12 @@ void InviteRow(Element& r) {
   MakeButton(*card, "NameHit", Anchored(kTopLeft, {82, -8}, {158, 32}),
              {.tint = Color{1, 1, 1, 0}, .pressTint = false},
              Bind(row, &InviteRowHandler::OpenOponentProfile));
-  row->textTitle =
-      Label(*card, "textTitle", Anchored(kTopLeft, {82, -10}, {158, 28}),
-            {.size = 19, .style = FontStyle::Bold, .color = kInk, .align = TextAnchor::MiddleLeft});
-  row->textDiscription = Label(*card, "textDiscription", Anchored(kBottomLeft, {82, 10}, {158, 30}),
-                               {.size = 14, .color = kGrey, .align = TextAnchor::MiddleLeft});
+  row->textTitle = Label(
+      *card, "textTitle", Anchored(kTopLeft, {82, -10}, {158, 28}),
+      {.size = 19, .style = FontStyle::Bold, .color = kInk, .align = TextAnchor::MiddleLeft, .own = true});
+  row->textDiscription =
+      Label(*card, "textDiscription", Anchored(kBottomLeft, {82, 10}, {158, 30}),
+            {.size = 14, .color = kGrey, .align = TextAnchor::MiddleLeft, .wrap = true, .own = true});
   // The request's kind over its language.
   row->iconRequest = Picture(*card, "iconRequest", Anchored(kTopLeft, {246, -12}, {24, 24}), "icon_duel",
                              {.tint = LVColor::defaultTheme.Main().ToColor(), .keepAspect = true});

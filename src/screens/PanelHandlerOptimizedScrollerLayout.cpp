@@ -32,8 +32,7 @@ void DisplayItem(Element& item, Vec2 size, bool captions) {
     // Inset from the item's sides, so that neighbouring captions never run into each other; a
     // long one is cut with "…" once it has shrunk as far as it may.
     di->text = Label(item, "Caption", Span({0, 0}, {1, 0}, {5, 0}, {-5, captionHeight}),
-                     {.size = 14, .style = FontStyle::Bold});
-    di->text->ellipsis = true;
+                     {.size = 14, .style = FontStyle::Bold, .own = true});
   }
 }
 

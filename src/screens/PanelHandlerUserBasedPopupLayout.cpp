@@ -43,8 +43,9 @@ PanelHandlerUserBasedPopup* BuildUserBasedPopup(Element& parent) {
                           {.keepAspect = true, .hits = true, .round = true});
   p->profilePicButton = p->profilePic->element()->add<Button>();
   p->textFieldName = Label(*card, "textFieldName", TopStrip(-124, 34),
-                           {.size = 24, .style = FontStyle::Bold, .color = kInk});
-  p->textFieldBio = Label(*card, "textFieldBio", TopStrip(-158, 26), {.size = 15, .color = kGrey});
+                           {.size = 24, .style = FontStyle::Bold, .color = kInk, .own = true});
+  p->textFieldBio =
+      Label(*card, "textFieldBio", TopStrip(-158, 26), {.size = 15, .color = kGrey, .own = true});
 
   p->buttonFriendship =
       Offer(*card, "buttonFriendship", -20, "icon_friendship", p->textFieldFriendship, p->priceFriendship);

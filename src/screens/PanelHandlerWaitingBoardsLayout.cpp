@@ -26,7 +26,7 @@ void WaitingBoardRow(Element& row) {
   Element* mask = Place(*frame, "Mask", Fill({2, 2}, {-2, -2}));
   Picture(*mask, "ImageProfile", Fill(), "avatar_0");
   Label(*back, "Text", Span({0, 0}, {1, 1}, {58, 0}, {-104, 0}),
-        {.size = 18, .style = FontStyle::Bold, .color = kInk, .align = TextAnchor::MiddleLeft});
+        {.size = 18, .style = FontStyle::Bold, .color = kInk, .align = TextAnchor::MiddleLeft, .own = true});
   Picture(*back, "ImageDuel", Anchored(kRight, {-62, 0}, {30, 30}), "icon_duel",
           {.tint = Color{0.85f, 0.3f, 0.3f, 1}, .keepAspect = true});
   Element* flag = Place(*back, "PanelFlag", Anchored(kRight, {-10, 0}, {40, 30}));

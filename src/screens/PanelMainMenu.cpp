@@ -71,6 +71,8 @@ void PanelMainMenu::Start() {
 void PanelMainMenu::ApplyWideScreenFix(float heightOverWidth) {
   if (!(heightOverWidth < 1.5f)) return;
   if (panelProfile) panelProfile->rt.sizeDelta.y = 120;
+  // The flag moves down in the lower area, clear of the settings gear in its corner.
+  if (imageFlag && imageFlag->element()) imageFlag->element()->rt.anchoredPosition.y = -8;
   if (panelHotPlayers) {
     panelHotPlayers->rt.anchoredPosition.y = -160;
     panelHotPlayers->rt.sizeDelta.y = 90;

@@ -87,8 +87,9 @@ PanelHandlerChat* BuildPanelHandlerChat(Element& screens) {
     if (s->hooks.openOpponentProfile && s->activeOpponent)
       s->hooks.openOpponentProfile(s->activeOpponent->opponent.pid);
   }));
-  s->textOpponentName = Label(*header, "textOpponentName", Span({0, 0}, {1, 1}, {148, 0}, {-20, 0}),
-                              {.size = 24, .style = FontStyle::Bold, .align = TextAnchor::MiddleLeft});
+  s->textOpponentName =
+      Label(*header, "textOpponentName", Span({0, 0}, {1, 1}, {148, 0}, {-20, 0}),
+            {.size = 24, .style = FontStyle::Bold, .align = TextAnchor::MiddleLeft, .own = true});
 
   // The conversation.
   Element* card = Place(*base, "Card", Fill({16, 84}, {-16, -82}));

@@ -23,9 +23,9 @@ constexpr Color kGrey{0.42f, 0.46f, 0.53f, 1};
 // One person: name first (the row's first text), then the parts the screen looks up by name.
 void FriendRowParts(Element& r) {
   Label(r, "TextName", Anchored(kTopLeft, {74, -5}, {250, 26}),
-        {.size = 19, .style = FontStyle::Bold, .color = kInk, .align = TextAnchor::MiddleLeft});
+        {.size = 19, .style = FontStyle::Bold, .color = kInk, .align = TextAnchor::MiddleLeft, .own = true});
   Label(r, "TextLastMessage", Anchored(kBottomLeft, {74, 4}, {250, 22}),
-        {.size = 14, .color = kGrey, .align = TextAnchor::MiddleLeft});
+        {.size = 14, .color = kGrey, .align = TextAnchor::MiddleLeft, .own = true});
   Button* chat =
       MakeButton(r, "ButtonChat", Anchored(kRight, {-14, 0}, {72, 42}), {.sprite = "button_primary"});
   Picture(*chat->element(), "Icon", Anchored(kLeft, {8, 0}, {22, 22}), "icon_chat");

@@ -253,7 +253,17 @@ struct MoveGenerator::Search {
     for (uint32_t bits = cell.allowed & available; bits != 0; bits &= bits - 1) {
       const int li = std::countr_zero(bits);
       const TreeNode* next = StepUnits(walk, node, letters[li].units);
-      if (next == nullptr) continue;
+      if (next == nullptr) {
+        // A lone tile whose letter begins no word along the row still makes the word across
+        // it (down its column): that play is read from the row too, or it would be missed.
+        if (placed == 0 && pos == start && cell.hasCross && !vertical &&
+            (pos + 1 >= size || cells[pos + 1].units == nullptr)) {
+          placedLetter[0] = static_cast<int8_t>(li);
+          placedPos[0] = static_cast<int8_t>(pos);
+          sink(*this, pos + 1, 1, cell.crossPoints[li]);
+        }
+        continue;
+      }
       WordScore w = score;
       w.add(letters[li].value, cell.bonus, true);
       if (--counts[li] == 0) available &= static_cast<uint8_t>(~(1u << li));

@@ -49,9 +49,9 @@ inline ClientProgram& ProgramUnderTest() {
 // One run of the client with its automation channel on pipes.
 class Client {
  public:
-  // `env`: extra NAME=VALUE pairs for the client's environment.
+  // `env`: extra NAME=VALUE pairs for the client's environment; `extraArgs`: more options.
   Client(const DevServer& server, const fs::path& home,
-         std::vector<std::pair<std::string, std::string>> env = {}) {
+         std::vector<std::pair<std::string, std::string>> env = {}, std::vector<std::string> extraArgs = {}) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
     pid_ = fork();
@@ -69,29 +69,30 @@ class Client {
       const ClientProgram& program = ProgramUnderTest();
       if (!program.workingFolder.empty() && chdir(program.workingFolder.c_str()) != 0) _exit(126);
       const std::string http = server.http();
-      const std::string args[] = {program.executable,
-                                  "--headless",
-                                  "--automation",
-                                  "--server",
-                                  http,
-                                  "--probe-url",
-                                  http + "/probe",
-                                  "--graph-url",
-                                  http + "/graph/",
-                                  "--auth-url",
-                                  http + "/dialog/oauth",
-                                  "--ads-url",
-                                  http + "/ads/",
-                                  "--push-url",
-                                  http + "/push/",
-                                  "--config-dir",
-                                  (home / "config").string(),
-                                  "--data-dir",
-                                  (home / "data").string(),
-                                  "--cache-dir",
-                                  (home / "cache").string(),
-                                  "--log",
-                                  (home / "client.log").string()};
+      std::vector<std::string> args = {program.executable,
+                                       "--headless",
+                                       "--automation",
+                                       "--server",
+                                       http,
+                                       "--probe-url",
+                                       http + "/probe",
+                                       "--graph-url",
+                                       http + "/graph/",
+                                       "--auth-url",
+                                       http + "/dialog/oauth",
+                                       "--ads-url",
+                                       http + "/ads/",
+                                       "--push-url",
+                                       http + "/push/",
+                                       "--config-dir",
+                                       (home / "config").string(),
+                                       "--data-dir",
+                                       (home / "data").string(),
+                                       "--cache-dir",
+                                       (home / "cache").string(),
+                                       "--log",
+                                       (home / "client.log").string()};
+      args.insert(args.end(), extraArgs.begin(), extraArgs.end());
       std::vector<char*> argv;
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);

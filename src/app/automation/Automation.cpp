@@ -340,6 +340,13 @@ Json Describe(const Element& e, bool includeInactive) {
     j["rect"] = {std::lround(r.x), std::lround(r.y), std::lround(r.w), std::lround(r.h)};
   }
   if (HasText(e)) j["text"] = TextOf(e);
+  // A text says whether what it draws lies inside its rect at the size it is drawn, and whether
+  // it was on the screen in the last frame (drawn, inside its masks' clip).
+  if (const auto* t = e.get<Text>(); t && !e.get<InputField>()) {
+    j["fits"] = t->fits();
+    j["shown"] = t->isActiveAndEnabled() && t->drawnLastFrame();
+    if (t->shownText() != t->text) j["shownText"] = t->shownText();
+  }
   bool interactable = false;
   if (ControlState(e, &interactable)) j["interactable"] = interactable;
   Json children = Json::array();

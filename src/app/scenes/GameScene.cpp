@@ -92,6 +92,7 @@ automation::Json BoardState() {
                               {"row", a->play.wordRow}, {"vertical", a->play.vertical}};
     };
     out["bestPlay"] = {{"searching", advisor->turnSearching()},
+                       {"rack", advisor->turnRack()},
                        {"turn", answer(advisor->turnBest())},
                        {"previous", answer(advisor->previousBest())}};
   }
@@ -154,6 +155,7 @@ void WireTurnScreens() {
   board.popups = ScenePopups();
   board.showScoreScreen = [](const PanelHandlerBoard::Json& data) {
     PanelHandlerScoreScreen* score = PanelHandlerScoreScreen::Instance();
+    if (BestPlayAdvisor* advisor = BestPlayAdvisor::Instance()) advisor->Refresh();
     if (score && score->SetPanel(data)) {
       score->ShowBestPlay(TurnBestPlayLine());
       score->ShowPanel();
@@ -171,6 +173,7 @@ void WireTurnScreens() {
     // The previous move's definitions end with the best play its letters allowed.
     std::string body = definitions;
     BestPlayAdvisor* advisor = BestPlayAdvisor::Instance();
+    if (advisor) advisor->Refresh();
     if (advisor && advisor->previousBest())
       body += "\n<b>" + Localization::BEST_PLAY_PREVIOUS() + ":</b> " +
               BestPlayAdvisor::Describe(*advisor->previousBest());
@@ -250,6 +253,13 @@ void BuildGameScene(Element& root) {
   advisor->hooks.turnBestChanged = [] {
     PanelHandlerScoreScreen* score = PanelHandlerScoreScreen::Instance();
     if (score && score->isShown()) score->ShowBestPlay(TurnBestPlayLine());
+  };
+  // The rack as the tiles hold it now: a letter change or a new rack starts a new search.
+  advisor->hooks.currentRack = [] {
+    std::vector<std::string> rack;
+    if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance())
+      for (const PlayerTile* t : screen->playerLetters) rack.push_back(t->letter);
+    return rack;
   };
   // The searches read the frozen copy of the word list the client loads from its start.
   advisor->hooks.wordTree = []() -> std::shared_ptr<const TreeRoot> {

@@ -94,10 +94,11 @@ automation::Json PushState() {
 void AddSettingsPopups(MainMenuLayout& l) {
   BuildPanelHandlerSettings(*l.root);
   BuildPanelHandlerLanguageSelect(*l.root);
-  // The settings popup's control: a gear in the corner of the lobby's profile area.
+  // The settings popup's control: a gear in the corner of the lobby's profile area, above the
+  // flag even when a short screen makes the area lower.
   if (l.menu && l.menu->panelProfile) {
     kit::MakeButton(*l.menu->panelProfile, "ButtonOptions",
-                    kit::Anchored(kit::kTopRight, {-24, -18}, {34, 34}),
+                    kit::Anchored(kit::kTopRight, {-14, -8}, {30, 30}),
                     {.sprite = "icon_settings", .tint = Color{0.30f, 0.33f, 0.40f, 1}, .sliced = false},
                     [] { ShowSettings(); });
   }

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -28,7 +29,13 @@ bool PngSize(std::string_view b, int* w, int* h) {
   return true;
 }
 
-bool JpegSize(std::string_view b, int* w, int* h) {
+struct JpegFrame {
+  int w = 0, h = 0;
+  int components = 0;
+  bool progressive = false;
+};
+
+bool JpegHeader(std::string_view b, JpegFrame* out) {
   size_t i = 2;
   while (i + 4 <= b.size()) {
     if (uint8_t(b[i]) != 0xff) return false;
@@ -46,17 +53,30 @@ bool JpegSize(std::string_view b, int* w, int* h) {
     if (len < 2) return false;
     const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
     if (frame) {
-      if (i + 9 > b.size() || len < 7) return false;
+      if (i + 10 > b.size() || len < 8) return false;
       const int fh = static_cast<int>(Be16(b, i + 5)), fw = static_cast<int>(Be16(b, i + 7));
       if (fw == 0 || fh == 0) return false;  // a height given later (DNL) is not supported here
-      *w = fw;
-      *h = fh;
+      out->w = fw;
+      out->h = fh;
+      out->components = uint8_t(b[i + 9]);
+      // SOF2, SOF6, SOF10, SOF14: the decoder keeps every coefficient of the picture.
+      out->progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
       return true;
     }
     i += 2 + len;
   }
   return false;
 }
+
+bool JpegSize(std::string_view b, int* w, int* h) {
+  JpegFrame f;
+  if (!JpegHeader(b, &f)) return false;
+  *w = f.w;
+  *h = f.h;
+  return true;
+}
+
+bool IsChunkLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // A JPEG that stops before its end marker is a cut download; libjpeg would fill the rest grey
 // and call it a picture.
@@ -108,6 +128,60 @@ PictureFormat SniffPictureFormat(std::string_view b) {
   return PictureFormat::Unknown;
 }
 
+bool CheckPngChunks(std::string_view b, std::string* critical, std::string* error) {
+  auto fail = [error](const char* why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (SniffPictureFormat(b) != PictureFormat::Png) return fail("not a PNG picture");
+  std::string kept(b.substr(0, 8));
+  size_t at = 8;
+  bool sawData = false;
+  for (bool first = true;; first = false) {
+    if (b.size() - at < 12) return fail("PNG chunk cut short");
+    const uint32_t length = Be32(b, at);
+    // The length never exceeds 2^31 - 1, and the chunk (length, type, data, CRC) fits what is left.
+    if (length > 0x7fffffffu) return fail("PNG chunk length out of range");
+    if (length > b.size() - at - 12) return fail("PNG chunk runs past the end of the file");
+    const std::string_view type = b.substr(at + 4, 4);
+    if (!std::all_of(type.begin(), type.end(), IsChunkLetter)) return fail("PNG chunk type invalid");
+    if (first != (type == "IHDR")) return fail(first ? "PNG without IHDR first" : "PNG with a second IHDR");
+    const bool isCritical = type[0] >= 'A' && type[0] <= 'Z';
+    if (type == "IDAT") sawData = true;
+    if (isCritical || type == "tRNS") kept.append(b.substr(at, 12 + length));
+    at += 12 + length;
+    if (type == "IEND") break;
+  }
+  if (!sawData) return fail("PNG without image data");
+  if (critical) *critical = std::move(kept);
+  return true;
+}
+
+long long EstimateDecodeBytes(std::string_view bytes) {
+  int w = 0, h = 0;
+  JpegFrame frame;
+  switch (SniffPictureFormat(bytes)) {
+    case PictureFormat::Png:
+      if (!PngSize(bytes, &w, &h)) return -1;
+      // The bytes and their copy without ancillary chunks, the surface and its ARGB copy.
+      return 2ll * static_cast<long long>(bytes.size()) + 8ll * w * h;
+    case PictureFormat::Jpeg: {
+      if (!JpegHeader(bytes, &frame)) return -1;
+      long long total = static_cast<long long>(bytes.size()) + 8ll * frame.w * frame.h;
+      if (frame.progressive) {
+        // 64 coefficients of 2 bytes per 8 x 8 block and component (subsampling ignored: an
+        // upper bound).
+        const long long blocks = ((frame.w + 7ll) / 8) * ((frame.h + 7ll) / 8);
+        total += blocks * 64 * 2 * std::max(1, frame.components);
+      }
+      return total;
+    }
+    case PictureFormat::Unknown:
+      break;
+  }
+  return -1;
+}
+
 bool ReadPictureSize(std::string_view bytes, int* width, int* height) {
   int w = 0, h = 0;
   bool ok = false;
@@ -144,9 +218,19 @@ DecodedPicture DecodePicture(std::string_view bytes, const PictureLimits& limits
     out.error = "picture too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
     return out;
   }
+  if (const long long need = EstimateDecodeBytes(bytes); need > limits.maxDecodeBytes) {
+    out.error = "picture needs too much memory to decode (" + std::to_string(need >> 20) + " MiB)";
+    return out;
+  }
   if (format == PictureFormat::Jpeg && !JpegHasEnd(bytes)) {
     out.error = "cut JPEG picture";
     return out;
+  }
+  // A chunk that claims more bytes than the file has made the decoder wait for them for ever.
+  std::string png;
+  if (format == PictureFormat::Png) {
+    if (!CheckPngChunks(bytes, &png, &out.error)) return out;
+    bytes = png;
   }
   InitDecoders();
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

@@ -22,6 +22,9 @@ PictureFormat SniffPictureFormat(std::string_view bytes);
 struct PictureLimits {
   int maxSide = 4096;             // pixels, either side
   long long maxPixels = 8 << 20;  // width x height: 32 MiB as a surface
+  // What the decode may hold at once (EstimateDecodeBytes): the bytes, the decoded surface, its
+  // ARGB copy and, for a progressive JPEG, the decoder's coefficients of the whole picture.
+  long long maxDecodeBytes = 96ll << 20;
 };
 
 struct SurfaceDeleter {
@@ -39,7 +42,18 @@ struct DecodedPicture {
 // are not a PNG or JPEG whose header can be read.
 bool ReadPictureSize(std::string_view bytes, int* width, int* height);
 
-// Checks the bytes (a PNG or a JPEG, complete, within the limits) and decodes them.
+// A PNG's chunk structure, walked within the file's bytes: IHDR first, every chunk's length
+// within what is left of the file, a type of four letters, image data, and IEND. On success
+// `critical` holds the PNG with only the chunks the decoder needs (the critical ones and tRNS):
+// text, profiles and the rest never reach it. False with the reason otherwise.
+bool CheckPngChunks(std::string_view bytes, std::string* critical, std::string* error);
+
+// The bytes a decode of these bytes holds at its peak (see PictureLimits::maxDecodeBytes); -1
+// when the header cannot be read.
+long long EstimateDecodeBytes(std::string_view bytes);
+
+// Checks the bytes (a PNG or a JPEG, complete, its chunks within the file, within the pixel and
+// memory ceilings) and decodes them.
 DecodedPicture DecodePicture(std::string_view bytes, const PictureLimits& limits = {});
 
 // The cache's encoding: PNG when either side is 256 pixels or less (lossless for small

@@ -584,15 +584,33 @@ bool WindowsAvailable(std::string* driver) {
   return shows;
 }
 
+namespace {
+int gRequestedWidth = 0, gRequestedHeight = 0;
+
+void RequestedWindowSize(int* w, int* h) {
+  if (gRequestedWidth > 0 && gRequestedHeight > 0) {
+    *w = gRequestedWidth;
+    *h = gRequestedHeight;
+    return;
+  }
+  WindowSizeFromEnvironment(w, h);
+}
+}  // namespace
+
+void SetRequestedWindowSize(int width, int height) {
+  gRequestedWidth = width;
+  gRequestedHeight = height;
+}
+
 void RegisterSdlBackends() {
   RegisterBackend("offscreen", [] {
     int w = 540, h = 960;
-    WindowSizeFromEnvironment(&w, &h);
+    RequestedWindowSize(&w, &h);
     return std::unique_ptr<Backend>(new OffscreenBackend(w, h));
   });
   RegisterBackend("sdl", [] {
     int w = 0, h = 0;
-    WindowSizeFromEnvironment(&w, &h);
+    RequestedWindowSize(&w, &h);
     return std::unique_ptr<Backend>(new SdlWindowBackend(w, h));
   });
 }

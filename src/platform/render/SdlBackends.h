@@ -9,7 +9,8 @@
 // presented again unless the system asks for it (exposed, renderer reset).
 //
 // RegisterSdlBackends() makes both known to CreateBackend(). The screen size of either can be
-// set with LETTROVEX_WINDOW_SIZE=WIDTHxHEIGHT (pixels); offscreen defaults to 540 x 960.
+// set with SetRequestedWindowSize (the client's --window-size) or LETTROVEX_WINDOW_SIZE=WIDTHxHEIGHT
+// (pixels); offscreen defaults to 540 x 960.
 #pragma once
 
 #include <SDL.h>
@@ -120,5 +121,8 @@ bool WindowsAvailable(std::string* driver = nullptr);
 void RegisterSdlBackends();
 // WIDTHxHEIGHT from LETTROVEX_WINDOW_SIZE, or false.
 bool WindowSizeFromEnvironment(int* width, int* height);
+// The size the backends made from now on take (the client's --window-size), before the
+// environment's; 0 x 0 forgets it.
+void SetRequestedWindowSize(int width, int height);
 
 }  // namespace lv

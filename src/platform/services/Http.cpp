@@ -63,6 +63,44 @@ CURLcode OnSslContext(CURL*, void* sslctx, void* user) {
   return CURLE_OK;
 }
 
+// How often a transfer that can be cancelled looks at its flag while nothing arrives. curl's
+// own progress callback runs only about once a second on a silent connection, so a quit would
+// wait that long for a stalled download or an idle push stream.
+constexpr int kCancelPollMs = 100;
+
+// curl_easy_perform, or with a cancel flag the same transfer on a multi handle that sees the
+// flag within kCancelPollMs.
+CURLcode Perform(CURL* curl, const std::atomic<bool>* cancel) {
+  if (cancel == nullptr) return curl_easy_perform(curl);
+  CURLM* multi = curl_multi_init();
+  if (multi == nullptr) return curl_easy_perform(curl);
+  if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
+    curl_multi_cleanup(multi);
+    return curl_easy_perform(curl);
+  }
+  CURLcode result = CURLE_OK;
+  for (int running = 1;;) {
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_RECV_ERROR;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* m = curl_multi_info_read(multi, &left))
+        if (m->msg == CURLMSG_DONE && m->easy_handle == curl) result = m->data.result;
+      break;
+    }
+    if (cancel->load()) {
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    curl_multi_poll(multi, nullptr, 0, kCancelPollMs, nullptr);
+  }
+  curl_multi_remove_handle(multi, curl);
+  curl_multi_cleanup(multi);
+  return result;
+}
+
 long Millis(double seconds) {
   if (!(seconds > 0)) return 0;
   return static_cast<long>(std::min(seconds, 86400.0) * 1000.0 + 0.5);
@@ -125,7 +163,7 @@ HttpResponse HttpGet(const std::string& url, const HttpOptions& options, const s
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &caFile);
   }
 
-  const CURLcode rc = curl_easy_perform(curl);
+  const CURLcode rc = Perform(curl, cancel);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);

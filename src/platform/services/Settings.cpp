@@ -54,6 +54,7 @@ const std::vector<SettingSpec>& Specs() {
       {"backend", &Settings::backend, "sdl, offscreen or null"},
       {"automation", &Settings::automation, "read automation commands on standard input"},
       {"script", &Settings::script, "read automation commands from FILE"},
+      {"window-size", &Settings::windowSize, "window (headless: screen) size in pixels, WIDTHxHEIGHT"},
   };
   return specs;
 }
@@ -100,6 +101,9 @@ bool Apply(Settings& s, const SettingSpec& spec, const std::string& raw, const s
       return complain("expected sdl, offscreen or null");
     if (std::string_view(spec.key) == "reachability" && value != "auto" && value != "none" && value != "lan")
       return complain("expected auto, none or lan");
+    if (int w = 0, h = 0;
+        std::string_view(spec.key) == "window-size" && !value.empty() && !ParseWindowSize(value, &w, &h))
+      return complain("expected WIDTHxHEIGHT, each 16 to 8192 pixels");
     s.*(*str) = value;
     return true;
   }
@@ -161,6 +165,23 @@ Settings& Current() {
 
 }  // namespace
 
+bool ParseWindowSize(const std::string& text, int* width, int* height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  auto side = [](const std::string& digits, int* out) {
+    if (digits.size() > 4 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+      return false;
+    *out = std::stoi(digits);
+    return *out >= 16 && *out <= 8192;
+  };
+  int w = 0, h = 0;
+  if (!side(text.substr(0, x), &w) || !side(text.substr(x + 1), &h)) return false;
+  *width = w;
+  *height = h;
+  return true;
+}
+
 std::vector<std::string> SettingKeys() {
   std::vector<std::string> keys;
   for (const auto& spec : Specs()) keys.emplace_back(spec.key);
@@ -186,6 +207,15 @@ void RegisterSettingsOptions(CLI::App& app, SettingsCommandLine& out) {
     if (key == "backend") opt->check(CLI::IsMember({"sdl", "offscreen", "null"}));
     if (key == "reachability") opt->check(CLI::IsMember({"auto", "none", "lan"}));
     if (key == "probe-timeout" || key == "picture-timeout") opt->check(CLI::Range(0.001, 600.0));
+    if (key == "window-size") {
+      opt->type_name("WxH")->check(CLI::Validator(
+          [](const std::string& v) {
+            int w = 0, h = 0;
+            return ParseWindowSize(v, &w, &h) ? std::string()
+                                              : "expected WIDTHxHEIGHT, each 16 to 8192 pixels";
+          },
+          "WxH"));
+    }
   }
   if (auto* a = app.get_option_no_throw("--automation"))
     if (auto* s = app.get_option_no_throw("--script")) a->excludes(s);

@@ -84,7 +84,13 @@ struct Settings {
   std::string backend;  // "sdl", "offscreen", "null"; empty: sdl, or offscreen when headless
   bool automation = false;
   std::string script;  // commands from a file instead of standard input
+  // The window's size (headless: the screen's) in pixels, "WIDTHxHEIGHT"; empty: the backend's
+  // own (a window fitted to the display, 540 x 960 headless).
+  std::string windowSize;
 };
+
+// WIDTHxHEIGHT with each side 16 to 8192 pixels; false (outputs untouched) for anything else.
+bool ParseWindowSize(const std::string& text, int* width, int* height);
 
 // What the command line set, keyed by setting key. Filled by RegisterSettingsOptions' options
 // when CLI::App::parse runs.
@@ -96,7 +102,8 @@ struct SettingsCommandLine {
 };
 
 // Adds the client's options to `app`: --server, --config-dir, --data-dir, --cache-dir,
-// --resource-dir, --log [FILE], --log-level, --headless, --backend, --automation, --script, and
+// --resource-dir, --log [FILE], --log-level, --headless, --backend, --automation, --script,
+// --window-size, and
 // one option per outside-service setting (--probe-url, --probe-marker, --probe-timeout,
 // --graph-url, --picture-timeout, --facebook-app-id, --auth-url, --social-page-app-link,
 // --social-page-url, --ads-game-id, --ads-url, --push-app-id, --push-url, --store-package-id, --ca-file,

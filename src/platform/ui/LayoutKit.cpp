@@ -1,5 +1,6 @@
 #include "platform/ui/LayoutKit.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/engine/Button.h"
@@ -50,6 +51,11 @@ Text* Label(Element& e, const TextLook& look, std::string text) {
   t->bestFit = look.fit;
   t->maxSize = look.size;
   t->minSize = MinTextSize(look.size);
+  if (look.own) {
+    t->bestFit = true;
+    t->minSize = MinOwnWordsSize(look.size);
+    t->ellipsis = true;
+  }
   return t;
 }
 
@@ -58,6 +64,10 @@ Text* Label(Element& parent, std::string name, const At& at, const TextLook& loo
 }
 
 Text* Caption(Element& e, const TextLook& look, std::string text, Vec2 offsetMin, Vec2 offsetMax) {
+  if (e.get<Button>()) {
+    offsetMin = {std::max(offsetMin.x, kButtonInnerMargin.x), std::max(offsetMin.y, kButtonInnerMargin.y)};
+    offsetMax = {std::min(offsetMax.x, -kButtonInnerMargin.x), std::min(offsetMax.y, -kButtonInnerMargin.y)};
+  }
   return Label(e, "Text", Fill(offsetMin, offsetMax), look, std::move(text));
 }
 

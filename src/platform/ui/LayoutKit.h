@@ -93,9 +93,18 @@ inline void Show(Element* e, bool shown) {
 
 // --- what it shows --------------------------------------------------------------------------
 
-// How far a label may shrink to fit its rect: to half its size. One rule for every screen, so
-// texts of one size shrink alike everywhere.
-constexpr float MinTextSize(float size) { return size / 2; }
+// How far a label may shrink to fit its rect: to half its size, never below the smallest
+// legible size. One rule for every screen, so texts of one size shrink alike everywhere.
+constexpr float MinTextSize(float size) {
+  return size / 2 > kSmallestTextSize ? size / 2 : kSmallestTextSize;
+}
+// How far a player's own words (names, messages, profile texts) shrink before they are cut
+// with "…": a little, so that they stay as legible as the texts around them.
+constexpr float MinOwnWordsSize(float size) {
+  return size * 0.8f > kSmallestTextSize ? size * 0.8f : kSmallestTextSize;
+}
+// The room a button's caption keeps free inside the button's edges, on each side.
+inline constexpr Vec2 kButtonInnerMargin{10, 4};
 
 struct TextLook {
   float size = 20;
@@ -104,12 +113,16 @@ struct TextLook {
   TextAnchor align = TextAnchor::MiddleCenter;
   bool wrap = false;  // a paragraph, wrapped at the rect's width
   bool fit = true;    // shrinks to fit the rect, down to MinTextSize(size)
+  // A player's own words: shrinks to MinOwnWordsSize(size) at most, then is cut with "…"
+  // (after its last whole line that fits, when it wraps).
+  bool own = false;
 };
 
 // A text on e. Rich text stays off: labels show names and chat as written.
 Text* Label(Element& e, const TextLook& look, std::string text = {});
 Text* Label(Element& parent, std::string name, const At& at, const TextLook& look, std::string text = {});
-// The caption of a button or badge: a child "Text" filling e, inset by the offsets.
+// The caption of a button or badge: a child "Text" filling e, inset by the offsets; on a
+// button, inset by at least kButtonInnerMargin.
 Text* Caption(Element& e, const TextLook& look, std::string text = {}, Vec2 offsetMin = {},
               Vec2 offsetMax = {});
 

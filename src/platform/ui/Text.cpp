@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/engine/Element.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
 #include "platform/render/SdlRenderContext.h"
 #include "platform/render/TextRenderer.h"
 
@@ -15,18 +17,17 @@ namespace {
 int HAlign(TextAnchor a) { return static_cast<int>(a) % 3; }
 int VAlign(TextAnchor a) { return static_cast<int>(a) / 3; }  // 0 upper, 1 middle, 2 lower
 
-TextKey KeyFor(const Text& t, float size, float scale, float rectWidthPx,
-               const std::string* shown = nullptr) {
-  TextKey k;
-  k.text = shown ? *shown : t.text;
-  k.pixelSize = std::max(1, static_cast<int>(std::lround(size * scale)));
-  k.style = t.fontStyle;
-  k.richText = t.richText;
-  k.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(rectWidthPx + 0.5f))) : 0;
-  k.align = HAlign(t.alignment);
-  k.lineSpacing = t.lineSpacing;
-  return k;
+float ScaleOr(float scale) {
+  if (scale > 0) return scale;
+  const float s = Screen::canvasScale();
+  return s > 0 ? s : 1;
 }
+
+// The smallest pixel size at this scale (whole pixels, never below the legible size).
+int SmallestPixels(float scale) {
+  return std::max(1, static_cast<int>(std::ceil(kSmallestTextSize * scale - 0.01f)));
+}
+
 // Starts of the UTF-8 characters of `s` (and its end), so that a cut never splits one.
 std::vector<size_t> CharacterStarts(const std::string& s) {
   std::vector<size_t> out;
@@ -36,41 +37,116 @@ std::vector<size_t> CharacterStarts(const std::string& s) {
   return out;
 }
 
-// The longest start of the text that fits `widthPx` at `size` with "…" after it.
-std::string CutToFit(const Text& t, float size, float scale, float widthPx) {
-  const std::vector<size_t> starts = CharacterStarts(t.text);
-  auto cut = [&](size_t n) {
-    std::string s = t.text.substr(0, starts[n]);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s + "\u2026";
-  };
-  auto fits = [&](size_t n) {
-    const std::string s = cut(n);
-    return TextRenderer::Measure(KeyFor(t, size, scale, widthPx, &s)).width <= widthPx + 0.5f;
-  };
-  size_t lo = 0, hi = starts.size() - 1;  // characters kept
-  while (lo < hi) {
-    const size_t mid = (lo + hi + 1) / 2;
-    if (fits(mid))
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
-  return cut(lo);
+std::string CutAfter(const std::string& text, size_t end) {
+  std::string s = text.substr(0, end);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\n')) s.pop_back();
+  return s + "\u2026";
 }
 }  // namespace
 
-std::string Text::shownText(float scale) const {
-  if (!ellipsis || wrap || text.empty() || !element()) return text;
-  const float widthPx = element()->size().x * scale;
-  const float smallest = bestFit ? minSize : fontSize;
-  if (TextRenderer::Measure(KeyFor(*this, smallest, scale, widthPx)).width <= widthPx + 0.5f) return text;
-  return CutToFit(*this, smallest, scale, widthPx);
+const Text::Fit& Text::fitAt(float scale) const {
+  FitInputs in{text,      fontSize, minSize,  maxSize, lineSpacing, scale, fontStyle,
+               alignment, wrap,     richText, bestFit, ellipsis,    0,     0};
+  if (const Element* e = element()) {
+    const Vec2 size = e->size();
+    in.widthPx = std::max(1, static_cast<int>(std::floor(size.x * scale + 0.5f)));
+    in.heightPx = std::max(1, static_cast<int>(std::floor(size.y * scale + 0.5f)));
+  }
+  if (!fitKnown_ || !(in == fitFor_)) {
+    fit_ = computeFit(in);
+    fitFor_ = std::move(in);
+    fitKnown_ = true;
+  }
+  return fit_;
 }
 
-Vec2 Text::preferredSize(float scale) const {
+Text::Fit Text::computeFit(const FitInputs& in) const {
+  Fit out;
+  const int floorPx = SmallestPixels(in.scale);
+  TextKey key;
+  key.style = in.style;
+  key.richText = in.richText;
+  key.wrapWidth = in.wrap ? in.widthPx : 0;
+  key.align = HAlign(in.alignment);
+  key.lineSpacing = in.lineSpacing;
+  auto measure = [&](const std::string& s, int px) {
+    key.text = s;
+    key.pixelSize = px;
+    return TextRenderer::Measure(key);
+  };
+  auto inside = [&](const TextSize& s) { return s.width <= in.widthPx && s.height <= in.heightPx; };
+  // Best fit: the largest whole pixel size between minSize and maxSize that fits, by bisection.
+  const int largest =
+      std::max(floorPx, in.bestFit ? static_cast<int>(std::floor(in.maxSize * in.scale + 0.01f))
+                                   : static_cast<int>(std::lround(in.fontSize * in.scale)));
+  const int smallest =
+      in.bestFit ? std::clamp(static_cast<int>(std::floor(in.minSize * in.scale + 0.01f)), floorPx, largest)
+                 : largest;
+  int px = smallest;
+  if (in.text.empty()) {
+    out.pixelSize = largest;
+    return out;
+  }
+  if (in.bestFit && inside(measure(in.text, smallest))) {
+    int lo = smallest, hi = largest;
+    while (lo < hi) {
+      const int mid = (lo + hi + 1) / 2;
+      if (inside(measure(in.text, mid)))
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    px = lo;
+  }
+  out.pixelSize = px;
+  out.shown = in.text;
+  TextSize block = measure(in.text, px);
+  if (in.ellipsis && !inside(block)) {
+    // The longest start of the text that fits with "…" after it.
+    const std::vector<size_t> starts = CharacterStarts(in.text);
+    size_t lo = 0, hi = starts.size() - 1;  // characters kept
+    while (lo < hi) {
+      const size_t mid = (lo + hi + 1) / 2;
+      if (inside(measure(CutAfter(in.text, starts[mid]), px)))
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    out.shown = CutAfter(in.text, starts[lo]);
+    block = measure(out.shown, px);
+  }
+  out.width = block.width;
+  out.height = block.height;
+  out.fits = inside(block);
+  return out;
+}
+
+std::string Text::shownText(float scale) const {
+  if (!element()) return text;
+  return fitAt(ScaleOr(scale)).shown;
+}
+
+int Text::shownPixelSize(float scale) const { return fitAt(ScaleOr(scale)).pixelSize; }
+
+bool Text::fits(float scale) const {
+  if (!element() || text.empty()) return true;
+  return fitAt(ScaleOr(scale)).fits;
+}
+
+bool Text::drawnLastFrame() const { return drawnFrame_ >= Time::frameCount() - 1; }
+
+Vec2 Text::preferredSize(float canvasScale) const {
+  const float scale = ScaleOr(canvasScale);
   const float w = element() ? element()->size().x * scale : 0;
-  const TextSize s = TextRenderer::Measure(KeyFor(*this, fontSize, scale, w));
+  TextKey k;
+  k.text = text;
+  k.pixelSize = std::max(SmallestPixels(scale), static_cast<int>(std::lround(fontSize * scale)));
+  k.style = fontStyle;
+  k.richText = richText;
+  k.wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(w + 0.5f))) : 0;
+  k.align = HAlign(alignment);
+  k.lineSpacing = lineSpacing;
+  const TextSize s = TextRenderer::Measure(k);
   return {s.width / scale, s.height / scale};
 }
 
@@ -83,40 +159,31 @@ void Text::OnRender(RenderContext& base, const RenderState& st) {
   const float scale = ctx->scale();
   const ScreenQuad q = ctx->quadOf(*element());
   const SDL_FRect r = q.rect();
-  float size = fontSize;
-  const std::string shown = shownText(scale);
-  if (shown != text) {
-    size = bestFit ? minSize : fontSize;  // cut at the smallest size, so that most of it shows
-  } else if (bestFit) {
-    // Largest whole size (in pixels) that fits; sizes are tried by bisection.
-    int lo = std::max(1, static_cast<int>(std::floor(minSize * scale)));
-    int hi = std::max(lo, static_cast<int>(std::floor(maxSize * scale)));
-    auto fitsAt = [&](int px) {
-      const TextSize s = TextRenderer::Measure(KeyFor(*this, px / scale, 1.f, r.w));
-      return s.height <= r.h + 0.5f && s.width <= r.w + 0.5f;
-    };
-    if (!fitsAt(lo)) {
-      hi = lo;
-    } else {
-      while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (fitsAt(mid))
-          lo = mid;
-        else
-          hi = mid - 1;
-      }
-    }
-    size = lo / scale;
-  }
-  shownSize_ = size;
-  SpritePtr block = TextRenderer::Render(KeyFor(*this, size, scale, r.w, &shown));
+  const Fit& fit = fitAt(scale);
+  shownSize_ = fit.pixelSize / scale;
+  TextKey key;
+  key.text = fit.shown;
+  key.pixelSize = fit.pixelSize;
+  key.style = fontStyle;
+  key.richText = richText;
+  key.wrapWidth = wrap ? fitFor_.widthPx : 0;
+  key.align = HAlign(alignment);
+  key.lineSpacing = lineSpacing;
+  SpritePtr block = TextRenderer::Render(key);
   if (!block) return;
-  const float w = static_cast<float>(block->pixelWidth()), h = static_cast<float>(block->pixelHeight());
+  // The text is laid out in the element's own pixels; a scaled element (a popup growing in)
+  // draws that block scaled with it, placed in its rect as the alignment says.
+  const float laidOut = element()->size().x * scale;
+  const float zoom = laidOut > 0 ? r.w / laidOut : 1.f;
+  const bool unscaled = std::fabs(zoom - 1) < 0.002f;
+  const float w = static_cast<float>(block->pixelWidth()) * (unscaled ? 1 : zoom);
+  const float h = static_cast<float>(block->pixelHeight()) * (unscaled ? 1 : zoom);
   const int ha = HAlign(alignment), va = VAlign(alignment);
   const float x = ha == 0 ? r.x : ha == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
   const float y = va == 0 ? r.y : va == 1 ? r.y + (r.h - h) / 2 : r.y + r.h - h;
   // Whole pixels keep the glyphs sharp when the block is drawn unscaled.
   const SDL_FRect dst{std::round(x), std::round(y), w, h};
+  if (ctx->visible(dst)) drawnFrame_ = Time::frameCount();
   ctx->drawSpriteAt(*block, dst, tint, q.axisAligned ? 0 : q.angle);
 }
 

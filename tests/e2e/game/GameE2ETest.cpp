@@ -238,6 +238,15 @@ TEST(GameE2E, ALetterDroppedOnTheBinIsChangedForGold) {
   ASSERT_EQ(now.size(), 7u);
   EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + 6), expected);
   EXPECT_FALSE(now[6].empty());
+  // The best play is searched again for the new rack: the answer for the old one is gone.
+  Json best;
+  for (int i = 0; i < 100; ++i) {
+    best = p.Board()["bestPlay"];
+    if (best["turn"].is_object() && best["rack"] == Json(now)) break;
+    p.client().Run("wait 0.1");
+  }
+  EXPECT_EQ(best["rack"], Json(now));
+  EXPECT_TRUE(best["turn"].is_object());
   EXPECT_EQ(server.Admin("player", {{"pid", pid}})["player"].value("gold", -1), goldBefore - price);
   EXPECT_EQ(TextOf(p.client(), "PanelBoard/PanelBottom/ButtonRecycle/RecycleCost"),
             std::to_string(price + 10));

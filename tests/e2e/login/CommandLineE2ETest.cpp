@@ -80,6 +80,9 @@ TEST(CommandLine, VersionAnswersAndUnusableCommandLinesExitWithTwo) {
   const Outcome version = RunClient(home, {"--version"});
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, std::string("lettrovex ") + LETTROVEX_VERSION + "\n");
+  const Outcome help = RunClient(home, {"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--window-size"), std::string::npos) << help.out;
 
   const struct {
     std::vector<std::string> args;
@@ -90,6 +93,8 @@ TEST(CommandLine, VersionAnswersAndUnusableCommandLinesExitWithTwo) {
       {{"--backend", "vulkan"}, "a value outside the choices"},
       {{"--automation", "--script", "moves.txt"}, "two options that exclude each other"},
       {{"--server"}, "an option without its value"},
+      {{"--window-size", "wide"}, "a window size that is not WIDTHxHEIGHT"},
+      {{"--window-size", "8x8"}, "a window smaller than any screen"},
   };
   for (const auto& c : kUnusable) {
     const Outcome r = RunClient(home, c.args);

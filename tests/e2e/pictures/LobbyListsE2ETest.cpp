@@ -148,8 +148,13 @@ TEST_F(LobbyListsE2E, TheLobbyShowsHotPlayersWithPhotosAndTheWaitingBoards) {
   EXPECT_EQ(c.WaitForExit(10), 0);
   Client again(server, me);
   EnterLobby(again);  // the same device: the same player
+  // Read from the folder on the cache reader: they come a frame or two after the rows.
   ASSERT_TRUE(WaitForState(
-      again, [](const Json& st) { return st["lobbyLists"]["hotRowsShown"].get<int>() >= 4; }, 20, &s));
+      again,
+      [](const Json& st) {
+        return st["lobbyLists"]["hotRowsShown"].get<int>() >= 4 && st["pictures"]["diskHits"].get<int>() >= 4;
+      },
+      20, &s));
   EXPECT_EQ(s["state"]["pictures"]["downloads"], 0) << s.dump();
   EXPECT_GE(s["state"]["pictures"]["diskHits"].get<int>(), 4);
   EXPECT_TRUE(Ok(again.Run("quit")));

@@ -145,6 +145,70 @@ TEST_F(BestPlayAdvisorTest, ANewTurnDropsTheAnswersOfTheOldOne) {
   EXPECT_EQ(BestPlayAdvisor::Describe(*advisor_->turnBest()), Localization::BEST_PLAY_NONE());
 }
 
+// Any change of what the turn's search was given starts it again and drops the old answer at
+// once: the rack (a letter change, a new rack from the server), the word list (a language
+// switch, a list that finishes loading) and the language itself.
+TEST_F(BestPlayAdvisorTest, AChangedRackOrWordListStartsANewSearch) {
+  std::vector<std::string> rack = {"B", "C"};
+  advisor_->hooks.currentRack = [&rack] { return rack; };
+  advisor_->StartTurn(Board({2, 3}), rack);
+  ASSERT_TRUE(FramesUntil([&] { return advisor_->turnBest() && advisor_->previousBest(); }));
+  EXPECT_EQ(BestPlayAdvisor::Describe(*advisor_->turnBest()), "CAB, down, 6 points");
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* turn;    // the answer after the change
+    bool previousAgain;  // the previous move's search started again too
+  } steps[] = {
+      // The C changed for a T: CAB cannot be made any more; BAT down through the A.
+      {"letter change",
+       [&] {
+         rack = {"B", "T"};
+       },
+       "BAT, down, 4 points", false},
+      // A word list without BAT (another language's list arrived).
+      {"word list",
+       [&] {
+         auto t = std::make_shared<TreeRoot>();
+         for (const char* w : {"AB", "CAT", "TA"}) t->add(std::string_view(w));
+         t->Compact();
+         tree_ = t;
+       },
+       "AB, down, 3 points", true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const int previousBefore = previousAnswers_;
+    s.change();
+    engine_->advance(1.0 / 60);
+    EXPECT_EQ(advisor_->turnRack(), rack);
+    EXPECT_TRUE(advisor_->turnSearching());
+    ASSERT_TRUE(FramesUntil([&] { return advisor_->turnBest().has_value(); }));
+    EXPECT_EQ(BestPlayAdvisor::Describe(*advisor_->turnBest()), s.turn);
+    if (s.previousAgain) {
+      ASSERT_TRUE(FramesUntil([&] { return advisor_->previousBest().has_value(); }));
+      EXPECT_EQ(previousAnswers_, previousBefore + 1);
+    } else {
+      EXPECT_EQ(previousAnswers_, previousBefore);
+    }
+  }
+}
+
+// While the word list is still loading there is no answer at all (not "no play"): the search
+// waits for the list and starts when it is there.
+TEST_F(BestPlayAdvisorTest, NoAnswerUntilTheWordListIsThere) {
+  const std::shared_ptr<const TreeRoot> loaded = tree_;
+  tree_.reset();
+  advisor_->StartTurn(Board({}), {"B", "C"});
+  engine_->advanceFrames(20, 1.0 / 60);
+  EXPECT_TRUE(advisor_->turnSearching());
+  EXPECT_FALSE(advisor_->turnBest().has_value());
+  tree_ = loaded;
+  ASSERT_TRUE(FramesUntil([&] { return advisor_->turnBest().has_value(); }));
+  EXPECT_EQ(BestPlayAdvisor::Describe(*advisor_->turnBest()), "CAB, down, 6 points");
+}
+
 // A first move, and a previous move laid on an empty board (the word a board starts with),
 // have nothing to be measured against.
 TEST_F(BestPlayAdvisorTest, NoPreviousBestWithoutABoardBeforeIt) {

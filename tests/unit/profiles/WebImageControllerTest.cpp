@@ -115,7 +115,7 @@ struct WebImageTest : test::CoreEngineTest {
   Image* NewImage() { return root->AddChild("Photo")->add<Image>(); }
 };
 
-TEST_F(WebImageTest, ASecondLoadComesFromTheCacheFolderAtOnce) {
+TEST_F(WebImageTest, ASecondLoadIsReadFromTheCacheFolderOffTheMainThread) {
   const std::string url = "pic://128/96/a";
   SpritePtr first;
   pictures->getCachedWWW(url, [&](SpritePtr p) { first = p; });
@@ -132,16 +132,39 @@ TEST_F(WebImageTest, ASecondLoadComesFromTheCacheFolderAtOnce) {
   EXPECT_EQ(again, first);
   first.reset();
   again.reset();
+  SpritePtr fourth;
   pictures->getCachedWWW(url, [&](SpritePtr p) { third = p; });
-  ASSERT_NE(third, nullptr);  // before the call returned
+  pictures->getCachedWWW(url, [&](SpritePtr p) { fourth = p; });
+  EXPECT_EQ(third, nullptr) << "decoded on the cache reader, not in the frame";
+  ASSERT_TRUE(Until([&] { return third != nullptr && fourth != nullptr; }));
   EXPECT_EQ(third->pixelHeight(), 96);
+  EXPECT_EQ(fourth, third) << "one read for both";
   EXPECT_EQ(net->Asked().size(), 1u);
   EXPECT_EQ(pictures->counters().diskHits, 1);
 }
 
+// A download that never ends holds up neither a cached picture nor the frame.
+TEST_F(WebImageTest, ACachedPictureComesWhileADownloadIsStalled) {
+  const std::string cached = "pic://64/64/c", stalled = "pic://64/64/stalled";
+  ASSERT_TRUE(files::WriteFileAtomically(CacheFile(cached), PictureBytes(64, 64)));
+  net->Hold(stalled, true);
+  SpritePtr never, got;
+  pictures->getCachedWWW(stalled, [&](SpritePtr p) { never = p; });
+  ASSERT_TRUE(Until([&] { return net->running.load() == 1; }));
+  pictures->getCachedWWW(cached, [&](SpritePtr p) { got = p; });
+  ASSERT_TRUE(Until([&] { return got != nullptr; }));
+  EXPECT_EQ(never, nullptr);
+  net->Hold(stalled, false);
+  EXPECT_TRUE(Until([&] { return never != nullptr; }));
+}
+
 TEST_F(WebImageTest, ACorruptCacheFileIsFetchedAgain) {
   const std::string url = "pic://300/300/b";
-  ASSERT_TRUE(files::WriteFileAtomically(CacheFile(url), std::string("\x89PNG\r\n\x1a\n garbage", 17)));
+  // The header of a real PNG, then a text chunk that claims 2^31 - 1 bytes.
+  const std::string png = PictureBytes(16, 16);
+  ASSERT_TRUE(files::WriteFileAtomically(
+      CacheFile(url),
+      png.substr(0, 33) + std::string("\x7f\xff\xff\xfftEXtComment\0x", 17) + png.substr(33)));
   SpritePtr got;
   bool called = false;
   pictures->getCachedWWW(url, [&](SpritePtr p) {

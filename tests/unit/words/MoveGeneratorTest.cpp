@@ -262,6 +262,95 @@ INSTANTIATE_TEST_SUITE_P(
                               7}),
     [](const testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
 
+// Mid-game boards grown from one word by laying random legal plays of random racks, with bonus
+// cells of every kind; the racks then searched carry the letters particular to each language
+// (for Turkish Ğ, İ, I, Ç, Ş, Ö, Ü: Ğ and several others begin no word, so a lone tile of
+// them is only legal as the end or middle of a word down a column).
+struct GrownCase {
+  const char* name;
+  const char* list;
+  const char16_t* bag;      // the boards are grown from racks of these letters
+  const char16_t* special;  // every searched rack holds the first and two more of these
+  friend void PrintTo(const GrownCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AgainstBruteForceMidGame : public testing::TestWithParam<GrownCase> {};
+
+TEST_P(AgainstBruteForceMidGame, SamePlaysAndPoints) {
+  const GrownCase& gc = GetParam();
+  const TreeRoot& tree = ShippedTree(gc.list);
+  ASSERT_FALSE(tree.empty());
+  const auto& points = std::string(gc.list) == "words_en_lte12" ? kEnglishPoints : kTurkishPoints;
+  const std::u16string bag = gc.bag, special = gc.special;
+  std::mt19937 rng(20270104);
+  auto draw = [&rng](const std::u16string& from) {
+    return Utf16ToUtf8(std::u16string(1, from[rng() % from.size()]));
+  };
+  constexpr int kSide = 8;
+  size_t total = 0;
+  for (int boardNo = 0; boardNo < 4; ++boardNo) {
+    std::vector<std::u16string> rows(kSide, std::u16string(kSide, u'.'));
+    std::vector<std::string> bonus(kSide, std::string(kSide, '.'));
+    for (auto& row : bonus)
+      for (char& b : row) b = ".......23dt0n"[rng() % 13];
+    DataBoard board = MakeBoard(rows, bonus);
+    // The first word: three letters across the middle row.
+    const std::vector<std::string> first = std::string(gc.list) == "words_en_lte12"
+                                               ? std::vector<std::string>{"C", "A", "T"}
+                                               : std::vector<std::string>{"K", "A", "Ş"};
+    for (int i = 0; i < 3; ++i) board.lettersBase[2 + i][3] = first[static_cast<size_t>(i)];
+    for (int laid = 0; laid < 4;) {
+      std::vector<std::string> rack;
+      for (int t = 0; t < 7; ++t) rack.push_back(draw(bag));
+      const PlayBoard playBoard = PlayBoard::FromBase(board);
+      const auto plays = MoveGenerator(playBoard, rack, tree, &points).AllPlays();
+      if (plays.empty()) continue;
+      const Play& p = plays[rng() % plays.size()];
+      for (const PlayTile& t : p.placed())
+        board.lettersBase[t.col][t.row] = rack[static_cast<size_t>(t.slot)];
+      ++laid;
+    }
+    board.letters = board.lettersBase;
+    for (int i = 0; i < 4; ++i) {
+      std::vector<std::string> rack;
+      // The first special letter on every rack (Ğ: it begins no Turkish word).
+      rack.push_back(Utf16ToUtf8(special.substr(0, 1)));
+      for (int t = 1; t < 3; ++t) rack.push_back(draw(special));
+      for (int t = 0; t < 2; ++t) rack.push_back(draw(bag));
+      SCOPED_TRACE(testing::PrintToString(rack));
+
+      const auto expected = BruteForce(board, rack, tree, points);
+      ExpectSamePlays(expected, Generated(board, rack, tree, points));
+      ExpectSamePlays(expected, Generated(board, rack, MinimizedTree(gc.list), points));
+      total += expected.size();
+    }
+  }
+  EXPECT_GT(total, 30u) << "the boards should allow plays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GrownBoards, AgainstBruteForceMidGame,
+    testing::Values(GrownCase{"English", "words_en_lte12", u"AAEEIIOOUSSTTRRNNLLDDCBMPHGYFWKV", u"QZXJKVWY"},
+                    GrownCase{"Turkish", "words_tr_lte12", u"AAAEEEİİIKKLLNNRRMMTTSSDDUYBOÜŞZÇGHĞCPÖV",
+                              u"ĞİIÇŞÖÜ"}),
+    [](const testing::TestParamInfo<GrownCase>& info) { return std::string(info.param.name); });
+
+// A lone tile whose letter begins no listed word, ending a word down a column: found with the
+// points the move check gives it (D 3 + A 1 + Ğ 8), not only as the shorter word across.
+TEST(MoveGenerator, LoneTileEndsAWordDownAColumn) {
+  const DataBoard board = MakeBoard({u"....", u".D..", u".A..", u"...."});
+  const std::vector<std::string> rack = {"Ğ"};
+  const PlayBoard playBoard = PlayBoard::FromBase(board);
+  MoveGenerator generator(playBoard, rack, ShippedTree("words_tr_lte12"), &kTurkishPoints);
+  const auto best = generator.BestPlay();
+  ASSERT_TRUE(best.has_value());
+  EXPECT_EQ(MoveGenerator::WordOf(*best, playBoard, rack), "DAĞ");
+  EXPECT_TRUE(best->vertical);
+  EXPECT_EQ(best->wordCol, 1);
+  EXPECT_EQ(best->wordRow, 1);
+  EXPECT_EQ(best->points, 12);
+}
+
 TEST(MoveGenerator, SevenTilesThroughABoardLetter) {
   // STRAINED across the row, all seven tiles, the D on the word-triple cell not counted as new.
   const DataBoard board = MakeBoard({u"........", u"........", u"........", u"........", u"........",

@@ -47,6 +47,30 @@ std::string PngClaiming(uint32_t w, uint32_t h) {
   return s;
 }
 
+std::string Be32(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+
+// The PNG with one more chunk right after its IHDR: `length` as written, whatever `data` holds.
+std::string PngWithChunk(const std::string& png, uint32_t length, const std::string& type,
+                         const std::string& data) {
+  return png.substr(0, 33) + Be32(length) + type + data + Be32(0) + png.substr(33);
+}
+
+// A JPEG's frame header rewritten: another frame kind (0xc2: progressive) and size.
+std::string JpegClaiming(std::string jpeg, uint8_t sof, uint16_t w, uint16_t h) {
+  for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    if (uint8_t(jpeg[i]) == 0xff && uint8_t(jpeg[i + 1]) == 0xc0) {
+      jpeg[i + 1] = static_cast<char>(sof);
+      jpeg[i + 5] = static_cast<char>(h >> 8), jpeg[i + 6] = static_cast<char>(h);
+      jpeg[i + 7] = static_cast<char>(w >> 8), jpeg[i + 8] = static_cast<char>(w);
+      break;
+    }
+  }
+  return jpeg;
+}
+
 TEST(PictureCodec, CacheKeepsSmallPicturesLosslessAndLargeOnesAsJpeg) {
   struct Case {
     int w, h;
@@ -84,7 +108,17 @@ TEST(PictureCodec, RefusesWhatIsNotACompletePictureWithinTheLimits) {
       {"an HTML error page", "<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>",
        "not a PNG or JPEG"},
       {"a GIF", "GIF89a\x01\x00\x01\x00\x00\x00\x00;", "not a PNG or JPEG"},
-      {"a PNG cut in half", png.substr(0, png.size() / 2), "undecodable"},
+      {"a PNG cut in half", png.substr(0, png.size() / 2), "runs past the end"},
+      {"a PNG without its IEND", png.substr(0, png.size() - 12), "cut short"},
+      // A text chunk claiming 2^31 - 1 bytes made the decoder wait for them, growing for ever.
+      {"a text chunk claiming 0x7fffffff bytes", PngWithChunk(png, 0x7fffffff, "tEXt", "Comment"),
+       "runs past the end"},
+      {"a chunk length past 2^31", PngWithChunk(png, 0x80000000u, "tEXt", ""), "length out of range"},
+      {"a chunk type that is no name", PngWithChunk(png, 1, "t3Xt", "x"), "type invalid"},
+      {"a second IHDR", PngWithChunk(png, 13, "IHDR", png.substr(16, 13)), "second IHDR"},
+      {"no image data", png.substr(0, 33) + png.substr(png.size() - 12), "without image data"},
+      {"a progressive JPEG whose coefficients alone take 48 MiB", JpegClaiming(jpeg, 0xc2, 4096, 2048),
+       "too much memory"},
       {"a PNG signature alone", png.substr(0, 8), "unreadable picture header"},
       {"a JPEG cut in half", jpeg.substr(0, jpeg.size() / 2), "cut JPEG"},
       {"a PNG claiming 30000 x 30000", PngClaiming(30000, 30000), "too large"},
@@ -97,6 +131,13 @@ TEST(PictureCodec, RefusesWhatIsNotACompletePictureWithinTheLimits) {
     EXPECT_FALSE(d) << c.what;
     EXPECT_NE(d.error.find(c.error), std::string::npos) << c.what << ": " << d.error;
   }
+  // The memory ceiling, and a PNG with text chunks (one damaged), decoded without them.
+  PictureLimits tight;
+  tight.maxDecodeBytes = 100 * 1024;
+  EXPECT_NE(DecodePicture(png, tight).error.find("too much memory"), std::string::npos);
+  EXPECT_TRUE(DecodePicture(PngWithChunk(png, 7, "tEXt", "Comment")))
+      << "ancillary chunks never reach the decoder";
+  EXPECT_GT(EstimateDecodeBytes(JpegClaiming(jpeg, 0xc2, 600, 400)), EstimateDecodeBytes(jpeg));
   int w = 0, h = 0;
   ASSERT_TRUE(ReadPictureSize(jpeg, &w, &h));
   EXPECT_EQ(w, 600);

@@ -128,6 +128,34 @@ TEST(Settings, CommandLineOptions) {
   EXPECT_THROW(Parse({"--no-such-option"}), CLI::ExtrasError);
 }
 
+TEST(Settings, WindowSizeFromTheCommandLineOverTheEnvironment) {
+  const struct {
+    const char* text;
+    bool ok;
+    int w, h;
+  } cases[] = {{"1080x1920", true, 1080, 1920}, {"16x8192", true, 16, 8192}, {"15x900", false, 0, 0},
+               {"1080x", false, 0, 0},          {"x1920", false, 0, 0},      {"1080X1920", false, 0, 0},
+               {"-480x640", false, 0, 0},       {"480x640x2", false, 0, 0},  {"99999x640", false, 0, 0}};
+  for (const auto& c : cases) {
+    int w = 0, h = 0;
+    EXPECT_EQ(ParseWindowSize(c.text, &w, &h), c.ok) << c.text;
+    EXPECT_EQ(w, c.w) << c.text;
+    EXPECT_EQ(h, c.h) << c.text;
+  }
+  test::TempDir dir;
+  std::vector<std::string> problems;
+  const auto env =
+      FakeEnv({{"LETTROVEX_CONFIG_DIR", dir.path().string()}, {"LETTROVEX_WINDOW_SIZE", "720x1280"}});
+  EXPECT_EQ(ResolveSettings({}, env, &problems).windowSize, "720x1280");
+  EXPECT_EQ(ResolveSettings({{"window-size", "1440x3200"}}, env, &problems).windowSize, "1440x3200");
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(ResolveSettings({{"window-size", "big"}}, env, &problems).windowSize, "720x1280");
+  EXPECT_EQ(problems.size(), 1u) << "a size that does not parse is reported and the environment's kept";
+  EXPECT_EQ(Parse({"--window-size", "480x640"}),
+            (std::map<std::string, std::string>{{"window-size", "480x640"}}));
+  EXPECT_THROW(Parse({"--window-size", "480"}), CLI::ValidationError);
+}
+
 TEST(Settings, EveryKeyHasAnOptionAndAnEnvironmentName) {
   CLI::App app{"test"};
   SettingsCommandLine cl;

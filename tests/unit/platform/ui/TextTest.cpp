@@ -1,7 +1,9 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
@@ -83,10 +85,10 @@ TEST(TextLayout, RenderedBlocksAreCached) {
 
 // A started engine drawing offscreen, for texts that lay themselves out in a scene.
 struct TextInScene : ::testing::Test {
-  static EngineOptions Offscreen() {
+  static EngineOptions Offscreen(int w = 480, int h = 800) {
     EngineOptions o;
     o.clock = std::make_shared<SteppedClock>();
-    o.backend = std::make_unique<OffscreenBackend>(480, 800);
+    o.backend = std::make_unique<OffscreenBackend>(w, h);
     return o;
   }
   Engine engine{Offscreen()};
@@ -117,7 +119,53 @@ TEST_F(TextInScene, BestFitPicksTheLargestSizeThatFits) {
   EXPECT_GT(TextRenderer::Measure(k).width, 120) << "not much smaller than it could be";
 }
 
-TEST_F(TextInScene, AOneLineLabelTooLongEvenAtItsSmallestSizeIsCutWithAnEllipsis) {
+// Glyph widths do not grow in proportion to the size, so a text must be fitted in the pixels
+// it is drawn in: at every screen width the drawn block lies inside the rect, and no text is
+// drawn below the smallest legible size (11 px at 540 wide, scaled with the canvas).
+TEST(TextAtScreenSizes, FittedInTheDrawnPixelsAndNeverBelowTheLegibleSize) {
+  const struct { int w, h; } screens[] = {{480, 640}, {540, 960}, {1080, 1920}, {1440, 3200}, {2048, 1536}};
+  for (const auto& sc : screens) {
+    SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
+    Engine engine(TextInScene::Offscreen(sc.w, sc.h));
+    ASSERT_TRUE(engine.start());
+    Text *fitted = nullptr, *tiny = nullptr, *tooLong = nullptr;
+    SceneManager::Register("Sizes", [&](Element& root) {
+      Element* a = root.AddChild("Fitted");
+      a->setSizeDelta({118, 26});
+      fitted = a->add<Text>("Arkadaş Ekle Şimdi", 22);
+      fitted->fontStyle = FontStyle::Bold;
+      fitted->bestFit = true;
+      fitted->minSize = 4;
+      fitted->maxSize = 22;
+      fitted->wrap = false;
+      Element* b = root.AddChild("Tiny");
+      b->setSizeDelta({200, 30});
+      tiny = b->add<Text>("12", 6);
+      Element* c = root.AddChild("TooLong");
+      c->setSizeDelta({60, 20});
+      tooLong = c->add<Text>("Much too long for its rect", 14);
+      tooLong->wrap = false;
+    });
+    SceneManager::LoadScene("Sizes");
+    engine.advance(1.0 / 60);
+    const float scale = engine.canvas().scale;
+    const int smallest = static_cast<int>(std::ceil(11.f * scale * 480.f / 540.f - 0.01f));
+    EXPECT_TRUE(fitted->fits());
+    TextKey k = Key(fitted->shownText());
+    k.style = FontStyle::Bold;
+    k.pixelSize = fitted->shownPixelSize();
+    const TextSize drawn = TextRenderer::Measure(k);
+    EXPECT_LE(drawn.width, std::lround(118 * scale));
+    EXPECT_LE(drawn.height, std::lround(26 * scale));
+    EXPECT_GE(fitted->shownPixelSize(), smallest);
+    EXPECT_EQ(tiny->shownPixelSize(), smallest) << "a size below the legible one is raised to it";
+    EXPECT_TRUE(tiny->fits());
+    EXPECT_FALSE(tooLong->fits()) << "a text running out of its rect says so";
+    EXPECT_TRUE(tooLong->drawnLastFrame());
+  }
+}
+
+TEST_F(TextInScene, APlayersWordsTooLongEvenAtTheirSmallestSizeAreCutWithAnEllipsis) {
   Text* t = nullptr;
   SceneManager::Register("Cut", [&](Element& root) {
     Element* e = root.AddChild("Caption");
@@ -125,7 +173,7 @@ TEST_F(TextInScene, AOneLineLabelTooLongEvenAtItsSmallestSizeIsCutWithAnEllipsis
     t = e->add<Text>("", 14);
     t->fontStyle = FontStyle::Bold;
     t->bestFit = true;
-    t->minSize = 7;
+    t->minSize = 11;
     t->maxSize = 14;
     t->wrap = false;
     t->ellipsis = true;
@@ -138,7 +186,7 @@ TEST_F(TextInScene, AOneLineLabelTooLongEvenAtItsSmallestSizeIsCutWithAnEllipsis
     bool cut;
   } cases[] = {
       {"Word Games", false},
-      {"Crosswords Daily", false},  // shrinks instead
+      {"Crosswords", false},  // shrinks instead
       {"The Lexicon Club of Long Evening Word Puzzles", true},
       {"Şişli Çiçekçiler Ğİİİİİİİİİİİİİİİİİİİİİİİİİİ Derneği", true},
   };
@@ -146,10 +194,12 @@ TEST_F(TextInScene, AOneLineLabelTooLongEvenAtItsSmallestSizeIsCutWithAnEllipsis
     SCOPED_TRACE(c.text);
     t->text = c.text;
     const std::string shown = t->shownText();
+    EXPECT_TRUE(t->fits());
     if (!c.cut) {
       EXPECT_EQ(shown, c.text);
       continue;
     }
+    EXPECT_EQ(t->shownPixelSize(), 11) << "cut at its smallest size, never below";
     ASSERT_GT(shown.size(), ellipsis.size());
     ASSERT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis);
     const std::string kept = shown.substr(0, shown.size() - ellipsis.size());
@@ -158,7 +208,7 @@ TEST_F(TextInScene, AOneLineLabelTooLongEvenAtItsSmallestSizeIsCutWithAnEllipsis
     size_t next = kept.size();
     EXPECT_NE(static_cast<unsigned char>(full[next]) & 0xC0, 0x80u) << "no letter cut in half";
     TextKey k = Key(shown);
-    k.pixelSize = 7;
+    k.pixelSize = 11;
     k.style = FontStyle::Bold;
     EXPECT_LE(TextRenderer::Measure(k).width, 100);
     // One more letter would not have fitted.
@@ -168,8 +218,21 @@ TEST_F(TextInScene, AOneLineLabelTooLongEvenAtItsSmallestSizeIsCutWithAnEllipsis
     k.text = full.substr(0, next) + ellipsis;
     EXPECT_GT(TextRenderer::Measure(k).width, 100) << "not cut shorter than it must be";
   }
-  t->wrap = true;  // a paragraph wraps instead
-  EXPECT_EQ(t->shownText(), t->text);
+  // A paragraph wraps, and is cut after its last line that fits the rect's height.
+  t->wrap = true;
+  t->element()->setSizeDelta({100, 60});
+  t->text = "Şişli Çiçekçiler";
+  EXPECT_EQ(t->shownText(), t->text) << "two lines fit";
+  t->text = "one two three four five six seven eight nine ten eleven twelve thirteen";
+  const std::string para = t->shownText();
+  ASSERT_NE(para, t->text);
+  EXPECT_EQ(para.substr(para.size() - ellipsis.size()), ellipsis);
+  EXPECT_TRUE(t->fits());
+  TextKey k = Key(para, 100);
+  k.pixelSize = t->shownPixelSize();
+  k.style = FontStyle::Bold;
+  EXPECT_LE(TextRenderer::Measure(k).height, 60);
+  EXPECT_GE(TextRenderer::Measure(k).lines, 2);
 }
 
 }  // namespace

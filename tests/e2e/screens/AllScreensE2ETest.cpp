@@ -1,0 +1,314 @@
+// Every screen and popup at the phone and tablet sizes players have, in both languages, with
+// long names and texts from the dev server: the real client, headless, sized with
+// --window-size, driven through the automation door. On each screen every text on display must
+// lie inside its rect at the size it is drawn (the tree's `fits`); a screenshot of each is kept
+// in the build folder (artefacts/screens/<size>_<language>/).
+//
+// Each size and language is its own test case, so that ctest runs them side by side.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e/E2EClient.h"
+
+namespace lv::test {
+namespace {
+
+constexpr const char* kGuest = "Panel/ButtonGuest";
+constexpr const char* kPlay = "Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonPlay";
+constexpr const char* kLobby = "Panel/Screens/PanelMainMenu/Panel";
+constexpr const char* kGear = "Panel/Screens/PanelMainMenu/Panel/PanelProfile/ButtonOptions";
+constexpr const char* kFlag = "Panel/Screens/PanelMainMenu/Panel/PanelProfile/ButtonFlag";
+constexpr const char* kSettings = "PanelHandlerSettings/Panel";
+constexpr const char* kLanguage = "PanelHandlerLanguageSelect/Panel";
+constexpr const char* kWaitingButton = "Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonWaitingBoards";
+constexpr const char* kWaiting = "Panel/Screens/PanelMainMenu/Panel/PanelWaitingBoards";
+constexpr const char* kInvitesButton = "Panel/PanelBottom/ButtonInvites";
+constexpr const char* kLettersButton = "Panel/PanelBottom/ButtonLetters";
+constexpr const char* kFriendsButton = "Panel/PanelBottom/ButtonFriends";
+constexpr const char* kShopButton = "Panel/PanelBottom/ButtonShop";
+constexpr const char* kMenuButton = "Panel/PanelBottom/ButtonMenu";
+constexpr const char* kInvites = "Panel/Screens/PanelHandlerInvites/Panel";
+constexpr const char* kInviteRow =
+    "Panel/Screens/PanelHandlerInvites/Panel/Card/Scroll/panelInviteScroll/InviteRow";
+constexpr const char* kFriendsTab = "Panel/Screens/PanelHandlerInvites/Panel/ButtonFriends";
+constexpr const char* kFriends = "Panel/Screens/PanelHandlerFriends/Panel";
+constexpr const char* kFriendRow =
+    "Panel/Screens/PanelHandlerFriends/Panel/Card/Scroll/panelFriendsScroll/FriendRow";
+constexpr const char* kChat = "Panel/Screens/PanelHandlerChat/Panel";
+constexpr const char* kLetters = "Panel/Screens/PanelHandlerLetters/Panel";
+constexpr const char* kShop = "Panel/Screens/PanelHandlerShop/Panel";
+constexpr const char* kBoard = "PanelBoard";
+constexpr const char* kIntro = "RaundIntro/Panel";
+constexpr const char* kSend = "PanelBoard/PanelBottom/ButtonPlay";
+constexpr const char* kAsk = "PanelHandlerYesNoPopup/Panel";
+constexpr const char* kAskYes = "PanelHandlerYesNoPopup/Panel/Window/ButtonPositive";
+constexpr const char* kScore = "ScoreScreen/Panel";
+
+struct Screen {
+  int width, height;
+  const char* lang;
+};
+
+std::string SizeName(const Screen& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+void PrintTo(const Screen& s, std::ostream* os) { *os << SizeName(s) << " " << s.lang; }
+
+// The people the player meets, with the longest names and profile texts the server takes.
+struct People {
+  std::string nameA, nameB, bio, message;
+};
+People LongTexts(const std::string& lang) {
+  if (lang == "tr")
+    return {"Ayşegül Çağlayangil Öztürkoğulları Şen", "İsmail Hakkı Büyükçekmeceli Gümüşsuyu",
+            "Her akşam işten sonra oynuyorum; uzun kelimeleri, zor tahtaları ve her yerden dost rakipleri "
+            "seviyorum. Bana düello gönder!",
+            "Dün akşamki oyun çok güzeldi, özellikle son hamlen beni şaşırttı; bu akşam bir rövanş daha "
+            "yapalım mı, saat dokuzda müsait misin?"};
+  return {"Alexandrina Featherstonehaugh Wolfington", "Wolfgang Maximilian Oppenheimer-Smythe",
+          "I play every evening after work and love long words, hard boards and friendly rivals from all "
+          "over the world; send me a duel!",
+          "That was a wonderful game last night, your last move really surprised me; shall we have a "
+          "rematch tonight at nine, if you are free?"};
+}
+
+fs::path ShotFolder(const Screen& s) {
+  fs::path dir = fs::path(LETTROVEX_BINARY_DIR) / "artefacts" / "screens" / (SizeName(s) + "_" + s.lang);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Every text element of a tree that is on display and does not fit.
+void Overflowing(const Json& node, std::vector<std::string>* out) {
+  if (node.contains("fits") && node.value("shown", false) && !node.value("fits", true)) {
+    const Json& r = node["rect"];
+    out->push_back(node.value("path", "") + " \"" + node.value("text", "") + "\" in " + r.dump());
+  }
+  if (node.contains("children"))
+    for (const Json& c : node["children"]) Overflowing(c, out);
+}
+
+// The client at one screen size and language, looking at each screen it reaches.
+class Viewer {
+ public:
+  explicit Viewer(const DevServer& server, const Screen& screen)
+      : screen_(screen),
+        home_(MakeTempDir(std::string("screens-") + SizeName(screen) + screen.lang)),
+        client_(server, home_, {{"LC_ALL", std::string(screen.lang) == "tr" ? "tr_TR.UTF-8" : "en_US.UTF-8"}},
+                {"--window-size", SizeName(screen)}),
+        shots_(ShotFolder(screen)) {}
+  ~Viewer() {
+    client_.Run("quit", 5);
+    client_.WaitForExit(10);
+    std::error_code ec;
+    if (!::testing::Test::HasFailure()) fs::remove_all(home_, ec);
+  }
+
+  Json Run(const std::string& command, double timeout = 30) { return client_.Run(command, timeout); }
+  bool Wait(const std::string& path, const std::string& what = "visible", double seconds = 20) {
+    return Ok(client_.Run("waitfor " + path + " " + what + " " + std::to_string(seconds), seconds + 10));
+  }
+  // Taps a control once it takes touches: shown, not under a fade, not covered.
+  bool Tap(const std::string& path, double seconds = 20) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      Json t = client_.Run("tree " + path);
+      const bool ready = Ok(t) && t["tree"].value("active", false) && t["tree"].value("interactable", true);
+      if (ready && Ok(client_.Run("tap " + path))) return true;
+      client_.Run("wait 0.1");
+    }
+    return false;
+  }
+  Json State() {
+    Json s = client_.Run("state");
+    return Ok(s) && s["state"].is_object() ? s["state"] : Json::object();
+  }
+  bool Until(const std::function<bool(const Json&)>& holds, double seconds = 30) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (holds(State())) return true;
+      client_.Run("wait 0.1");
+    }
+    return false;
+  }
+
+  // The screen on display, once its fades are over: every text shown fits; its screenshot.
+  void Look(const std::string& name) {
+    client_.Run("wait 0.8");
+    std::vector<std::string> bad;
+    for (const char* root : {"", "DontDestroyOnLoad"}) {
+      Json t = client_.Run(std::string("tree ") + root);
+      if (Ok(t)) Overflowing(t["tree"], &bad);
+    }
+    const std::string shot = std::to_string(++shown_) + "_" + name + ".png";
+    client_.Run("screenshot " + (shots_ / shot).string());
+    for (const std::string& b : bad)
+      ADD_FAILURE() << SizeName(screen_) << " " << screen_.lang << ", " << name
+                    << ": runs out of its rect: " << b << " (" << (shots_ / shot).string() << ")";
+    looked_.push_back(name);
+  }
+  // Records a screen that could not be reached.
+  void Missed(const std::string& name) {
+    ADD_FAILURE() << SizeName(screen_) << " " << screen_.lang << ": " << name << " was not reached";
+  }
+  const std::vector<std::string>& looked() const { return looked_; }
+
+ private:
+  Screen screen_;
+  fs::path home_;
+  Client client_;
+  fs::path shots_;
+  int shown_ = 0;
+  std::vector<std::string> looked_;
+};
+
+class AllScreens : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(AllScreens, EveryTextOnEveryScreenLiesInsideItsRect) {
+  const Screen screen = GetParam();
+  const std::string lang = screen.lang;
+  const People people = LongTexts(lang);
+  DevServer server("--seed 7 --bots --bot-invites 0");
+  ASSERT_GT(server.port(), 0);
+  Viewer v(server, screen);
+
+  ASSERT_TRUE(v.Wait(kGuest, "visible", 30));
+  v.Look("login");
+  // The screen has the size asked for on the command line: the screenshot's (PNG header).
+  {
+    const std::string png = ReadFile(ShotFolder(screen) / "1_login.png");
+    ASSERT_GE(png.size(), 24u);
+    auto be32 = [&](size_t at) {
+      return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+             (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), screen.width);
+    EXPECT_EQ(be32(20), screen.height);
+  }
+
+  ASSERT_TRUE(v.Tap(kGuest));
+  ASSERT_TRUE(v.Wait(kPlay, "visible", 30));
+  std::string pid;
+  ASSERT_TRUE(v.Until(
+      [&](const Json& s) {
+        pid = s["player"].is_object() ? s["player"].value("pid", "") : "";
+        return !pid.empty() && s.contains("words") && !s["words"].value("loading", true);
+      },
+      60));
+  ASSERT_TRUE(v.Wait("PopupLoading/Panel", "hidden", 30));
+
+  // Two players with long names and profile texts: one hot, one asking for a duel, the other
+  // for friendship.
+  const Json a = server.Admin("guest", {{"pn", people.nameA}, {"lang", lang}, {"bio", people.bio}});
+  const Json b = server.Admin("guest", {{"pn", people.nameB}, {"lang", lang}, {"bio", people.bio}});
+  ASSERT_TRUE(a.is_object() && a.contains("player")) << a.dump();
+  ASSERT_TRUE(b.is_object() && b.contains("player")) << b.dump();
+  const std::string pidA = a["player"].value("pid", ""), pidB = b["player"].value("pid", "");
+  server.Admin("hot", {{"pid", pidA}, {"seconds", 3600}});
+  server.Admin("invite", {{"inviter", pidA}, {"guest", pid}, {"kind", "duel"}, {"lang", lang}});
+  server.Admin("invite", {{"inviter", pidB}, {"guest", pid}, {"kind", "friend"}, {"lang", lang}});
+  v.Run("wait 1");
+  v.Look("lobby");
+
+  if (v.Tap(kGear) && v.Wait(kSettings)) {
+    v.Look("settings");
+    v.Run("key back");
+    v.Wait(kSettings, "hidden");
+  } else {
+    v.Missed("settings");
+  }
+  if (v.Tap(kFlag) && v.Wait(kLanguage)) {
+    v.Look("language");
+    v.Run("key back");
+    v.Wait(kLanguage, "hidden");
+  } else {
+    v.Missed("language");
+  }
+  if (v.Tap(kWaitingButton) && v.Wait(kWaiting)) {
+    v.Look("waiting_boards");
+    v.Run("key back");
+    v.Wait(kWaiting, "hidden");
+  } else {
+    v.Missed("waiting_boards");
+  }
+
+  // Requests, both tabs; the friendship is accepted, and the friend writes a long message.
+  if (v.Tap(kInvitesButton) && v.Wait(kInvites) && v.Wait(kInviteRow)) {
+    v.Look("requests_duels");
+    if (v.Tap(kFriendsTab) && v.Wait(std::string(kInviteRow) + "/Card/buttonAccept")) {
+      v.Look("requests_friends");
+      v.Tap(std::string(kInviteRow) + "/Card/buttonAccept");
+    } else {
+      v.Missed("requests_friends");
+    }
+  } else {
+    v.Missed("requests_duels");
+  }
+  v.Run("wait 1");
+  server.Admin("message", {{"from", pidB}, {"to", pid}, {"content", people.message}});
+  if (v.Tap(kFriendsButton) && v.Wait(kFriends) && v.Wait(kFriendRow)) {
+    v.Run("wait 0.5");
+    v.Look("friends");
+    if (v.Tap(std::string(kFriendRow) + "/ButtonChat") && v.Wait(kChat)) {
+      v.Run("wait 0.5");
+      v.Look("chat");
+    } else {
+      v.Missed("chat");
+    }
+  } else {
+    v.Missed("friends");
+  }
+  if (v.Tap(kLettersButton) && v.Wait(kLetters))
+    v.Look("letter_upgrades");
+  else
+    v.Missed("letter_upgrades");
+  if (v.Tap(kShopButton) && v.Wait(kShop))
+    v.Look("shop");
+  else
+    v.Missed("shop");
+  ASSERT_TRUE(v.Tap(kMenuButton) && v.Wait(kLobby));
+
+  // A turn: its intro, the board, the question before a pass, the score screen.
+  ASSERT_TRUE(v.Tap(kPlay));
+  ASSERT_TRUE(v.Wait(kBoard));
+  if (v.Wait(kIntro, "visible", 10)) {
+    v.Run("wait 0.3");
+    v.Look("turn_intro");
+  } else {
+    v.Missed("turn_intro");
+  }
+  ASSERT_TRUE(v.Wait(kIntro, "hidden"));
+  v.Look("board");
+  if (v.Tap(kSend) && v.Wait(kAsk)) {
+    v.Look("question_pass");
+    if (v.Tap(kAskYes) && v.Wait(kScore)) {
+      v.Run("wait 5");  // the score screen's whole timeline
+      v.Look("score");
+    } else {
+      v.Missed("score");
+    }
+  } else {
+    v.Missed("question_pass");
+  }
+  std::string seen;
+  for (const std::string& s : v.looked()) seen += s + " ";
+  RecordProperty("screens", seen);
+}
+
+// Phones from small to large, a phone sideways-wide tablet and a tablet in both orientations.
+const Screen kScreens[] = {
+    {480, 640, "en"},   {480, 640, "tr"},   {720, 1280, "en"},  {720, 1280, "tr"},  {1080, 1920, "en"},
+    {1080, 1920, "tr"}, {1080, 2400, "en"}, {1080, 2400, "tr"}, {1440, 3200, "en"}, {1440, 3200, "tr"},
+    {1536, 2048, "en"}, {1536, 2048, "tr"}, {2048, 1536, "en"}, {2048, 1536, "tr"},
+};
+
+INSTANTIATE_TEST_SUITE_P(SizesAndLanguages, AllScreens, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                           return "s" + SizeName(info.param) + "_" + info.param.lang;
+                         });
+
+}  // namespace
+}  // namespace lv::test
