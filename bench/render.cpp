@@ -1,4 +1,5 @@
-// Drawing cost of a full board screen (BoardScene.h) at 540 x 960: every frame drawn (the cost
+// Drawing cost of a full board screen (BoardScene.h) at 540 x 960 and at a large phone's
+// 1440 x 3200 (art at that density, every text fitted in its pixels): every frame drawn (the cost
 // of a frame that animates), and a frame that shows nothing new (the backend only takes its
 // fingerprint and draws nothing); and of a recycling picture strip of 1,000 entries scrolled in
 // every frame (recycling, captions and pictures included). The offscreen backend (software
@@ -6,6 +7,8 @@
 // Set LETTROVEX_BENCH_SHOT to a folder to get a screenshot of each.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -28,6 +31,7 @@ using bench::BuildBoardScene;
 // redraw: every frame is drawn, as while something moves; otherwise the frames are unchanged.
 void RunBoard(benchmark::State& state, std::unique_ptr<Backend> backend, const char* shotName,
               bool redraw = true) {
+  const float screenWidth = backend ? backend->screenSize().x : 0;
   auto clock = std::make_shared<SteppedClock>();
   EngineOptions o;
   o.clock = clock;
@@ -39,7 +43,9 @@ void RunBoard(benchmark::State& state, std::unique_ptr<Backend> backend, const c
     return;
   }
   SpriteLibrary::Instance().Clear();
-  art::BuildArt(1.25f);
+  // The art's density as the client picks it (quarter steps of the canvas scale).
+  const float scale = engine.canvas().scale > 0 ? engine.canvas().scale : screenWidth / 480;
+  art::BuildArt(std::clamp(std::ceil(scale * 4) / 4, 1.f, 4.f));
   SceneManager::Register("Board", BuildBoardScene);
   SceneManager::LoadScene("Board");
   engine.advanceFrames(3, 1.0 / 60);  // warm the text cache and the textures
@@ -125,6 +131,14 @@ void BM_BoardFrameOffscreen(benchmark::State& state) {
   RunBoard(state, std::make_unique<OffscreenBackend>(540, 960), "board_offscreen");
 }
 BENCHMARK(BM_BoardFrameOffscreen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_BoardFrameOffscreen1440x3200(benchmark::State& state) {
+  RunBoard(state, std::make_unique<OffscreenBackend>(1440, 3200), "board_offscreen_1440x3200");
+}
+BENCHMARK(BM_BoardFrameOffscreen1440x3200)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_BoardFrameUnchangedOffscreen(benchmark::State& state) {
   RunBoard(state, std::make_unique<OffscreenBackend>(540, 960), "board_offscreen_unchanged", false);

@@ -149,13 +149,17 @@ function createAdmin(ctx) {
       }
       const repeat = b.repeat === undefined ? 1 : Number(b.repeat);
       if (!Number.isInteger(repeat) || repeat < 1 || repeat > 100000) throw new HttpError(400, '"repeat" is a whole number from 1 to 100000');
-      // Repeats stream out in rounds of 50, so that they keep arriving while the test acts.
+      // Repeats stream out in rounds of 50 (fewer for large pushes: about 16 MiB a round), so that
+      // they keep arriving while the test acts; the first round of a repeat waits for this reply
+      // to be on its way, which a loaded machine would otherwise hold back past the caller's patience.
       let left = repeat;
+      const perRound = Math.max(1, Math.min(50, Math.floor((16 * 1024 * 1024) / Math.max(1, Number(b.pad) || 0))));
       const round = () => {
-        for (let i = 0; i < 50 && left > 0; i++, left--) for (const s of list) if (s.connected) s.emit(b.event, payload);
+        for (let i = 0; i < perRound && left > 0; i++, left--) for (const s of list) if (s.connected) s.emit(b.event, payload);
         if (left > 0) setImmediate(round);
       };
-      round();
+      if (repeat > 1) setImmediate(round);
+      else round();
       return { sent: list.map((s) => s.id), payload: repeat > 1 ? undefined : payload, repeat };
     },
     'POST duel': (b) => {
@@ -286,7 +290,7 @@ function createAdmin(ctx) {
     // A notification published straight to a topic, and the topic's open streams cut (as a
     // network failure would), for tests of the client's subscription.
     'POST push-message': (b) => {
-      const m = ctx.push.publish(b.topic, { title: b.title, message: b.message });
+      const m = ctx.push.publish(b.topic, { title: b.title, message: b.message, tags: b.tags });
       if (!m) throw new HttpError(400, '"topic" is 1 to 64 of A-Z a-z 0-9 - _');
       return { message: m };
     },

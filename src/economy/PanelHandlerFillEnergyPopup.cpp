@@ -3,8 +3,10 @@
 #include "core/ClientAction.h"
 #include "core/Constants.h"
 #include "core/EventManager.h"
+#include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "core/Singleton.h"
+#include "data/DataPlayer.h"
 #include "economy/AdsController.h"
 #include "economy/ButtonPurchaseHandler.h"
 #include "net/ServerRequest.h"
@@ -24,6 +26,18 @@ PanelHandlerFillEnergyPopup* PanelHandlerFillEnergyPopup::Instance() {
 
 void PanelHandlerFillEnergyPopup::Awake() {
   if (!SingleInstance<PanelHandlerFillEnergyPopup>::Claim(this)) duplicate_ = true;
+}
+
+void PanelHandlerFillEnergyPopup::OnEnable() {
+  if (duplicate_) return;
+  EventManager::StartListening(ClientAction::UPDATE_TOP_PANEL().Value,
+                               EventListener::Of(this, &PanelHandlerFillEnergyPopup::OnRecordRefreshed));
+}
+
+void PanelHandlerFillEnergyPopup::OnDisable() {
+  if (duplicate_) return;
+  EventManager::StopListening(ClientAction::UPDATE_TOP_PANEL().Value,
+                              EventListener::Of(this, &PanelHandlerFillEnergyPopup::OnRecordRefreshed));
 }
 
 void PanelHandlerFillEnergyPopup::OnDestroy() {
@@ -71,10 +85,12 @@ void PanelHandlerFillEnergyPopup::ButtonRewardVideoPressed() {
                                     log::Line("REWARD_VIDEO_FILL_ENERGY Response data:" + json::Dump(reply));
                                   Close();
                                 }),
-                      BindAlive(this, [this](const std::string&) {
-                        refilling_ = false;
-                        CheckRewardVideoStatus();
-                      }));
+                      BindAlive(this,
+                                [this](const std::string&) {
+                                  refilling_ = false;
+                                  CheckRewardVideoStatus();
+                                }),
+                      BindAlive(this, [this] { RefillLost(); }));
         },
         [this] { CheckRewardVideoStatus(); });
   }));
@@ -91,15 +107,36 @@ void PanelHandlerFillEnergyPopup::FillWithGems() {
                             log::Line("FILL_ENERGY_WITH_GEM Response data:" + json::Dump(reply));
                           Close();
                         }),
-              BindAlive(this, [this](const std::string&) {
-                refilling_ = false;
-                CheckRewardVideoStatus();
-              }));
+              BindAlive(this,
+                        [this](const std::string&) {
+                          refilling_ = false;
+                          CheckRewardVideoStatus();
+                        }),
+              BindAlive(this, [this] { RefillLost(); }));
+}
+
+void PanelHandlerFillEnergyPopup::RefillLost() {
+  // Still locked: a second refill must not be paid before the record says whether the first
+  // was carried out.
+  awaitRecord_ = true;
+}
+
+void PanelHandlerFillEnergyPopup::OnRecordRefreshed() {
+  if (!awaitRecord_) return;
+  awaitRecord_ = false;
+  refilling_ = false;
+  GlobalData* g = GlobalData::Instance();
+  if (isShown() && g && g->player && g->player->energy > 0) {
+    ButtonClose();  // refilled after all
+    return;
+  }
+  CheckRewardVideoStatus();
 }
 
 // A refill came back: the request layer has taken the new energy from data.player.
 void PanelHandlerFillEnergyPopup::Close() {
   refilling_ = false;
+  awaitRecord_ = false;
   EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
   ButtonClose();
 }

@@ -41,13 +41,20 @@ class PanelHandlerFillEnergyPopup : public PanelHandler {
  protected:
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
   void FillWithGems();
   void Close();
+  // The refill's answer went with the connection: whether it was carried out shows in the
+  // player record the request layer fetches again.
+  void RefillLost();
+  void OnRecordRefreshed();
   bool duplicate_ = false;
-  bool refilling_ = false;  // a refill request is on its way
+  bool refilling_ = false;    // a refill request is on its way
+  bool awaitRecord_ = false;  // a refill's answer was lost: the next record tells
 };
 
 }  // namespace lv

@@ -1,6 +1,7 @@
 #include "screens/PanelHandlerWaitingBoards.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/GlobalData.h"
 #include "core/Localization.h"
@@ -87,6 +88,7 @@ void PanelHandlerWaitingBoards::FillDataWaitingBoard(const Json& listOfWaitingBo
     content->rt.sizeDelta.y = std::max(0.0f, kRowPitch * static_cast<float>(n) - 10);
     content->rt.anchoredPosition.y = 0;
   }
+  FitPanelToRows();
   const bool oneRandomBoard = boards.size() == 1 && !boards[0].isDuel;
   if (buttonWaitingBoards) buttonWaitingBoards->SetActive(!oneRandomBoard);
   if (!oneRandomBoard) {
@@ -97,8 +99,29 @@ void PanelHandlerWaitingBoards::FillDataWaitingBoard(const Json& listOfWaitingBo
   }
 }
 
+void PanelHandlerWaitingBoards::FitPanelToRows() {
+  if (!panelWaitingBoards || !list) return;
+  RectTransform& rt = panelWaitingBoards->rt;
+  if (!fullKnown_) {
+    fullBottom_ = rt.offsetMin().y;
+    fullKnown_ = true;
+  }
+  rt.setOffsetMin({rt.offsetMin().x, fullBottom_});
+  const float room = list->size().y;
+  const int fits = std::max(1, static_cast<int>(std::floor((room + kRowPitch - 50) / kRowPitch)));
+  const int rowsShown = std::clamp(shown_, 1, fits);
+  const float needed = kRowPitch * static_cast<float>(rowsShown) - (kRowPitch - 50);
+  rt.setOffsetMin({rt.offsetMin().x, fullBottom_ + std::max(0.f, room - needed)});
+  // The veil stays over the whole of the panel's parent, whatever the panel's height.
+  if (Element* veil = panelWaitingBoards->find("Dim")) {
+    veil->rt.setOffsetMin(Vec2{0, 0} - rt.offsetMin());
+    veil->rt.setOffsetMax(Vec2{0, 0} - rt.offsetMax());
+  }
+}
+
 void PanelHandlerWaitingBoards::ButtonClickWaitingBoards() {
   if (!panelWaitingBoards) return;
+  FitPanelToRows();
   CanvasGroup* g = panelWaitingBoards->get<CanvasGroup>();
   if (!g) g = panelWaitingBoards->add<CanvasGroup>();
   g->alpha = 0;

@@ -46,6 +46,7 @@ class PanelHandlerWaitingBoards : public Behaviour {
   int32_t preparedElementCount = 15;
   Prefab rowTemplate;
   Element* content = nullptr;             // the panel's scrolling content, holds the rows
+  Element* list = nullptr;                // the view the content scrolls in
   Element* panelWaitingBoards = nullptr;  // the panel (with a CanvasGroup)
   Element* buttonWaitingBoards = nullptr;
   Text* textButton = nullptr;  // the button's own text
@@ -60,11 +61,16 @@ class PanelHandlerWaitingBoards : public Behaviour {
   void ButtonClickWaitingBoards();
   void ButtonClickCloseWaitingBoards();
   void DisableWaitingBoardsPanel();
+  // Makes the panel as tall as its rows, up to the room it has, so that the last row it shows
+  // is a whole one.
+  void FitPanelToRows();
   // How many rows the last reply filled.
   int32_t shownRows() const { return shown_; }
 
  private:
   int32_t shown_ = 0;
+  float fullBottom_ = 0;  // the panel's lower edge offset at its full height
+  bool fullKnown_ = false;
 };
 
 // The waiting boards' parts in the lobby (built by BuildWaitingBoards).
@@ -74,5 +80,8 @@ struct WaitingBoardsParts {
   Element* panel = nullptr;   // the "UPCOMING GAMES" panel, in `panelParent`
 };
 WaitingBoardsParts BuildWaitingBoards(Element& middle, Element& panelParent);
+// Moves the panel (built in the lobby's screen) in front of the bars of `frame`, the lobby's
+// whole canvas, at the same place, so that its veil dims the bars as well.
+void LayWaitingBoardsOverBars(Element& panel, Element& frame);
 
 }  // namespace lv

@@ -6,6 +6,8 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutKit.h"
+#include "screens/PanelHandlerBottomLayout.h"
+#include "screens/PanelHandlerTopLayout.h"
 #include "screens/PanelHandlerWaitingBoards.h"
 
 namespace lv {
@@ -15,6 +17,7 @@ using namespace kit;
 namespace {
 
 constexpr Color kInk{0.13f, 0.16f, 0.22f, 1};
+constexpr float kBottomInset = 10;  // the panel's lowest edge above the lobby's bottom
 
 // "PanelBack" with "PP"/"Mask"/"ImageProfile", the text, "ImageDuel" and "PanelFlag"/"ImageFlag".
 void WaitingBoardRow(Element& row) {
@@ -48,11 +51,12 @@ WaitingBoardsParts BuildWaitingBoards(Element& middle, Element& panelParent) {
   wb->textButton = Caption(*parts.button, {.size = 20, .style = FontStyle::Bold}, "", {40, 0}, {-10, 0});
   wb->buttonWaitingBoards = parts.button;
 
-  Element* panel = Place(panelParent, "PanelWaitingBoards", Fill({10, 110}, {-10, -300}));
+  // Its room reaches down to the lobby's small buttons; it is as tall as its rows in that room.
+  Element* panel = Place(panelParent, "PanelWaitingBoards", Fill({10, kBottomInset}, {-10, -300}));
   panel->add<CanvasGroup>();
   // A veil over the whole lobby (the panel's insets undone) that takes the touches meant for
   // what lies under the panel, and fades with it.
-  Place(*Dim(*panel, 0.45f)->element(), Fill({-10, -110}, {10, 300}));
+  Place(*Dim(*panel, 0.45f)->element(), Fill({-10, -kBottomInset}, {10, 300}));
   Picture(*panel, "Back", Fill(), "panel", {.sliced = true, .hits = true});
   wb->textTitle =
       Label(*panel, "Title", TopStrip(-14, 30), {.size = 24, .style = FontStyle::Bold, .color = kInk});
@@ -64,10 +68,18 @@ WaitingBoardsParts BuildWaitingBoards(Element& middle, Element& panelParent) {
   Picture(*close, "Icon", Fill({10, 10}, {-10, -10}), "icon_close", {.keepAspect = true});
   ScrollList list = AddScrollList(*panel, "List", Fill({12, 12}, {-12, -74}));
   wb->content = list.content;
+  wb->list = list.view;
   wb->rowTemplate = &WaitingBoardRow;
   wb->panelWaitingBoards = panel;
   parts.panel = panel;
   return parts;
+}
+
+void LayWaitingBoardsOverBars(Element& panel, Element& frame) {
+  panel.SetParent(&frame, false);
+  Place(panel, Fill({10, kBottomInset + layout::kBottomBarHeight}, {-10, -300 - layout::kTopBarHeight}));
+  if (Element* dim = panel.find("Dim"))
+    Place(*dim, Fill({-10, -kBottomInset - layout::kBottomBarHeight}, {10, 300 + layout::kTopBarHeight}));
 }
 
 }  // namespace lv

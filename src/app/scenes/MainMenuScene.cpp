@@ -24,6 +24,7 @@
 #include "screens/PanelHandlerInvites.h"
 #include "screens/PanelHandlerTop.h"
 #include "screens/PanelHandlerTopLayout.h"
+#include "screens/PanelHandlerWaitingBoards.h"
 #include "screens/PanelMainMenu.h"
 #include "screens/PanelManager.h"
 #include "social/PanelHandlerChat.h"
@@ -214,6 +215,8 @@ MainMenuLayout BuildMainMenuScene(Element& root) {
   // activated) is brought in front of everything when it runs.
   l.top = BuildPanelHandlerTop(*f.panel);
   l.bottom = BuildPanelHandlerBottom(*f.panel);
+  // The waiting boards' panel lies over the bars too, its veil over the whole lobby.
+  if (l.menu && l.menu->panelWaitingBoards) LayWaitingBoardsOverBars(*l.menu->panelWaitingBoards, *f.panel);
   AddOwnProfileLink(l);
   AddProfilePopups(root);
   AddEconomyPopups(root);

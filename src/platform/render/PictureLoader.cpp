@@ -40,11 +40,14 @@ PictureLoader::Result PictureLoader::Run(const Job& job) {
     r.error = got.error.empty() ? "download failed" : got.error;
     return r;
   }
+  // Shutting down: the steps left (each bounded by the picture limits) are not taken.
+  if (cancel_.load()) return r;
   DecodedPicture picture = DecodePicture(got.body, limits_);
   if (!picture) {
     r.error = picture.error;
     return r;
   }
+  if (cancel_.load()) return r;
   if (!job.cacheFile.empty()) {
     std::string encoded, error;
     if (!EncodePictureForCache(picture.surface.get(), &encoded, &error)) {

@@ -50,7 +50,9 @@ class PictureLoader {
   // through the poster, unless the loader is shut down first.
   void Load(std::string url, std::string cacheFile, Done done);
 
-  // Drops what waits, aborts the running fetch and joins the worker. Idempotent.
+  // Drops what waits, aborts the running fetch, skips the steps the running job has left and
+  // joins the worker: every step is bounded (the fetch sees the flag within 100 ms, a decode is
+  // held to the picture limits), so this never waits long. Idempotent.
   void Shutdown();
 
  private:

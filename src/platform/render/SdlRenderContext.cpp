@@ -163,6 +163,19 @@ void SdlRenderContext::drawSprite(Sprite& sprite, const ScreenQuad& q, Color tin
                        std::round(r.y + r.h)};
   const SDL_Color c = ToSdl(tint);
   if (c.a == 0) return;
+  if (software_ && q.axisAligned) {
+    // The software renderer scales slowly: the sliced picture is composed at this size once and
+    // copied as it is every frame.
+    const SDL_FRect d{dx[0], dy[0], dx[3] - dx[0], dy[3] - dy[0]};
+    if (!visible(d)) return;
+    const int cutX[2] = {static_cast<int>(dx[1] - dx[0]), static_cast<int>(dx[2] - dx[0])};
+    const int cutY[2] = {static_cast<int>(dy[1] - dy[0]), static_cast<int>(dy[2] - dy[0])};
+    if (SDL_Texture* composed =
+            sprite.slicedAt(renderer_, static_cast<int>(d.w), static_cast<int>(d.h), cutX, cutY)) {
+      drawTexture(composed, nullptr, d, tint);
+      return;
+    }
+  }
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
   for (int j = 0; j < 3; ++j) {

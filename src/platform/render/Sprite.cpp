@@ -1,5 +1,6 @@
 #include "platform/render/Sprite.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -61,18 +62,47 @@ void Sprite::dropScaled() {
   scaled_.clear();
 }
 
-SDL_Texture* Sprite::textureAt(SDL_Renderer* renderer, int w, int h) {
-  if (!surface_ || !renderer || w <= 0 || h <= 0) return nullptr;
-  if ((w == surface_->w && h == surface_->h) || w * h > 2048 * 2048 || surface_->format->BytesPerPixel != 4)
-    return texture(renderer);
+SDL_Texture* Sprite::findScaled(SDL_Renderer* renderer, int w, int h, const int cuts[4]) {
   const unsigned gen = gRendererGeneration.load();
   if (scaledRenderer_ != renderer || scaledGeneration_ != gen) {
     dropScaled();
     scaledRenderer_ = renderer;
     scaledGeneration_ = gen;
   }
-  for (auto& s : scaled_)
-    if (s.w == w && s.h == h) return s.texture;
+  for (size_t i = 0; i < scaled_.size(); ++i) {
+    const Scaled& s = scaled_[i];
+    if (s.w != w || s.h != h || !std::equal(s.cuts, s.cuts + 4, cuts)) continue;
+    const Scaled found = s;
+    scaled_.erase(scaled_.begin() + static_cast<std::ptrdiff_t>(i));
+    scaled_.push_back(found);
+    return found.texture;
+  }
+  return nullptr;
+}
+
+void Sprite::keepScaled(const Scaled& s) {
+  // A few sizes per sprite are plenty (board sizes, rack, zoom); a button sprite is drawn at
+  // more sizes, each small. The least recently used go first.
+  auto pixels = [this] {
+    long long n = 0;
+    for (const Scaled& k : scaled_) n += static_cast<long long>(k.w) * k.h;
+    return n;
+  };
+  while (!scaled_.empty() && (scaled_.size() >= 16 || pixels() + static_cast<long long>(s.w) * s.h >
+                                                          static_cast<long long>(kMostScaledPixels))) {
+    SDL_DestroyTexture(scaled_.front().texture);
+    scaled_.erase(scaled_.begin());
+  }
+  scaled_.push_back(s);
+}
+
+SDL_Texture* Sprite::textureAt(SDL_Renderer* renderer, int w, int h) {
+  if (!surface_ || !renderer || w <= 0 || h <= 0) return nullptr;
+  if ((w == surface_->w && h == surface_->h) || w * h > kMostScaledPixels ||
+      surface_->format->BytesPerPixel != 4)
+    return texture(renderer);
+  const int whole[4] = {-1, -1, -1, -1};
+  if (SDL_Texture* t = findScaled(renderer, w, h, whole)) return t;
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
   if (!dst) return texture(renderer);
   if (SDL_SoftStretchLinear(surface_, nullptr, dst, nullptr) != 0) {
@@ -83,11 +113,40 @@ SDL_Texture* Sprite::textureAt(SDL_Renderer* renderer, int w, int h) {
   SDL_FreeSurface(dst);
   if (!t) return texture(renderer);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  if (scaled_.size() >= 6) {  // a few sizes per sprite are plenty (board sizes, rack, zoom)
-    SDL_DestroyTexture(scaled_.front().texture);
-    scaled_.erase(scaled_.begin());
+  keepScaled({w, h, t});
+  return t;
+}
+
+SDL_Texture* Sprite::slicedAt(SDL_Renderer* renderer, int w, int h, const int cutX[2], const int cutY[2]) {
+  if (!surface_ || !renderer || w <= 0 || h <= 0 || w * h > kMostScaledPixels ||
+      surface_->format->BytesPerPixel != 4)
+    return nullptr;
+  const int cuts[4] = {cutX[0], cutX[1], cutY[0], cutY[1]};
+  if (SDL_Texture* t = findScaled(renderer, w, h, cuts)) return t;
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
+  if (!dst) return nullptr;
+  SDL_FillRect(dst, nullptr, 0);
+  const int W = surface_->w, H = surface_->h;
+  const int sx[4] = {0, border.l, W - border.r, W}, sy[4] = {0, border.t, H - border.b, H};
+  const int dx[4] = {0, cutX[0], cutX[1], w}, dy[4] = {0, cutY[0], cutY[1], h};
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) {
+      SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+      SDL_Rect d{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+      if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
+      if (SDL_SoftStretchLinear(surface_, &s, dst, &d) != 0) {
+        SDL_FreeSurface(dst);
+        return nullptr;
+      }
+    }
   }
-  scaled_.push_back({w, h, t});
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, dst);
+  SDL_FreeSurface(dst);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  Scaled kept{w, h, t};
+  std::copy(cuts, cuts + 4, kept.cuts);
+  keepScaled(kept);
   return t;
 }
 

@@ -44,8 +44,14 @@ class Sprite {
   // The texture for this renderer (created on first use; recreated for a new renderer).
   SDL_Texture* texture(SDL_Renderer* renderer);
   // The texture already scaled to w x h pixels, for renderers that scale slowly (software):
-  // scaled once, then every frame is a plain copy (up to 2048 x 2048 pixels; else texture()).
+  // scaled once, then every frame is a plain copy (up to kMostScaledPixels, a full-screen
+  // background at 1440 x 3200 and beyond; else texture()).
   SDL_Texture* textureAt(SDL_Renderer* renderer, int w, int h);
+  static constexpr int kMostScaledPixels = 2560 * 4096;
+  // The nine-slice picture composed at w x h pixels once, the source's borders drawn between
+  // the columns cutX (left, right) and the rows cutY (top, bottom), for the same renderers; a
+  // plain copy every frame after that. Null when it cannot be made (the caller slices itself).
+  SDL_Texture* slicedAt(SDL_Renderer* renderer, int w, int h, const int cutX[2], const int cutY[2]);
 
   // A renderer that goes away destroys its textures; call this so that no sprite keeps a stale one.
   static void RendererDestroyed();
@@ -62,7 +68,11 @@ class Sprite {
   struct Scaled {
     int w, h;
     SDL_Texture* texture;
+    int cuts[4] = {-1, -1, -1, -1};  // nine-slice columns and rows; -1: scaled whole
   };
+  // The kept texture of that size and cuts (the most recently used last), or null.
+  SDL_Texture* findScaled(SDL_Renderer* renderer, int w, int h, const int cuts[4]);
+  void keepScaled(const Scaled& s);
   std::vector<Scaled> scaled_;
   SDL_Renderer* scaledRenderer_ = nullptr;
   unsigned scaledGeneration_ = 0;

@@ -2,10 +2,12 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "platform/services/Log.h"
 
@@ -29,12 +31,20 @@ struct DesktopNotifier::Loop {
   std::map<guint32, std::string> keys;  // the server's notification id -> our key
   std::chrono::steady_clock::time_point nextTry{};
   bool stopped = false;
+  // Per kind: when one was last shown, and those held back since.
+  struct Kind {
+    std::optional<std::chrono::steady_clock::time_point> lastShown;
+    int held = 0;
+    std::unique_ptr<Pending> latest;
+    bool flushScheduled = false;
+  };
+  std::map<std::string, Kind> kinds;
 };
 
 struct DesktopNotifier::Pending {
   DesktopNotifier* owner;
   Loop* loop;
-  std::string key, title, body;
+  std::string key, title, body, kind;
 };
 
 namespace {
@@ -124,16 +134,71 @@ void OnSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const 
 
 }  // namespace
 
-void DesktopNotifier::Show(const std::string& key, const std::string& title, const std::string& body) {
+void DesktopNotifier::Show(const std::string& key, const std::string& title, const std::string& body,
+                           const std::string& kind) {
   if (!loop_->context) return;
   g_main_context_invoke(
       loop_->context,
       [](gpointer data) -> gboolean {
         std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-        pending->owner->ShowNow(std::move(pending));
+        pending->owner->Offer(std::move(pending));
         return G_SOURCE_REMOVE;
       },
-      new Pending{this, loop_.get(), key, title, body});
+      new Pending{this, loop_.get(), key, title, body, kind});
+}
+
+namespace {
+
+struct FlushTarget {
+  DesktopNotifier* owner;
+  std::string kind;
+};
+
+}  // namespace
+
+void DesktopNotifier::Offer(std::unique_ptr<Pending> pending) {
+  Loop* l = loop_.get();
+  if (l->stopped) return;
+  const auto now = std::chrono::steady_clock::now();
+  const auto window = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(std::max(0.0, options_.coalesceSeconds)));
+  Loop::Kind& k = l->kinds[pending->kind];
+  if (!k.flushScheduled && (!k.lastShown || now - *k.lastShown >= window)) {
+    k.lastShown = now;
+    ShowNow(std::move(pending));
+    return;
+  }
+  ++k.held;
+  const std::string kind = pending->kind;
+  k.latest = std::move(pending);
+  if (k.flushScheduled) return;
+  k.flushScheduled = true;
+  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*k.lastShown + window - now);
+  GSource* timer = g_timeout_source_new(static_cast<guint>(std::max<int64_t>(0, wait.count())));
+  g_source_set_callback(
+      timer,
+      [](gpointer data) -> gboolean {
+        auto* t = static_cast<FlushTarget*>(data);
+        t->owner->Flush(t->kind);
+        return G_SOURCE_REMOVE;
+      },
+      new FlushTarget{this, kind}, [](gpointer data) { delete static_cast<FlushTarget*>(data); });
+  g_source_attach(timer, l->context);
+  g_source_unref(timer);
+}
+
+void DesktopNotifier::Flush(const std::string& kind) {
+  Loop* l = loop_.get();
+  auto it = l->kinds.find(kind);
+  if (it == l->kinds.end() || l->stopped) return;
+  Loop::Kind& k = it->second;
+  k.flushScheduled = false;
+  if (!k.latest) return;
+  std::unique_ptr<Pending> latest = std::move(k.latest);
+  if (k.held > 1) latest->title = "(" + std::to_string(k.held) + ") " + latest->title;
+  k.held = 0;
+  k.lastShown = std::chrono::steady_clock::now();
+  ShowNow(std::move(latest));
 }
 
 bool DesktopNotifier::Connect() {

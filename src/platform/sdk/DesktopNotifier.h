@@ -23,6 +23,10 @@ class DesktopNotifier {
     std::string appName = "Lettrovex";
     std::string busAddress;       // empty: the session bus
     int expireMilliseconds = -1;  // -1: as the notification server likes
+    // Notifications of one kind are shown at most once in this many seconds: the first at once,
+    // those that come meanwhile as one at the end of the stretch, the latest with their count
+    // ("(12) title"). A flood of pushes makes a handful of notifications, not thousands.
+    double coalesceSeconds = 5;
   };
   // `opened(key)` runs on the notifier's thread when the player clicks a notification.
   using Opened = std::function<void(const std::string& key)>;
@@ -32,8 +36,10 @@ class DesktopNotifier {
   DesktopNotifier(const DesktopNotifier&) = delete;
   DesktopNotifier& operator=(const DesktopNotifier&) = delete;
 
-  // Queues a notification (any thread); `key` names it for `opened`.
-  void Show(const std::string& key, const std::string& title, const std::string& body);
+  // Queues a notification (any thread); `key` names it for `opened`, `kind` (a duel request, a
+  // message...) groups it with the others of its kind for the coalescing above.
+  void Show(const std::string& key, const std::string& title, const std::string& body,
+            const std::string& kind = "");
   // Ends the loop and joins the thread. Idempotent.
   void Stop();
 
@@ -48,6 +54,8 @@ class DesktopNotifier {
   struct Pending;
   void Run();
   bool Connect();  // on the notifier's thread
+  void Offer(std::unique_ptr<Pending> pending);
+  void Flush(const std::string& kind);
   void ShowNow(std::unique_ptr<Pending> pending);
 
   Options options_;

@@ -121,7 +121,7 @@ void OnMessage(Shared& s, DesktopPushProvider::Message m) {
     return;
   }
   ++s.counts.shown;
-  if (s.notifier) s.notifier->Show(m.id, m.title, m.body);
+  if (s.notifier) s.notifier->Show(m.id, m.title, m.body, m.kind);
 }
 
 void OnOpened(Shared& s, const std::string& id) {
@@ -148,8 +148,11 @@ LineKind HandleLine(std::string_view line, const std::weak_ptr<Shared>& weak, Sh
     return LineKind::Open;
   }
   if (event != "message") return LineKind::Other;  // keepalives and what this client does not know
-  DesktopPushProvider::Message m{json::GetString(j, "id"), json::GetString(j, "title"),
-                                 json::GetString(j, "message")};
+  DesktopPushProvider::Message m{
+      json::GetString(j, "id"), json::GetString(j, "title"), json::GetString(j, "message"), {}};
+  if (const Json* tags = json::Find(j, "tags");
+      tags && tags->is_array() && !tags->empty() && (*tags)[0].is_string())
+    m.kind = (*tags)[0].get<std::string>().substr(0, 64);
   if (m.id.empty() || m.id.size() > 128) return LineKind::Other;
   {
     std::lock_guard<std::mutex> lock(shared.mutex);

@@ -107,6 +107,7 @@ class DesktopPushProvider : public PushProvider {
 
   struct Message {
     std::string id, title, body;
+    std::string kind;  // the first of its tags ("duel", "friendship", "message"), for coalescing
   };
   struct Shared;
 

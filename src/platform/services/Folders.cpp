@@ -50,6 +50,22 @@ fs::path Home(const EnvironmentLookup& env) {
   return fs::path(home);
 }
 
+// True when `path` is `folder` or lies below it (both made absolute and free of links and
+// dots where they exist), compared by whole names: "build-client" is not inside "build".
+bool IsWithin(const fs::path& path, const fs::path& folder) {
+  std::error_code ec;
+  const fs::path p = fs::weakly_canonical(path, ec);
+  if (ec) return false;
+  const fs::path f = fs::weakly_canonical(folder, ec);
+  if (ec) return false;
+  auto pi = p.begin();
+  for (auto fi = f.begin(); fi != f.end(); ++fi, ++pi) {
+    if (fi->empty()) continue;  // a trailing separator
+    if (pi == p.end() || *pi != *fi) return false;
+  }
+  return true;
+}
+
 Folders& CurrentFolders() {
   static Folders folders = ResolveFolders(Settings{});
   return folders;
@@ -101,18 +117,24 @@ fs::path DefaultFolder(FolderKind kind, const EnvironmentLookup& env) {
   }
 }
 
-fs::path DefaultResourceFolder(const fs::path& executableFolder) {
+fs::path DefaultResourceFolder(const fs::path& executableFolder, const fs::path& buildFolder,
+                               const fs::path& buildResources) {
   std::error_code ec;
-  if (!executableFolder.empty()) {
-    // Last, the folder itself: for a macOS bundle the system names Contents/Resources, where the
-    // bundle keeps the resources directly.
-    for (const fs::path& candidate :
-         {executableFolder / "resources", executableFolder / LETTROVEX_INSTALLED_RESOURCES_RELATIVE,
-          executableFolder}) {
-      if (fs::is_regular_file(candidate / "texts.json", ec)) return candidate.lexically_normal();
-    }
+  if (executableFolder.empty()) return fs::path(LETTROVEX_INSTALLED_RESOURCES_RELATIVE);
+  // Last, the folder itself: for a macOS bundle the system names Contents/Resources, where the
+  // bundle keeps the resources directly.
+  const fs::path installed = (executableFolder / LETTROVEX_INSTALLED_RESOURCES_RELATIVE).lexically_normal();
+  for (const fs::path& candidate : {executableFolder / "resources", installed, executableFolder}) {
+    if (fs::is_regular_file(candidate / "texts.json", ec)) return candidate.lexically_normal();
   }
-  return fs::path(LETTROVEX_DEFAULT_RESOURCE_DIR);
+  // A program inside the build folder it was compiled in (a test program in a sub-folder) uses
+  // that build's copy; any other copy names the place of an installation, relative to itself.
+  if (!buildFolder.empty() && IsWithin(executableFolder, buildFolder)) return buildResources;
+  return installed;
+}
+
+fs::path DefaultResourceFolder(const fs::path& executableFolder) {
+  return DefaultResourceFolder(executableFolder, LETTROVEX_BUILD_DIR, LETTROVEX_DEFAULT_RESOURCE_DIR);
 }
 
 fs::path ExecutableFolder() { return os::ProgramFolder(); }

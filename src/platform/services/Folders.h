@@ -42,10 +42,16 @@ std::filesystem::path UserFolderFor(FolderKind kind, const std::filesystem::path
 
 // Where the resources are when no setting names them: "resources" next to the executable (a
 // build), else the installed folder relative to it ("../share/lettrovex"), else the folder itself
-// when it holds them (a macOS bundle, whose folder the system names Contents/Resources), else the
-// build's copy the program was compiled with (test programs in a sub-folder of the build). A
-// folder holds the resources when it has "texts.json".
+// when it holds them (a macOS bundle, whose folder the system names Contents/Resources). A folder
+// holds the resources when it has "texts.json". When none does, a program inside the build folder
+// it was compiled in (a test program in a sub-folder) takes that build's copy; any other (an
+// installed copy missing its resources) the installed folder relative to itself, which the start
+// check then names. An installed copy never reads a build's resources.
 std::filesystem::path DefaultResourceFolder(const std::filesystem::path& executableFolder);
+// The same with the build folder and its resources given (the one above: those it was compiled in).
+std::filesystem::path DefaultResourceFolder(const std::filesystem::path& executableFolder,
+                                            const std::filesystem::path& buildFolder,
+                                            const std::filesystem::path& buildResources);
 // The folder of the running executable as the system names it (empty when it does not say);
 // Contents/Resources of a macOS bundle.
 std::filesystem::path ExecutableFolder();

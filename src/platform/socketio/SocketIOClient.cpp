@@ -799,16 +799,45 @@ struct SocketIOClient::Impl {
     }
     if (!wasOpen) return c->Abort();
     // Leave the namespace, then close the WebSocket once that is written; the timer drops
-    // the socket if the peer does not take part.
+    // the socket if the peer does not take part. The closing connection is owned here, and
+    // what it keeps itself (the wire's drained task, its `closed`) refers to it weakly: should
+    // the destructor stop this thread before the close ends, nothing of it holds itself alive.
+    ForgetClosed();
+    closing.push_back(c);
+    const std::weak_ptr<Connection> w = c;
     c->wire->SetOpen(false);
     c->wire->SendText("41", false);
     c->closeTimer.expires_after(options.closeTimeout);
-    c->closeTimer.async_wait([c](beast::error_code ec) {
-      if (!ec) c->Abort();
+    c->closeTimer.async_wait([this, w](beast::error_code ec) {
+      if (auto c = w.lock(); c && !ec) EndClose(c);
     });
-    c->wire->WhenDrained([c] {
-      if (!c->aborted) c->GracefulClose([c](beast::error_code) { c->Abort(); });
+    c->wire->WhenDrained([this, w] {
+      auto c = w.lock();
+      if (!c || c->aborted) return;
+      c->GracefulClose([this, w](beast::error_code) {
+        if (auto c = w.lock()) EndClose(c);
+      });
     });
+  }
+
+  // A connection closing on purpose is done (or given up): its socket goes.
+  void EndClose(const std::shared_ptr<Connection>& c) {
+    c->Abort();
+    ForgetClosed();
+  }
+
+  void ForgetClosed() {
+    std::erase_if(closing, [](const std::shared_ptr<Connection>& k) { return k->aborted; });
+  }
+
+  // The owner thread, once the I/O thread has ended: whatever was still closing (the thread was
+  // stopped before the peer answered) or still current is dropped.
+  void AbortAll() {
+    if (!closing.empty())
+      spdlog::info("[SocketIO] stopped with {} connection(s) still closing: dropped", closing.size());
+    for (auto& c : closing) c->Abort();
+    closing.clear();
+    if (conn) conn->Abort();
   }
 
   // ---- reading -------------------------------------------------------------------------
@@ -1001,7 +1030,7 @@ struct SocketIOClient::Impl {
               c->closed = nullptr;
               done({});
             } else {
-              c->Abort();
+              EndClose(c);
             }
             return;
           }
@@ -1027,7 +1056,7 @@ struct SocketIOClient::Impl {
       c->closed = nullptr;
       return done({});
     }
-    c->Abort();
+    EndClose(c);
   }
 
   // Either thread: an event of the joined namespace, handed over.
@@ -1206,6 +1235,7 @@ struct SocketIOClient::Impl {
   asio::steady_timer pingTimer;
   asio::steady_timer deadlineTimer;
   std::shared_ptr<Connection> conn;
+  std::vector<std::shared_ptr<Connection>> closing;  // closed on purpose, the close under way
   Phase phase = Phase::Idle;
   std::atomic<uint64_t> generation{0};
   int attempts = 0;
@@ -1246,6 +1276,7 @@ SocketIOClient::~SocketIOClient() {
       std::future_status::ready)
     impl_->ioc.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
+  impl_->AbortAll();
 }
 
 void SocketIOClient::On(const std::string& event, Handler handler) {

@@ -19,6 +19,10 @@ namespace {
 constexpr const char* kLobby = "Panel/Screens/PanelMainMenu/Panel";
 
 std::string At(const std::string& rest) { return std::string(kLobby) + "/" + rest; }
+// The waiting boards' panel lies over the bars, in front of the lobby's screens.
+std::string Waiting(const std::string& rest = "") {
+  return "Panel/PanelWaitingBoards" + (rest.empty() ? "" : "/" + rest);
+}
 
 // Polls the client's state until `ok` holds; the last state in *last.
 bool WaitForState(Client& c, const std::function<bool(const Json&)>& ok, double seconds,
@@ -123,17 +127,17 @@ TEST_F(LobbyListsE2E, TheLobbyShowsHotPlayersWithPhotosAndTheWaitingBoards) {
   Json tapped = c.Run("tap " + At("PanelMiddle/ButtonWaitingBoards"));
   ASSERT_TRUE(Ok(tapped)) << tapped.dump();
   ASSERT_TRUE(Ok(c.Run("wait 1.2")));
-  EXPECT_EQ(TextOf(c, At("PanelWaitingBoards/Title")), "UPCOMING GAMES");
+  EXPECT_EQ(TextOf(c, Waiting("Title")), "UPCOMING GAMES");
   EXPECT_EQ(c.Run("state")["state"]["lobbyLists"]["waitingRowsShown"], waiting);
-  EXPECT_NE(TextOf(c, At("PanelWaitingBoards/List/Content/Row/PanelBack/Text")), "");
+  EXPECT_NE(TextOf(c, Waiting("List/Content/Row/PanelBack/Text")), "");
   Shot(c, "lobby_waiting_boards.png");
-  ASSERT_TRUE(Ok(c.Run("tap " + At("PanelWaitingBoards/ButtonClose"))));
-  EXPECT_TRUE(Ok(c.Run("waitfor " + At("PanelWaitingBoards") + " hidden 5")));
+  ASSERT_TRUE(Ok(c.Run("tap " + Waiting("ButtonClose"))));
+  EXPECT_TRUE(Ok(c.Run("waitfor " + Waiting() + " hidden 5")));
   // The back key closes the panel as its close button does, without the quit question.
   ASSERT_TRUE(Ok(c.Run("tap " + At("PanelMiddle/ButtonWaitingBoards"))));
-  ASSERT_TRUE(Ok(c.Run("waitfor " + At("PanelWaitingBoards") + " visible 5")));
+  ASSERT_TRUE(Ok(c.Run("waitfor " + Waiting() + " visible 5")));
   ASSERT_TRUE(Ok(c.Run("key back")));
-  EXPECT_TRUE(Ok(c.Run("waitfor " + At("PanelWaitingBoards") + " hidden 5")));
+  EXPECT_TRUE(Ok(c.Run("waitfor " + Waiting() + " hidden 5")));
   EXPECT_FALSE(Ok(c.Run("waitfor PanelHandlerYesNoPopup/Panel visible 1"))) << "no quit question";
   // On the lobby itself it asks whether to quit; a second press answers no.
   ASSERT_TRUE(Ok(c.Run("key back")));

@@ -26,7 +26,7 @@ constexpr const char* kFlag = "Panel/Screens/PanelMainMenu/Panel/PanelProfile/Bu
 constexpr const char* kSettings = "PanelHandlerSettings/Panel";
 constexpr const char* kLanguage = "PanelHandlerLanguageSelect/Panel";
 constexpr const char* kWaitingButton = "Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonWaitingBoards";
-constexpr const char* kWaiting = "Panel/Screens/PanelMainMenu/Panel/PanelWaitingBoards";
+constexpr const char* kWaiting = "Panel/PanelWaitingBoards";
 constexpr const char* kInvitesButton = "Panel/PanelBottom/ButtonInvites";
 constexpr const char* kLettersButton = "Panel/PanelBottom/ButtonLetters";
 constexpr const char* kFriendsButton = "Panel/PanelBottom/ButtonFriends";
@@ -91,6 +91,13 @@ void Overflowing(const Json& node, std::vector<std::string>* out) {
     for (const Json& c : node["children"]) Overflowing(c, out);
 }
 
+// Whether two rects of the tree ([x, y, w, h] in pixels) share any pixel.
+bool Overlap(const Json& a, const Json& b) {
+  if (!a.is_array() || !b.is_array() || a.size() != 4 || b.size() != 4) return false;
+  const int ax = a[0], ay = a[1], aw = a[2], ah = a[3], bx = b[0], by = b[1], bw = b[2], bh = b[3];
+  return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
+}
+
 // The client at one screen size and language, looking at each screen it reaches.
 class Viewer {
  public:
@@ -121,6 +128,10 @@ class Viewer {
       client_.Run("wait 0.1");
     }
     return false;
+  }
+  Json Tree(const std::string& path) {
+    Json t = client_.Run("tree " + path);
+    return Ok(t) ? t["tree"] : Json::object();
   }
   Json State() {
     Json s = client_.Run("state");
@@ -212,6 +223,8 @@ TEST_P(AllScreens, EveryTextOnEveryScreenLiesInsideItsRect) {
   server.Admin("invite", {{"inviter", pidB}, {"guest", pid}, {"kind", "friend"}, {"lang", lang}});
   v.Run("wait 1");
   v.Look("lobby");
+  EXPECT_FALSE(Overlap(v.Tree(kGear)["rect"], v.Tree(kFlag)["rect"]))
+      << "the settings gear lies over the flag";
 
   if (v.Tap(kGear) && v.Wait(kSettings)) {
     v.Look("settings");
@@ -229,6 +242,21 @@ TEST_P(AllScreens, EveryTextOnEveryScreenLiesInsideItsRect) {
   }
   if (v.Tap(kWaitingButton) && v.Wait(kWaiting)) {
     v.Look("waiting_boards");
+    // Its rows are whole, and its veil lies over the bars too.
+    const Json list = v.Tree(std::string(kWaiting) + "/List");
+    const int top = list["rect"][1], bottom = top + list["rect"][3].get<int>();
+    int rows = 0;
+    const Json content = v.Tree(std::string(kWaiting) + "/List/Content");
+    for (const Json& row : content["children"]) {
+      const Json& r = row["rect"];
+      if (!row.value("active", false) || !Overlap(r, list["rect"])) continue;
+      ++rows;
+      EXPECT_GE(r[1].get<int>(), top - 1) << row.value("path", "");
+      EXPECT_LE(r[1].get<int>() + r[3].get<int>(), bottom + 1)
+          << row.value("path", "") << " is cut by the panel";
+    }
+    EXPECT_GE(rows, 1);
+    EXPECT_FALSE(Ok(v.Run(std::string("tap ") + kMenuButton))) << "the bottom bar is not under the veil";
     v.Run("key back");
     v.Wait(kWaiting, "hidden");
   } else {

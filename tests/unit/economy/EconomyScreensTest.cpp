@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ClientAction.h"
 #include "core/Constants.h"
+#include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "data/DataPlayer.h"
@@ -237,6 +239,52 @@ TEST_F(FillEnergyTest, ARefusedRefillKeepsThePopupAndCanBeTriedAgain) {
     server.Answer(c.code, Json{{"data", Json::object()}});
     Frames(0.6);
     EXPECT_FALSE(popup->isShown()) << "refilled: the popup goes";
+    popup->ShowPanel();
+    Frames(0.6);
+  }
+}
+
+// The refill's answer lost with the connection: the record the request layer fetches again says
+// whether it was carried out; the popup goes when it was and offers the refill again when not.
+TEST_F(FillEnergyTest, AfterALostRefillReplyThePopupFollowsTheRefreshedRecord) {
+  struct Case {
+    const char* name;
+    std::function<void(FillEnergyTest&)> ask;
+    const char* code;
+    int energyInRecord;
+    bool shownAfter;
+  } cases[] = {
+      {"gems, applied", [](FillEnergyTest& t) { t.popup->buttonPurchase->buyItem(); }, "RW_FWG", 10, false},
+      {"gems, not applied", [](FillEnergyTest& t) { t.popup->buttonPurchase->buyItem(); }, "RW_FWG", 0, true},
+      {"video, applied",
+       [](FillEnergyTest& t) {
+         t.popup->ButtonRewardVideoPressed();
+         t.video.End(ShowResult::Finished);
+       },
+       "RW_FE", 10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.calls.clear();
+    Me().energy = 0;
+    c.ask(*this);
+    server.Lose(c.code);
+    Frames(0.6);
+    EXPECT_TRUE(popup->isShown());
+    popup->buttonPurchase->buyItem();
+    EXPECT_EQ(server.calls.size(), 1u) << "nothing paid twice before the record tells";
+
+    Me().energy = c.energyInRecord;
+    EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);  // the record came
+    Frames(0.6);
+    EXPECT_EQ(popup->isShown(), c.shownAfter);
+    if (c.shownAfter) {
+      EXPECT_TRUE(VideoOffered());
+      popup->buttonPurchase->buyItem();
+      EXPECT_EQ(server.Count(c.code), 2) << "asked again";
+      server.Answer(c.code, Json{{"data", Json::object()}});
+      Frames(0.6);
+    }
     popup->ShowPanel();
     Frames(0.6);
   }

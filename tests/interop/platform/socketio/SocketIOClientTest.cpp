@@ -1,6 +1,10 @@
 // The Socket.IO client against the real socket.io 4 server (echo_server.js), over loopback.
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <boost/asio/io_context.hpp>
@@ -584,6 +588,38 @@ TEST_P(SocketIOClientTest, ClosingOrDestroyingFromInsideAHandlerIsSafe) {
   ASSERT_TRUE(queue_.RunUntil([&] { return client == nullptr; }, 10s));
   queue_.RunFor(300ms);  // the rest of the burst is stale now
   EXPECT_EQ(echoes, 3);
+}
+
+// The destructor gives up on the I/O thread after closeTimeout while the graceful close is
+// still under way (here the I/O thread is held up inside it, as a loaded machine does). The
+// connection must still be released: its socket closed, nothing of it left behind.
+TEST_P(SocketIOClientTest, DestroyingWhileTheGracefulCloseIsHeldUpReleasesTheConnection) {
+  StartServer();
+  auto o = Options();
+  o.closeTimeout = 50ms;
+  std::atomic<int> socketFd{-1};
+  o.socketWatch = [fd = &socketFd, watch = o.socketWatch](int s, bool open,
+                                                          const std::function<void()>& readNow) {
+    if (watch) watch(s, open, readNow);
+    if (open) {
+      fd->store(s);
+    } else {
+      std::this_thread::sleep_for(600ms);  // the I/O thread, late for its close timer
+    }
+  };
+  auto client = MakeClient(o);
+  client->Connect();
+  ASSERT_TRUE(WaitFor("open", 1));
+  const int fd = socketFd.load();
+  ASSERT_GE(fd, 0);
+  client.reset();
+  // The descriptor is closed, or reused by something that is not our connection.
+  sockaddr_in peer{};
+  socklen_t len = sizeof peer;
+  const bool stillOurs = ::fcntl(fd, F_GETFD) != -1 &&
+                         ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0 &&
+                         ntohs(peer.sin_port) == port_;
+  EXPECT_FALSE(stillOurs) << "the connection outlived its client";
 }
 
 TEST_P(SocketIOClientTest, ExitingWhileConnectedIsClean) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -34,22 +35,26 @@ struct DesktopPushTest : ServerEngineTest {
   void SetUp() override { StartServerAndEngine("--seed 5 --push-keepalive 200"); }
   void TearDown() override { StopEngineAndServer(); }
 
-  std::unique_ptr<DesktopPushProvider> Provider(const std::string& busAddress = "") {
+  std::unique_ptr<DesktopPushProvider> Provider(const std::string& busAddress = "",
+                                                double coalesceSeconds = 5) {
     DesktopPushProvider::Options o;
     o.pushUrl = server->http() + "/push/";
     o.stateFile = dir / "push" / "subscription.json";
     o.reconnectMinSeconds = 0.05;
     o.isFocused = [this] { return focused; };
     o.notifier.busAddress = busAddress;
+    o.notifier.coalesceSeconds = coalesceSeconds;
     return std::make_unique<DesktopPushProvider>(o);
   }
 
   bool PumpUntil(const std::function<bool()>& done, double realSeconds = 10) {
     return ServerEngineTest::PumpUntil(done, realSeconds, std::chrono::milliseconds(5));
   }
-  void Publish(const std::string& topic, const std::string& title, const std::string& message) {
-    ASSERT_TRUE(server->Admin("push-message", {{"topic", topic}, {"title", title}, {"message", message}})
-                    .value("ok", false));
+  void Publish(const std::string& topic, const std::string& title, const std::string& message,
+               const std::string& tag = "") {
+    nlohmann::json body{{"topic", topic}, {"title", title}, {"message", message}};
+    if (!tag.empty()) body["tags"] = nlohmann::json::array({tag});
+    ASSERT_TRUE(server->Admin("push-message", body).contains("message"));
   }
 };
 
@@ -166,6 +171,35 @@ TEST_F(DesktopPushTest, TakesACutStreamUpAgainWithoutLosingOrRepeatingAMessage) 
   ASSERT_TRUE(server->Restart());
   Publish(topic, "four", "4");  // kept by the new server until the client subscribes
   EXPECT_TRUE(PumpUntil([&] { return push->counts().messages == 4; }, 20));
+  push->Shutdown();
+}
+
+// A flood of pushes makes a handful of notifications: one per kind at once, then the rest of the
+// stretch as one, the latest with their count.
+TEST_F(DesktopPushTest, AFloodOfPushesIsCoalescedIntoOneNotificationPerKindWithTheCount) {
+  SessionBus bus;
+  ASSERT_FALSE(bus.address().empty()) << "dbus-run-session did not start";
+  NotificationServer notifications(bus.address());
+  ASSERT_TRUE(notifications.ready());
+  auto push = Provider(bus.address(), 1.0);
+  push->Initialize(kAppId);
+  const std::string topic = push->GetSubscriptionState().userId;
+  ASSERT_TRUE(PumpUntil([&] { return push->counts().connected; }));
+  for (int i = 1; i <= 30; ++i)
+    Publish(topic, "Ada " + std::to_string(i), "hi " + std::to_string(i), "message");
+  Publish(topic, "Received A Duel Request", "Bora", "duel");
+  ASSERT_TRUE(PumpUntil([&] { return push->counts().messages == 31; }));
+  ASSERT_TRUE(notifications.WaitFor(3));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  PumpUntil([&] { return std::chrono::steady_clock::now() >= end; }, 3);
+  const auto shown = notifications.received();
+  ASSERT_EQ(shown.size(), 3u);
+  std::vector<std::string> titles;
+  for (const auto& n : shown) titles.push_back(n.summary);
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"(29) Ada 30", "Ada 1", "Received A Duel Request"}));
+  EXPECT_EQ(shown.back().summary, "(29) Ada 30") << "the held ones come last, as one";
+  EXPECT_EQ(shown.back().body, "hi 30");
   push->Shutdown();
 }
 

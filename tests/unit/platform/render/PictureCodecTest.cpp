@@ -208,20 +208,27 @@ TEST(PictureLoader, DecodesStoresAndReportsOnTheMainThreadInOrder) {
 }
 
 TEST(PictureLoader, ShutdownAbortsAFetchThatNeverAnswers) {
-  std::atomic<bool> started{false};
-  std::atomic<int> posts{0};
-  auto loader = std::make_unique<PictureLoader>(
-      [&](const std::string&, const std::atomic<bool>& cancel) {
-        started = true;
-        while (!cancel.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return PictureLoader::Fetched{false, "", "cancelled"};
-      },
-      nullptr, [&](std::function<void()>) { ++posts; });
-  loader->Load("silent", "", [](PictureLoader::Result) {});
-  loader->Load("next", "", [](PictureLoader::Result) {});
-  while (!started) std::this_thread::yield();
-  loader.reset();  // returns once the worker is joined
-  EXPECT_EQ(posts.load(), 0);
+  // A fetch that gives up when told, and one that still brings its picture: neither is decoded,
+  // cached or reported once the loader shuts down.
+  for (bool bringsPicture : {false, true}) {
+    std::atomic<bool> started{false};
+    std::atomic<int> posts{0}, stores{0};
+    auto loader = std::make_unique<PictureLoader>(
+        [&](const std::string&, const std::atomic<bool>& cancel) {
+          started = true;
+          while (!cancel.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return bringsPicture ? PictureLoader::Fetched{true, Png(64, 64), ""}
+                               : PictureLoader::Fetched{false, "", "cancelled"};
+        },
+        [&](const std::string&, std::string_view, std::string*) { return ++stores > 0; },
+        [&](std::function<void()>) { ++posts; });
+    loader->Load("silent", "a.lvimg", [](PictureLoader::Result) {});
+    loader->Load("next", "b.lvimg", [](PictureLoader::Result) {});
+    while (!started) std::this_thread::yield();
+    loader.reset();  // returns once the worker is joined
+    EXPECT_EQ(posts.load(), 0) << bringsPicture;
+    EXPECT_EQ(stores.load(), 0) << bringsPicture;
+  }
 }
 
 }  // namespace

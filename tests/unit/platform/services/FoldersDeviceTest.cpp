@@ -98,6 +98,8 @@ TEST(Folders, ResourcesAreFoundFromTheExecutablesFolder) {
   fs::create_directories(bundle / "MacOS");
   // A folder holding the resources and a "resources" folder too: the build's layout comes first.
   std::ofstream(nested / "bin" / "texts.json") << "{}";
+  // The build folder these programs say they were compiled in, and its copy of the resources.
+  const fs::path builtIn = dir / "b", buildCopy = dir / "b" / "resources-of-the-build";
   const struct {
     fs::path exeFolder, expected;
   } kCases[] = {
@@ -106,10 +108,19 @@ TEST(Folders, ResourcesAreFoundFromTheExecutablesFolder) {
       {both / "bin", both / "bin" / "resources"},
       {bundle / "Resources", bundle / "Resources"},
       {nested / "bin", nested / "bin" / "resources"},
-      {dir / "bare" / "bin", LETTROVEX_DEFAULT_RESOURCE_DIR},
-      {fs::path(), LETTROVEX_DEFAULT_RESOURCE_DIR},
+      // Nothing found: an installed copy names its own installed folder, never a build's...
+      {dir / "bare" / "bin", dir / "bare" / "share" / "lettrovex"},
+      {dir / "b-client", dir / "share" / "lettrovex"},  // a sibling whose name starts alike
+      // ...and only a program inside the build folder takes that build's copy.
+      {builtIn / "tests" / "fuzz", buildCopy},
+      {builtIn, buildCopy},
+      {dir / "b" / "tests" / ".." / "fuzz", buildCopy},
   };
-  for (const auto& c : kCases) EXPECT_EQ(DefaultResourceFolder(c.exeFolder), c.expected) << c.exeFolder;
+  for (const auto& c : kCases)
+    EXPECT_EQ(DefaultResourceFolder(c.exeFolder, builtIn, buildCopy), c.expected) << c.exeFolder;
+  // Without them: the build these tests run in.
+  EXPECT_EQ(DefaultResourceFolder(fs::path(LETTROVEX_BINARY_DIR) / "tests" / "fuzz"),
+            fs::path(LETTROVEX_DEFAULT_RESOURCE_DIR));
   // The executable's folder as the system gives it: this program's, without a trailing separator.
   EXPECT_EQ(ExecutableFolder(), fs::canonical("/proc/self/exe").parent_path());
 }
