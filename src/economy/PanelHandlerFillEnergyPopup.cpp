@@ -30,15 +30,12 @@ void PanelHandlerFillEnergyPopup::Awake() {
 
 void PanelHandlerFillEnergyPopup::OnEnable() {
   if (duplicate_) return;
-  EventManager::StartListening(ClientAction::UPDATE_TOP_PANEL().Value,
-                               EventListener::Of(this, &PanelHandlerFillEnergyPopup::OnRecordRefreshed));
-}
-
-void PanelHandlerFillEnergyPopup::OnDisable() {
-  if (duplicate_) return;
-  EventManager::StopListening(ClientAction::UPDATE_TOP_PANEL().Value,
+  recordRefreshed_ =
+      EventManager::Subscribe(ClientAction::UPDATE_TOP_PANEL().Value,
                               EventListener::Of(this, &PanelHandlerFillEnergyPopup::OnRecordRefreshed));
 }
+
+void PanelHandlerFillEnergyPopup::OnDisable() { recordRefreshed_.Stop(); }
 
 void PanelHandlerFillEnergyPopup::OnDestroy() {
   if (!duplicate_) SingleInstance<PanelHandlerFillEnergyPopup>::Release(this);
