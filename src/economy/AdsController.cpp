@@ -13,6 +13,9 @@ void AdsController::Start() {
     return;
   }
   Advertisement::Initialize(CurrentSettings().adsGameId);
+  // Asking starts loading the first video and its clip, so that it is ready before the player
+  // asks for it (no wait behind a spinner on the first show).
+  Advertisement::IsReady(REWARD_VIDEO_PLACEMENT_ID);
 }
 
 bool AdsController::isRewardVideoReady() {

@@ -1,6 +1,7 @@
 #include "economy/ButtonPurchaseHandler.h"
 
 #include "core/GlobalData.h"
+#include "core/LVColor.h"
 #include "core/Localization.h"
 #include "data/DataPlayer.h"
 #include "platform/engine/Button.h"
@@ -75,15 +76,24 @@ void ButtonPurchaseHandler::Refresh() {
 }
 
 namespace {
-// A text in one part of the button: `anchorMin`..`anchorMax`.
-Text* PartLabel(Element& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, float size) {
-  return kit::Label(parent, name, kit::Span(anchorMin, anchorMax), {.size = size, .style = FontStyle::Bold});
+// Both states of the button are laid out alike, in dark ink on the gold (white on yellow does not
+// read): the label on the left, inside the rim; the currency's icon and the amount on the right.
+// The state that sends the player to the shop puts a "+" (more of that currency) before the icon,
+// on the icon's line.
+constexpr float kIconAt = 0.64f;  // the icon's centre, of the button's width
+const Color kInk = LVColor::Ui::Ink.ToColor();
+
+Text* PartLabel(Element& parent, const char* name, const kit::At& at, float size, bool wrap = false) {
+  return kit::Label(parent, name, at, {.size = size, .style = FontStyle::Bold, .color = kInk, .wrap = wrap});
 }
-// The currency's icon left of the amount.
+// The label's part: the button's left part up to `gap` units before the icon's centre, kept
+// clear of the rim (its corners and its lip).
+kit::At LabelPart(float gap) { return kit::Span({0, 0}, {kIconAt, 1}, {14, 10}, {-gap, -8}); }
 Image* CurrencyIcon(Element& parent, const char* name) {
-  return kit::Picture(parent, name, kit::Anchored({0.62f, 0.5f}, {-2, 0}, {26, 26}).pivotAt(kit::kCenter), "",
-                      {.keepAspect = true});
+  return kit::Picture(parent, name, kit::Anchored({kIconAt, 0.5f}, {0, 1}, {26, 26}).pivotAt(kit::kCenter),
+                      "", {.keepAspect = true});
 }
+kit::At AmountPart() { return kit::Span({kIconAt, 0}, {1, 1}, {14, 10}, {-12, -8}); }
 }  // namespace
 
 ButtonPurchaseHandler* BuildPurchaseButton(Element& parent) {
@@ -94,17 +104,18 @@ ButtonPurchaseHandler* BuildPurchaseButton(Element& parent) {
 
   Element* buy = Place(*e, "panelPurchaseItem", Fill());
   h->panelPurchaseItem = buy;
-  h->textBuyItemWithCurrency = PartLabel(*buy, "textBuyItemWithCurrency", {0.04f, 0}, {0.5f, 1}, 18);
+  h->textBuyItemWithCurrency = PartLabel(*buy, "textBuyItemWithCurrency", LabelPart(16), 18, true);
   h->imageCurrency1 = CurrencyIcon(*buy, "imageCurrency1");
-  h->textCurrencyAmount1 = PartLabel(*buy, "textCurrencyAmount1", {0.62f, 0}, {1, 1}, 20);
+  h->textCurrencyAmount1 = PartLabel(*buy, "textCurrencyAmount1", AmountPart(), 20);
 
   Element* shop = Place(*e, "panelBuyCurrency", Fill());
   h->panelBuyCurrency = shop;
-  h->textInfoInefficientCurrency = PartLabel(*shop, "textInfoInefficientCurrency", {0, 0.5f}, {0.62f, 1}, 15);
-  h->textBuyCurrency = PartLabel(*shop, "textBuyCurrency", {0, 0}, {0.62f, 0.5f}, 15);
+  h->textInfoInefficientCurrency = PartLabel(*shop, "textInfoInefficientCurrency", LabelPart(38), 16, true);
+  h->textBuyCurrency =
+      PartLabel(*shop, "textBuyCurrency", Anchored({kIconAt, 0.5f}, {-26, 1}, {20, 30}).pivotAt(kCenter), 20);
   h->textBuyCurrency->text.assign(1, '+');  // (a literal trips g++ 12's -Wrestrict)
   h->imageCurrency2 = CurrencyIcon(*shop, "imageCurrency2");
-  h->textCurrencyAmount2 = PartLabel(*shop, "textCurrencyAmount2", {0.62f, 0}, {1, 1}, 20);
+  h->textCurrencyAmount2 = PartLabel(*shop, "textCurrencyAmount2", AmountPart(), 20);
   shop->SetActive(false);
   return h;
 }

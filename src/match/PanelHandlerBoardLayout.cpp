@@ -22,25 +22,27 @@ using namespace kit;
 
 namespace {
 Color C(LVColor::Color32 c) { return c.ToColor(); }
-const Color kInk{0.13f, 0.17f, 0.24f, 1};
-const Color kMuted{0.35f, 0.40f, 0.48f, 1};
 
-// A tile's letter, its point value in the lower-right corner and a points badge over its
-// upper-right corner (hidden); returns the badge.
+// A tile's letter, its point value in the lower-right corner of the tile's face (the sprite's
+// lip and margin lie outside the face) and a points badge over its upper-right corner (hidden);
+// returns the texts and the badge.
 struct TileTexts {
   Text* letter;
   Text* point;
   Element* badge;
   Text* badgeText;
 };
-TileTexts AddTileTexts(Element& root, float letterSize, float pointSize, const At& pointAt,
-                       const char* badgeName, const At& badgeAt, Color badgeTint, const char* badgeTextName,
-                       float badgeSize) {
+// Where the face of the tile art lies in its rect (y up): a margin of 6% and a lip of 7% below.
+constexpr float kFaceLeft = 0.06f, kFaceRight = 0.94f, kFaceBottom = 0.13f, kFaceTop = 0.94f;
+TileTexts AddTileTexts(Element& root, float letterSize, float pointSize, Color ink, const char* badgeName,
+                       const At& badgeAt, Color badgeTint, const char* badgeTextName, float badgeSize) {
   TileTexts t;
-  t.letter = Label(root, "LetterText", Fill({0, 2}, {0, -1}),
-                   {.size = letterSize, .style = FontStyle::Bold, .color = kInk});
-  t.point = Label(root, "PointText", pointAt,
-                  {.size = pointSize, .color = kMuted, .align = TextAnchor::LowerRight});
+  // The letter a little left of the face's centre, the value below and right of it.
+  t.letter = Label(root, "LetterText", Span({kFaceLeft, kFaceBottom + 0.08f}, {kFaceRight - 0.1f, kFaceTop}),
+                   {.size = letterSize, .style = FontStyle::Bold, .color = ink});
+  t.point =
+      Label(root, "PointText", Span({0.55f, kFaceBottom + 0.01f}, {kFaceRight - 0.04f, 0.5f}),
+            {.size = pointSize, .style = FontStyle::Bold, .color = ink, .align = TextAnchor::LowerRight});
   t.badge = Place(root, badgeName, badgeAt);
   Picture(*t.badge, "points_badge", {.tint = badgeTint});
   t.badgeText = Label(*t.badge, badgeTextName, Fill(), {.size = badgeSize, .style = FontStyle::Bold});
@@ -52,7 +54,7 @@ void BoardTilePrefab(Element& root) {
   Place(root, Anchored(kTopLeft, {}, {40, 40}).pivotAt(kCenter));
   Image* bonus = Picture(root, "block_1", {.hits = true});
   Image* back = Picture(root, "LetterBack", Fill({1, 1}, {-1, -1}), "tile_board");
-  const TileTexts t = AddTileTexts(root, 26, 11, Span({0.55f, 0.02f}, {0.97f, 0.38f}), "PanelLastMovePoint",
+  const TileTexts t = AddTileTexts(root, 24, 12, C(LVColor::Ui::Ink), "PanelLastMovePoint",
                                    Span({0.45f, 0.6f}, {1.05f, 1.05f}),
                                    C(LVColor::defaultTheme.LettersOpponent()), "TextLastMovePoint", 12);
   back->element()->SetActive(false);
@@ -67,7 +69,8 @@ void BoardTilePrefab(Element& root) {
 void PlayerTilePrefab(Element& root) {
   Place(root, Center({}, {PlayerTile::kSlotSize, PlayerTile::kSlotSize}));
   Image* bg = Picture(root, "tile", {.tint = C(LVColor::defaultTheme.LettersPlayer()), .hits = true});
-  const TileTexts t = AddTileTexts(root, 30, 12, Span({0.55f, 0.03f}, {0.95f, 0.38f}), "PanelMovePoint",
+  // Near-black, so that the letter and its value read on the selected tile's Main too.
+  const TileTexts t = AddTileTexts(root, 28, 14, C(LVColor::Ui::InkOnMain), "PanelMovePoint",
                                    Span({0.42f, 0.58f}, {1.12f, 1.12f}), C(LVColor::defaultTheme.Main()),
                                    "TextMovePoint", 14);
 

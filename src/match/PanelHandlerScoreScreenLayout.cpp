@@ -1,6 +1,7 @@
 // The score screen's layout: a dark card over the board with the player on the left, the
 // opponent on the right, the result between them, and the experience, gold and letter-change
 // rows under them.
+#include "core/LVColor.h"
 #include "match/PanelHandlerScoreScreen.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
@@ -17,8 +18,12 @@ PanelHandlerScoreScreen* BuildScoreScreen(Element& parent) {
   Element* base = s->panelBase;
   Dim(*base);  // takes the touches meant for the board
 
-  Element* card = Place(*base, "Card", Center({0, 20}, {440, 560}));
-  Picture(*card, "panel_dark", {.sliced = true});
+  // Low enough that a notification banner (the top 116 units) leaves the title clear on the
+  // shortest canvas (800 units, a window wider than 3:5).
+  Element* card = Place(*base, "Card", Center({0, -20}, {440, 560}));
+  // Opaque, so that no board tile shows through the scores; the dark panel's rim over it.
+  Picture(*card, "rounded", {.tint = LVColor::Ui::Night.ToColor(), .sliced = true});
+  Picture(*card, "Frame", Fill(), "panel_dark", {.sliced = true});
 
   const TextLook title{.size = 30, .style = FontStyle::Bold};
   const TextLook name{.size = 20, .own = true};
@@ -47,13 +52,14 @@ PanelHandlerScoreScreen* BuildScoreScreen(Element& parent) {
       Label(*s->PanelPointOpponent, "textPointOpponent", Center({0, 0}, {170, 60}), points);
   s->PanelResult = Place(*card, "PanelResult", Center({0, -30}, {400, 56}));
   s->textResult = Label(*s->PanelResult, "textResult", Center({0, 0}, {400, 56}),
-                        {.size = 40, .style = FontStyle::Bold, .color = Color{1, 0.85f, 0.3f, 1}});
+                        {.size = 40, .style = FontStyle::Bold, .color = LVColor::Ui::Highlight.ToColor()});
 
   // Experience row.
-  s->imageExperienceStar =
-      Picture(*card, "imageExperienceStar", Center({-170, -95}, {48, 48}), "icon_reward", fitted);
+  // The level in a round badge of the accent colour, its digits white (as the top bar shows it).
+  s->imageExperienceStar = Picture(*card, "imageExperienceStar", Center({-170, -95}, {48, 48}), "circle",
+                                   {.tint = LVColor::Ui::Accent.ToColor()});
   s->textExperienceLevel =
-      Label(*s->imageExperienceStar->element(), "textExperienceLevel", Center({0, 0}, {44, 30}), small);
+      Label(*s->imageExperienceStar->element(), "textExperienceLevel", Center({0, 0}, {40, 30}), small);
   Element* bar = Place(*card, "Experience", Center({30, -95}, {320, 30}));
   Picture(*bar, "progress_back");
   Image* fill = Picture(*bar, "panelExperience", Fill(), "progress_fill");
@@ -70,7 +76,7 @@ PanelHandlerScoreScreen* BuildScoreScreen(Element& parent) {
 
   // The best play the turn allowed, between the gold row and the buttons.
   s->textBestPlay = Label(*card, "textBestPlay", Center({0, -197}, {420, 30}),
-                          {.size = 18, .color = Color{0.75f, 0.95f, 0.9f, 1}});
+                          {.size = 18, .color = LVColor::Ui::Mint.ToColor()});
   s->textBestPlay->element()->SetActive(false);
 
   const ButtonLook round{.sprite = "button_round", .sliced = false};

@@ -92,6 +92,7 @@ void PanelHandlerOpponentProfilePopup::ShowPanel(const std::string& opponentId) 
   opponentPhotos.RemoveAll();
   opponentFBLikes.RemoveAll();
   SetText(textOpponentBio, "");
+  if (textOpponentBio) kit::SizeToLines(*textOpponentBio);
   SetText(textLocation, "");
   SetText(textAgeGender, "");
   SetText(textOpponentName, "");
@@ -106,6 +107,8 @@ void PanelHandlerOpponentProfilePopup::ShowPanel(const std::string& opponentId) 
   // Until the server said what the two share, no request can be sent twice.
   Show(buttonFriendship, false);
   Show(buttonDuel, false);
+  PlaceRequestButtons();
+  ShowEmptyStrips();
   WriteBlockLabel();
 
   CheckInteraction();
@@ -130,11 +133,13 @@ void PanelHandlerOpponentProfilePopup::CheckInteraction() {
                    const Json* data = json::FindPath(reply, {"data", "data"});
                    Show(buttonAddFriend, data && MayRequestInteraction(json::Find(*data, "friend")));
                    Show(buttonRequestDuel, data && MayRequestInteraction(json::Find(*data, "duel")));
+                   PlaceRequestButtons();
                  }),
        BindAlive(this, [this, shown](const std::string&) {
          if (shown != opponentId_) return;
          Show(buttonAddFriend, false);
          Show(buttonRequestDuel, false);
+         PlaceRequestButtons();
        }));
 }
 
@@ -147,6 +152,7 @@ void PanelHandlerOpponentProfilePopup::OnProfile(const Json& reply) {
   const Json* interaction = json::Find(data, "interaction");
   Show(buttonFriendship, interaction && MayRequestInteraction(json::Find(*interaction, "friend")));
   Show(buttonDuel, interaction && MayRequestInteraction(json::Find(*interaction, "duel")));
+  PlaceRequestButtons();
   blocked_ = interaction && interaction->is_object() && json::GetBool(*interaction, "blocked", false);
   WriteBlockLabel();
 
@@ -167,6 +173,7 @@ void PanelHandlerOpponentProfilePopup::OnProfile(const Json& reply) {
   SetText(textLevel, Localization::LEVEL() + " " + std::to_string(them.level));
   SetText(textOpponentName, them.pn);
   SetText(textOpponentBio, them.bio);
+  if (textOpponentBio) kit::SizeToLines(*textOpponentBio);  // a long one scrolls in its box
 
   if (hooks().loadLargePhoto) {
     hooks().loadLargePhoto(imageOpponentBig, them.fbid, theirPid);
@@ -224,6 +231,26 @@ void PanelHandlerOpponentProfilePopup::OnSocial(const Json& reply) {
   opponentFBLikes = read.fbLikes;
   socialLoaded_ = true;
   ReloadStrips();
+  ShowEmptyStrips();
+}
+
+void PanelHandlerOpponentProfilePopup::ShowEmptyStrips() {
+  // Said once the photos and likes have come, not while they are on their way.
+  SetText(textNoPhotos, Localization::PROFILE_NO_PHOTOS());
+  SetText(textNoLikes, Localization::PROFILE_NO_LIKES());
+  if (textNoPhotos) Show(textNoPhotos->element(), socialLoaded_ && opponentPhotos.Count() == 0);
+  if (textNoLikes) Show(textNoLikes->element(), socialLoaded_ && opponentFBLikes.Count() == 0);
+}
+
+void PanelHandlerOpponentProfilePopup::PlaceRequestButtons() {
+  auto shown = [](Element* outer, Element* inner) {
+    return outer && inner && outer->activeSelf() && inner->activeSelf();
+  };
+  const bool both = shown(buttonAddFriend, buttonFriendship) && shown(buttonRequestDuel, buttonDuel);
+  const float x = both ? requestButtonsOffset : 0;
+  if (buttonAddFriend) buttonAddFriend->setAnchoredPosition({-x, buttonAddFriend->rt.anchoredPosition.y});
+  if (buttonRequestDuel)
+    buttonRequestDuel->setAnchoredPosition({x, buttonRequestDuel->rt.anchoredPosition.y});
 }
 
 void PanelHandlerOpponentProfilePopup::ReloadStrips() {

@@ -75,6 +75,12 @@ class PanelHandlerOpponentProfilePopup : public PanelHandler,
   ButtonPurchaseHandler* priceDuel = nullptr;
   Element* buttonAddFriend = nullptr;    // holds buttonFriendship
   Element* buttonRequestDuel = nullptr;  // holds buttonDuel
+  // How far from the card's middle each of the two request buttons sits when both show; one
+  // alone sits in the middle.
+  float requestButtonsOffset = 110;
+  // Said in the strips when the player has no photos or no liked pages.
+  Text* textNoPhotos = nullptr;
+  Text* textNoLikes = nullptr;
   Text* textButtonReport = nullptr;
   Text* textButtonBlock = nullptr;
   Text* textOpponentNameRow = nullptr;
@@ -135,6 +141,8 @@ class PanelHandlerOpponentProfilePopup : public PanelHandler,
   void SetInteractionButtonFunctions(const std::string& opponentid);
   void RequestSent(bool duel);
   void WriteBlockLabel();
+  void PlaceRequestButtons();
+  void ShowEmptyStrips();
   void SetPictures(const SpritePtr& sprite);
   void Appear();
 

@@ -19,6 +19,7 @@
 namespace lv {
 
 using kit::SetText;
+using kit::Show;
 
 namespace {
 
@@ -227,6 +228,15 @@ void PanelHandlerPlayerProfilePopup::ReloadStrip(PanelHandlerOptimizedScroller* 
   if (!strip) return;
   strip->clearContent();
   strip->OpenZoomedPhotoPanel(0);
+  ShowEmptyStrips();
+}
+
+void PanelHandlerPlayerProfilePopup::ShowEmptyStrips() {
+  const DataPlayer* me = Me();
+  SetText(textNoPhotos, Localization::PROFILE_NO_PHOTOS());
+  SetText(textNoLikes, Localization::PROFILE_NO_LIKES());
+  if (textNoPhotos) Show(textNoPhotos->element(), !me || me->photos.Count() == 0);
+  if (textNoLikes) Show(textNoLikes->element(), !me || me->fbLikes.Count() == 0);
 }
 
 void PanelHandlerPlayerProfilePopup::RemovePhoto(const std::string& photoid) {
@@ -244,6 +254,7 @@ void PanelHandlerPlayerProfilePopup::RemovePhoto(const std::string& photoid) {
             if (const Json* player = json::FindPath(reply, {"data", "player"}); player && player->is_object())
               me->Instantiate(*player);
             if (otherPhotosOptimizedScroller) otherPhotosOptimizedScroller->RefreshContent();
+            ShowEmptyStrips();
             log::Line("photos after: " + std::to_string(me->photos.Count()));
           }),
       [photoid](const std::string&) { log::Line("[profile] the photo " + photoid + " stays"); });

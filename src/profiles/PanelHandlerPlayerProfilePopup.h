@@ -66,6 +66,9 @@ class PanelHandlerPlayerProfilePopup : public PanelHandler, public PanelHandlerO
   PanelHandlerOptimizedScroller* likesOptimizedScroller = nullptr;
   Text* buttonSaveText = nullptr;
   Text* buttonLogoutText = nullptr;
+  // Said in the strips when the profile has no photos or no liked pages (a guest's).
+  Text* textNoPhotos = nullptr;
+  Text* textNoLikes = nullptr;
 
   std::string temporaryBio;
   bool isPlayerProfileInitializedOnce = false;
@@ -104,6 +107,7 @@ class PanelHandlerPlayerProfilePopup : public PanelHandler, public PanelHandlerO
   void OnPlayerData(const Json& reply);
   void RemovePhoto(const std::string& photoid);
   void ReloadStrip(PanelHandlerOptimizedScroller* strip);
+  void ShowEmptyStrips();
   void ImportEndedWith(ImportOutcome outcome);
   void SetLabels();
 

@@ -5,6 +5,7 @@
 // the game's other popups.
 #include <string>
 
+#include "core/LVColor.h"
 #include "economy/ButtonPurchaseHandler.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
@@ -25,10 +26,10 @@ using namespace kit;
 
 namespace {
 
-constexpr Color kInk{0.13f, 0.16f, 0.22f, 1};
-constexpr Color kSoftInk{0.36f, 0.39f, 0.47f, 1};
-constexpr Color kRowTint{0.92f, 0.94f, 0.97f, 1};
-constexpr Color kAccent{0.86f, 0.12f, 0.40f, 1};
+const Color kInk = LVColor::Ui::Ink.ToColor();
+const Color kSoftInk = LVColor::Ui::SoftInk.ToColor();
+const Color kRowTint = LVColor::Ui::Row.ToColor();
+const Color kAccent = LVColor::Ui::Accent.ToColor();
 
 // The veil (a tap on it closes), the card and its close button; returns the card.
 Element* Card(Element& base, Vec2 size, std::function<void()> close) {
@@ -72,6 +73,23 @@ PanelHandlerOptimizedScroller* Strip(Element& card, std::string name, const At& 
   return strip;
 }
 
+// What a strip says while it has nothing to show, in its middle (hidden until the screen says).
+Text* EmptyStripText(Element& card, std::string name, const At& stripAt) {
+  Text* t =
+      Label(card, std::move(name), stripAt, {.size = 16, .style = FontStyle::Italic, .color = kSoftInk});
+  t->element()->SetActive(false);
+  return t;
+}
+
+// A profile text that scrolls when it is taller than its box: the view `viewName` clips it and
+// takes the drags; the text `name` is the view's content, as tall as its lines (the screen sizes
+// it when it writes the text).
+Text* ScrollingParagraph(Element& card, std::string viewName, std::string name, const At& at,
+                         const TextLook& look) {
+  ScrollList view = AddScrollList(card, std::move(viewName), at, std::move(name));
+  return Label(*view.content, look);
+}
+
 // A wide button with a centred caption; returns the caption.
 Text* WideButton(Element& parent, std::string name, const At& at, const char* sprite,
                  std::function<void()> onClick, float textSize = 22) {
@@ -97,8 +115,13 @@ PanelHandlerOpponentProfilePopup* BuildOpponentProfilePopup(Element& parent) {
   p->textLocation = LeftLabel(*card, "textLocation", Anchored(kTopLeft, {160, -116}, {240, 24}), 18,
                               FontStyle::Normal, kSoftInk);
   p->textOpponentBio =
-      Label(*card, "textOpponentBio", Anchored(kTop, {0, -152}, {424, 46}),
-            {.size = 16, .style = FontStyle::Italic, .color = kInk, .wrap = true, .own = true});
+      ScrollingParagraph(*card, "BioView", "textOpponentBio", Anchored(kTop, {0, -150}, {424, 48}),
+                         {.size = 16,
+                          .style = FontStyle::Italic,
+                          .color = kInk,
+                          .align = TextAnchor::UpperLeft,
+                          .wrap = true,
+                          .fit = false});
 
   // The head-to-head table: the two players over four rows, the signed-in player's number first.
   p->imagePlayerSmall =
@@ -128,6 +151,8 @@ PanelHandlerOpponentProfilePopup* BuildOpponentProfilePopup(Element& parent) {
   p->otherPhotosOptimizedScroller =
       Strip(*card, "Photos", Anchored(kTop, {0, -450}, {436, 88}), {88, 88}, false);
   p->likesOptimizedScroller = Strip(*card, "Likes", Anchored(kTop, {0, -542}, {436, 112}), {112, 112}, true);
+  p->textNoPhotos = EmptyStripText(*card, "textNoPhotos", Anchored(kTop, {0, -450}, {436, 88}));
+  p->textNoLikes = EmptyStripText(*card, "textNoLikes", Anchored(kTop, {0, -542}, {436, 112}));
 
   // The two paid requests; the outer groups follow what the two players share already.
   p->buttonAddFriend = Place(*card, "AddFriend", Anchored(kBottom, {-110, 56}, {208, 60}));
@@ -178,15 +203,14 @@ PanelHandlerPlayerProfilePopup* BuildPlayerProfilePopup(Element& parent) {
             {.size = 15, .color = kSoftInk, .align = TextAnchor::MiddleRight});
   InputLook bio;
   bio.text = {.size = 17, .color = kInk, .align = TextAnchor::UpperLeft, .wrap = true, .fit = false};
+  bio.multiLine = true;  // wraps, and scrolls with the caret when longer than the field
   p->inputPlayerBio = AddInputField(*card, "inputPlayerBio", Anchored(kTop, {0, -256}, {424, 92}), bio);
-  if (Element* text = p->inputPlayerBio->element()->find("Text")) {
-    text->rt.setOffsetMin({16, 8});
-    text->rt.setOffsetMax({-16, -10});
-  }
 
   p->otherPhotosOptimizedScroller =
       Strip(*card, "Photos", Anchored(kTop, {0, -368}, {436, 100}), {100, 100}, false);
   p->likesOptimizedScroller = Strip(*card, "Likes", Anchored(kTop, {0, -478}, {436, 126}), {120, 126}, true);
+  p->textNoPhotos = EmptyStripText(*card, "textNoPhotos", Anchored(kTop, {0, -368}, {436, 100}));
+  p->textNoLikes = EmptyStripText(*card, "textNoLikes", Anchored(kTop, {0, -478}, {436, 126}));
 
   p->buttonImpotFromFacebookText =
       WideButton(*card, "ButtonImport", Anchored(kBottom, {0, 96}, {320, 56}), "button_secondary",
@@ -202,9 +226,11 @@ PanelHandlerPlayerProfilePopup* BuildPlayerProfilePopup(Element& parent) {
 PanelHandlerReportBlockPopup* BuildReportBlockPopup(Element& parent) {
   auto* p = AddFadingScreen<PanelHandlerReportBlockPopup>(parent, "ReportBlockPopup");
   Element* card = Card(*p->panelBase, {420, 440}, BindAlive(p, [p] { p->ButtonClickClose(); }));
+  // The photo cut round inside a thin round rim of the accent colour (no square behind it).
   Element* frame = Place(*card, "ProfilePic", Anchored(kTop, {0, -24}, {96, 96}));
-  Picture(*frame, "rounded_small", {.sliced = true});
-  p->profilePic = Picture(*frame, "Image", Fill({4, 4}, {-4, -4}), "avatar_0");
+  Picture(*frame, "circle", {.tint = kAccent});
+  p->profilePic =
+      Picture(*frame, "Image", Fill({3, 3}, {-3, -3}), "avatar_0", {.keepAspect = true, .round = true});
   p->textFieldTitle = Label(*card, "textFieldTitle", Anchored(kTop, {0, -130}, {370, 36}),
                             {.size = 26, .style = FontStyle::Bold, .color = kInk});
   p->textFieldName = Label(*card, "textFieldName", Anchored(kTop, {0, -168}, {370, 28}),

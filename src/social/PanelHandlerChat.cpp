@@ -173,7 +173,10 @@ void PanelHandlerChat::OnHistory(const Json& reply, const std::string& pid, bool
   const Json* data = json::Find(reply, "data");
   if (!data || !data->is_array()) return;
   if (static_cast<int>(data->size()) < kPageSize) historyComplete_ = true;
-  if (data->empty()) return;
+  if (data->empty()) {
+    if (Pid() == pid) ShowWhenEmpty();
+    return;
+  }
   GlobalData* g = GlobalData::Instance();
   std::shared_ptr<DataChallenge> record = g ? g->friendList.Get(pid) : nullptr;
   if (!record && activeOpponent && Pid() == pid) record = activeOpponent;
@@ -252,6 +255,13 @@ void PanelHandlerChat::InitializeMessages() {
   initialHeight = y - kRowGap;  // 60 x n - 10 for rows of the usual height
   SetContentHeight(initialHeight);
   ScrollToBottom();
+  ShowWhenEmpty();
+}
+
+void PanelHandlerChat::ShowWhenEmpty() {
+  if (!textNoMessages) return;
+  textNoMessages->text = Localization::CHAT_EMPTY();
+  textNoMessages->element()->SetActive(shown_.empty() && historyComplete_);
 }
 
 void PanelHandlerChat::AddNewMessageToScrollView(const std::shared_ptr<DataSingleMessage>& chat) {
@@ -262,6 +272,7 @@ void PanelHandlerChat::AddNewMessageToScrollView(const std::shared_ptr<DataSingl
   initialHeight = y + row->size().y;  // grows by 60 for a row of the usual height
   SetContentHeight(initialHeight);
   ScrollToBottom();
+  ShowWhenEmpty();
 }
 
 void PanelHandlerChat::SetContentHeight(float height) {

@@ -66,7 +66,8 @@ class PanelHandlerChat : public Behaviour {
   Text* textOpponentName = nullptr;
   Image* imageOpponent = nullptr;
   InputField* chatMessage = nullptr;
-  Text* placeholder = nullptr;  // the input's placeholder text
+  Text* placeholder = nullptr;     // the input's placeholder text
+  Text* textNoMessages = nullptr;  // said when the whole history came back empty
 
   void ShowPanel();
   void HidePanel();
@@ -116,6 +117,7 @@ class PanelHandlerChat : public Behaviour {
   void OnMessagePushed();
   void MarkRead();
   Element* TakeRow(bool outgoing);
+  void ShowWhenEmpty();
   Element* FillRow(const DataSingleMessage& m, float y);
   void HideRows();
   void SetContentHeight(float height);

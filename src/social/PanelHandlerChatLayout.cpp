@@ -100,6 +100,9 @@ PanelHandlerChat* BuildPanelHandlerChat(Element& screens) {
   s->incomingTemplate = RowTemplate(PanelHandlerChat::kRowHeight, Incoming);
   s->outgoingTemplate = RowTemplate(PanelHandlerChat::kRowHeight, Outgoing);
   s->fitRow = FitRow;
+  s->textNoMessages = Label(*card, "textNoMessages", Center({0, 0}, {360, 120}),
+                            {.size = 20, .color = LVColor::Ui::SoftInk.ToColor(), .wrap = true});
+  s->textNoMessages->element()->SetActive(false);
 
   // The input line.
   InputLook look;

@@ -124,6 +124,7 @@ void PanelHandlerFriends::OnMessageList(const Json& reply, bool paging) {
   GlobalData* g = GlobalData::Instance();
   const Json* list = json::FindPath(reply, {"data", "messagelist"});
   if (!g || !list || !list->is_array()) return;
+  listHeard_ = true;
   const std::string me = g->player && g->player->pid ? *g->player->pid : std::string();
   for (const Json& item : *list) {
     auto challenge = std::make_shared<DataChallenge>(item);
@@ -208,6 +209,10 @@ void PanelHandlerFriends::RebuildRows() {
   }
   if (panelFriendsScroll) {
     panelFriendsScroll->SetSizeWithCurrentAnchors(1, ContentHeight(static_cast<int>(records.size())));
+  }
+  if (textNoFriends) {
+    textNoFriends->text = Localization::FRIENDS_EMPTY();
+    textNoFriends->element()->SetActive(listHeard_ && records.empty());
   }
 }
 

@@ -57,6 +57,7 @@ class PanelHandlerFriends : public PanelHandler {
   Prefab rowTemplate;
   Text* friendsTitle = nullptr;
   Text* friendsInfo = nullptr;
+  Text* textNoFriends = nullptr;  // said once the server's list came back empty
 
   void InitAfterLogin();
   void ShowPanel();
@@ -97,6 +98,7 @@ class PanelHandlerFriends : public PanelHandler {
   std::vector<FriendRow> rows_;
   bool pageOnItsWay_ = false;
   bool allLoaded_ = false;
+  bool listHeard_ = false;  // a list of conversations came back
   bool duplicate_ = false;
   std::vector<Subscription> subscriptions_;  // the pushes heard while enabled
 };

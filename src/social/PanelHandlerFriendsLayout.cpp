@@ -17,8 +17,8 @@ using namespace kit;
 
 namespace {
 
-constexpr Color kInk{0.13f, 0.16f, 0.22f, 1};
-constexpr Color kGrey{0.42f, 0.46f, 0.53f, 1};
+const Color kInk = LVColor::Ui::Ink.ToColor();
+const Color kGrey = LVColor::Ui::SoftInk.ToColor();
 
 // One person: name first (the row's first text), then the parts the screen looks up by name.
 void FriendRowParts(Element& r) {
@@ -56,6 +56,9 @@ PanelHandlerFriends* BuildPanelHandlerFriends(Element& screens) {
   s->panelFriendsScroll = list.content;
   s->scrollRect = list.scroll;
   s->rowTemplate = RowTemplate(PanelHandlerFriends::kRowStep - 5, FriendRowParts);
+  s->textNoFriends =
+      Label(*card, "textNoFriends", Center({0, 30}, {360, 120}), {.size = 20, .color = kGrey, .wrap = true});
+  s->textNoFriends->element()->SetActive(false);
   return s;
 }
 

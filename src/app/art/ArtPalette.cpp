@@ -30,8 +30,15 @@ ArtPalette Build() {
   p.lettersOpponent = t.lettersOpponent;
   p.lettersPlayer = t.lettersPlayer;
   p.white = t.white;
+  using Ui = LVColor::Ui;
+  p.card = From(Ui::Card);
+  p.cardFoot = From(Ui::CardFoot);
+  p.secondary = From(Ui::ButtonSecondary);
+  p.buttonLight = From(Ui::ButtonLight);
+  p.buttonGold = From(Ui::ButtonGold);
+  p.night = From(Ui::Night);
+  p.danger = From(Ui::Danger);
   p.ink = Color::hex(0x1C2A44);
-  p.night = Color::hex(0x14304F);
   p.board = Color::hex(0x1B3D63);
   p.cell = Color::hex(0x2F5F8E);
   p.letter2 = Color::hex(0x3FC1E0);
@@ -41,7 +48,6 @@ ArtPalette Build() {
   p.gold = Color::hex(0xFFC83D);
   p.gem = Color::hex(0x3FD8F2);
   p.energy = Color::hex(0xFFD23F);
-  p.danger = Color::hex(0xFF4D5E);
   p.success = Color::hex(0x3DD68C);
   return p;
 }

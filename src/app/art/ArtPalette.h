@@ -9,13 +9,16 @@ namespace lv::art {
 struct ArtPalette {
   // Theme colours.
   raster::Color lightest, backLight, backDark, main, lettersOpponent, lettersPlayer, white;
+  // The interface's grounds (LVColor::Ui), so that the texts written on them stay readable.
+  raster::Color card, cardFoot, secondary, buttonLight, buttonGold;
+  raster::Color night;  // deepest background
+  raster::Color danger;
   // Art-only colours.
   raster::Color ink;    // letters on tiles
-  raster::Color night;  // deepest background
   raster::Color board;  // board frame
   raster::Color cell;   // plain cell
   raster::Color letter2, letter3, word2, word3;
-  raster::Color gold, gem, energy, danger, success;
+  raster::Color gold, gem, energy, success;
 };
 
 // The palette, read once from the theme.

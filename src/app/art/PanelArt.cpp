@@ -25,13 +25,13 @@ void AddPanelArt(Factory& f) {
   f.add(
       "button_primary", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, pal.main, 18); }, 22, 24);
   f.add(
-      "button_secondary", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, Color::hex(0x2FBF9A), 18); }, 22, 24);
+      "button_secondary", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, pal.secondary, 18); }, 22, 24);
   f.add(
       "button_dark", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, pal.backDark, 18); }, 22, 24);
   f.add(
-      "button_light", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, Color::hex(0xF4F6FA), 18); }, 22, 24);
+      "button_light", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, pal.buttonLight, 18); }, 22, 24);
   f.add(
-      "button_gold", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, Color::hex(0xFFB627), 18); }, 22, 24);
+      "button_gold", 64, 64, [&](Pen& p) { DrawButton(p, 64, 64, pal.buttonGold, 18); }, 22, 24);
   f.add("button_round", 56, 56, [&](Pen& p) {
     p.shadow(p.circ(28, 29, 25), 0, 2, 3, Black(0.35f));
     p.fill(p.circ(28, 30, 25), pal.main.shade(-0.35f));
@@ -42,9 +42,9 @@ void AddPanelArt(Factory& f) {
   // Panels and bars (nine-slice).
   f.add(
       "panel", 96, 96,
-      [](Pen& p) {
+      [&](Pen& p) {
         p.shadow(p.rr(6, 8, 84, 82, 20), 0, 3, 6, Black(0.35f));
-        p.fill(p.rr(6, 6, 84, 82, 20), p.vert(6, Color::hex(0xFFFFFF), 88, Color::hex(0xF1F4F9)));
+        p.fill(p.rr(6, 6, 84, 82, 20), p.vert(6, pal.card, 88, pal.cardFoot));
       },
       30);
   f.add(

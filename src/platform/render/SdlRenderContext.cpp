@@ -268,9 +268,22 @@ void SdlRenderContext::drawSpriteRound(Sprite& sprite, const ScreenQuad& q, Colo
     fingerprint_->add(sprite.serial());
     return;
   }
-  SDL_Texture* tex = sprite.texture(renderer_);
   const SDL_Color c = ToSdl(tint);
-  if (!tex || c.a == 0 || sprite.width() <= 0 || sprite.height() <= 0 || q.height() <= 0) return;
+  if (c.a == 0 || sprite.width() <= 0 || sprite.height() <= 0 || q.height() <= 0) return;
+  if (q.axisAligned) {
+    // Cut once at the drawn size, smoothly scaled and with an antialiased edge, then copied as is
+    // every frame (a texture drawn as triangles is sampled coarsely by the software renderer).
+    const SDL_FRect r = q.rect();
+    const float x0 = std::round(r.x), y0 = std::round(r.y);
+    const SDL_FRect d{x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
+    if (!visible(d)) return;
+    if (SDL_Texture* t = sprite.roundTextureAt(renderer_, static_cast<int>(d.w), static_cast<int>(d.h))) {
+      drawTexture(t, nullptr, d, tint);
+      return;
+    }
+  }
+  SDL_Texture* tex = sprite.texture(renderer_);
+  if (!tex) return;
   // The part of the sprite at the quad's aspect, around the sprite's centre.
   const float spriteAspect = sprite.width() / sprite.height(), quadAspect = q.width() / q.height();
   float du = 1, dv = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <utility>
 
 namespace lv {
@@ -114,6 +115,67 @@ SDL_Texture* Sprite::textureAt(SDL_Renderer* renderer, int w, int h) {
   if (!t) return texture(renderer);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   keepScaled({w, h, t});
+  return t;
+}
+
+namespace {
+// The middle part of `src` at w : h, scaled smoothly to w x h (RGBA32).
+SDL_Surface* ScaledMiddle(SDL_Surface* src, int w, int h) {
+  SDL_Surface* from = src->format->format == SDL_PIXELFORMAT_RGBA32
+                          ? src
+                          : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!from) return nullptr;
+  SDL_Rect part{0, 0, from->w, from->h};
+  if (static_cast<int64_t>(from->w) * h > static_cast<int64_t>(from->h) * w) {
+    part.w = std::max(1, static_cast<int>(static_cast<int64_t>(from->h) * w / h));
+    part.x = (from->w - part.w) / 2;
+  } else {
+    part.h = std::max(1, static_cast<int>(static_cast<int64_t>(from->w) * h / w));
+    part.y = (from->h - part.h) / 2;
+  }
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (dst && SDL_SoftStretchLinear(from, &part, dst, nullptr) != 0) {
+    SDL_FreeSurface(dst);
+    dst = nullptr;
+  }
+  if (from != src) SDL_FreeSurface(from);
+  return dst;
+}
+
+// Multiplies the alpha of an RGBA32 surface by how much of each pixel lies inside the ellipse
+// of its rect: a smooth edge one pixel wide.
+void CutRound(SDL_Surface* s) {
+  const float rx = s->w / 2.0f, ry = s->h / 2.0f, r = std::min(rx, ry);
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+    const float ny = (y + 0.5f - ry) / ry;
+    for (int x = 0; x < s->w; ++x) {
+      const float nx = (x + 0.5f - rx) / rx;
+      const float inside = (1 - std::sqrt(nx * nx + ny * ny)) * r + 0.5f;  // pixels from the edge
+      const float cover = std::clamp(inside, 0.0f, 1.0f);
+      uint8_t& a = row[x * 4 + 3];
+      a = static_cast<uint8_t>(std::lround(a * cover));
+    }
+  }
+  SDL_UnlockSurface(s);
+}
+}  // namespace
+
+SDL_Texture* Sprite::roundTextureAt(SDL_Renderer* renderer, int w, int h) {
+  if (!surface_ || !renderer || w <= 0 || h <= 0 || w * h > kMostScaledPixels) return nullptr;
+  const int round[4] = {-2, -2, -2, -2};  // kept beside the plain and sliced sizes
+  if (SDL_Texture* t = findScaled(renderer, w, h, round)) return t;
+  SDL_Surface* dst = ScaledMiddle(surface_, w, h);
+  if (!dst) return nullptr;
+  CutRound(dst);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, dst);
+  SDL_FreeSurface(dst);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  Scaled kept{w, h, t};
+  std::copy(round, round + 4, kept.cuts);
+  keepScaled(kept);
   return t;
 }
 

@@ -48,6 +48,10 @@ class Sprite {
   // background at 1440 x 3200 and beyond; else texture()).
   SDL_Texture* textureAt(SDL_Renderer* renderer, int w, int h);
   static constexpr int kMostScaledPixels = 2560 * 4096;
+  // The part of the sprite at w : h around its centre, scaled smoothly to w x h pixels and cut
+  // to the ellipse of that rect with an antialiased edge (player photos drawn round); null when
+  // it cannot be made.
+  SDL_Texture* roundTextureAt(SDL_Renderer* renderer, int w, int h);
   // The nine-slice picture composed at w x h pixels once, the source's borders drawn between
   // the columns cutX (left, right) and the rows cutY (top, bottom), for the same renderers; a
   // plain copy every frame after that. Null when it cannot be made (the caller slices itself).

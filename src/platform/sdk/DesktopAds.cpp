@@ -300,8 +300,9 @@ void DesktopAdsProvider::LoadFill(const std::string& placement) {
   s.loading = true;
   std::weak_ptr<State> weak = state_;
   const double retry = options_.retrySeconds;
+  auto* self = this;  // only used while the state lives, and the state dies with the provider
   Get(oauth::UrlEncode(placement) + "?game=" + oauth::UrlEncode(s.gameId),
-      [weak, placement, retry](bool ok, const std::string& body) {
+      [weak, self, placement, retry](bool ok, const std::string& body) {
         std::shared_ptr<State> state = weak.lock();
         if (!state) return;
         state->loading = false;
@@ -313,7 +314,26 @@ void DesktopAdsProvider::LoadFill(const std::string& placement) {
           return;
         }
         state->fill = std::move(fill);
+        self->PrepareClip();
       });
+}
+
+void DesktopAdsProvider::PrepareClip() {
+  State& s = *state_;
+  if (!s.fill || s.shutDown) return;
+  s.preparing = true;
+  s.preparedFrames.clear();
+  std::weak_ptr<State> weak = state_;
+  const Fill fill = *s.fill;
+  Get(fill.sheet, [weak, fill](bool ok, const std::string& body) {
+    std::shared_ptr<State> state = weak.lock();
+    if (!state || !state->fill || state->fill->view != fill.view) return;  // shown or replaced meanwhile
+    state->preparing = false;
+    if (!ok) return;  // fetched again when it is shown
+    std::string error;
+    state->preparedFrames = DecodeClipSheet(body, fill.width, fill.height, fill.frames, fill.columns, &error);
+    if (state->preparedFrames.empty()) log::Line("[Ads] the clip cannot be prepared: " + error);
+  });
 }
 
 void DesktopAdsProvider::Initialize(const std::string& gameId) {
@@ -326,7 +346,7 @@ void DesktopAdsProvider::Initialize(const std::string& gameId) {
 bool DesktopAdsProvider::IsReady(const std::string& placementId) {
   State& s = *state_;
   if (!s.initialized || s.shutDown) return false;
-  if (s.fill && s.fill->placement == placementId) return !IsShowing();
+  if (s.fill && s.fill->placement == placementId) return !s.preparing && !IsShowing();
   if (!s.loading && std::chrono::steady_clock::now() >= s.retryAt) {
     s.fill.reset();
     LoadFill(placementId);
@@ -351,6 +371,9 @@ void DesktopAdsProvider::Show(const std::string& placementId, const AdShowOption
   }
   const Fill fill = *s.fill;
   s.fill.reset();
+  std::vector<SpritePtr> prepared = std::move(s.preparedFrames);
+  s.preparedFrames.clear();
+  s.preparing = false;
   std::weak_ptr<State> weak = state_;
   auto* self = this;  // only used while the state lives, and the state dies with the provider
   // The end of a show: tell the network, report, and load the next video.
@@ -385,26 +408,38 @@ void DesktopAdsProvider::Show(const std::string& placementId, const AdShowOption
     finish(ShowResult::Failed);
   };
   const std::string user = options.serverId;
+  if (!prepared.empty()) {
+    StartView(fill, user, std::move(prepared), weakPlayer, give_up);
+    return;
+  }
   Get(fill.sheet, [self, weakPlayer, fill, user, give_up](bool ok, const std::string& body) {
     if (!weakPlayer.get()) return;  // closed while loading: already reported as skipped
     if (!ok) return give_up("the clip cannot be fetched");
     std::string error;
-    auto frames = std::make_shared<std::vector<SpritePtr>>(
-        DecodeClipSheet(body, fill.width, fill.height, fill.frames, fill.columns, &error));
-    if (frames->empty()) return give_up(error);
-    self->Get("view/" + fill.view + "/start?user=" + oauth::UrlEncode(user),
-              [weakPlayer, fill, frames, give_up](bool started, const std::string&) {
-                RewardedClipPlayer* p = weakPlayer.get();
-                if (!p) return;
-                if (!started) return give_up("the network did not start the view");
-                p->Play(std::move(*frames), fill.fps, fill.duration);
-              });
+    std::vector<SpritePtr> frames =
+        DecodeClipSheet(body, fill.width, fill.height, fill.frames, fill.columns, &error);
+    if (frames.empty()) return give_up(error);
+    self->StartView(fill, user, std::move(frames), weakPlayer, give_up);
   });
+}
+
+void DesktopAdsProvider::StartView(const Fill& fill, const std::string& user, std::vector<SpritePtr> frames,
+                                   Weak<RewardedClipPlayer> player,
+                                   std::function<void(const std::string&)> giveUp) {
+  auto shared = std::make_shared<std::vector<SpritePtr>>(std::move(frames));
+  Get("view/" + fill.view + "/start?user=" + oauth::UrlEncode(user),
+      [player, fill, shared, giveUp](bool started, const std::string&) {
+        RewardedClipPlayer* p = player.get();
+        if (!p) return;
+        if (!started) return giveUp("the network did not start the view");
+        p->Play(std::move(*shared), fill.fps, fill.duration);
+      });
 }
 
 void DesktopAdsProvider::Shutdown() {
   state_->shutDown = true;
   state_->fill.reset();
+  state_->preparedFrames.clear();
   if (RewardedClipPlayer* p = state_->player.get()) p->Dismiss();
 }
 

@@ -4,13 +4,15 @@
 //
 // The endpoint (all GET, relative to ads-url):
 //   <placement>?game=ID        a fill: {"view", "sheet", "width", "height", "frames", "columns",
-//                              "fps", "duration"}; a video is ready once a fill is held
+//                              "fps", "duration"}
 //   <sheet>                    the clip: a PNG of `frames` frames, `columns` a row, row by row
 //   view/ID/start?user=PID     the clip starts for that player (sent before the first frame)
 //   view/ID/finish             the clip was watched to the end (sent when it is closed after it)
 //   view/ID/close              the clip was closed before its end
-// The clip is fetched and decoded when it is shown; it plays at `fps` on the real clock with a
-// countdown, a progress bar and a close button. Closing it before the end is "skipped", after
+// The clip is fetched and decoded as soon as its fill arrives, so that a show starts playing at
+// once; a video is ready when that preparation is over (a clip that could not be had then is
+// fetched again when shown). It plays at `fps` on the real clock with a countdown, a progress
+// bar and a close button. Closing it before the end is "skipped", after
 // the end "finished"; a clip that cannot be fetched, decoded or started is "failed". A failed
 // fill is tried again when IsReady is asked `retrySeconds` later.
 #pragma once
@@ -113,11 +115,18 @@ class DesktopAdsProvider : public AdsProvider {
     bool loading = false;
     bool shutDown = false;
     std::optional<Fill> fill;
+    bool preparing = false;                 // the fill's clip is being fetched and decoded
+    std::vector<SpritePtr> preparedFrames;  // the fill's clip, once decoded
     std::chrono::steady_clock::time_point retryAt{};
     Weak<RewardedClipPlayer> player;
   };
   static std::optional<Fill> ReadFill(const std::string& placement, const std::string& body);
   void LoadFill(const std::string& placement);
+  // Fetches and decodes the clip of the fill held, ahead of its show.
+  void PrepareClip();
+  // Tells the network the view starts, then plays `frames` in `player`.
+  void StartView(const Fill& fill, const std::string& user, std::vector<SpritePtr> frames,
+                 Weak<RewardedClipPlayer> player, std::function<void(const std::string&)> giveUp);
   void Get(const std::string& path, std::function<void(bool ok, const std::string& body)> done) const;
 
   Options options_;

@@ -186,6 +186,7 @@ void InputField::refresh() {
     auto* img = caretElement_->add<Image>();
     img->raycastTarget = false;
   }
+  if (!focused_) ScrollTo(0);  // a wrapping text shows its start when not edited
   if (!caretElement_) return;
   const float t = Time::unscaledTime() - focusTime_;
   const float phase = std::fmod(t, 1.06f);
@@ -220,9 +221,25 @@ void InputField::refresh() {
   const float top = v == 0 ? 0 : v == 1 ? (size.y - blockH) / 2 : size.y - blockH;
   const float glyphsH = block.lines > 0 ? blockH - (block.lines - 1) * lineH : caretH;
   const float y = top + at.y / scale + glyphsH / 2;
+  if (textComponent->wrap) {
+    // Lines below the field's rect: the text moves up until the caret's line is in view (a Mask
+    // around it clips the rest), and no further than its last line.
+    const float view = size.y, lineTop = y - glyphsH / 2, lineBottom = y + glyphsH / 2;
+    float scroll = scroll_;
+    if (lineBottom - scroll > view) scroll = lineBottom - view;
+    if (lineTop < scroll) scroll = lineTop;
+    ScrollTo(std::clamp(scroll, 0.f, std::max(0.f, top + blockH - view)));
+  }
   caretElement_->setAnchors({0, 1}, {0, 1}).setPivot({0, 0.5f});
   caretElement_->setSizeDelta({2, caretH});
   caretElement_->setAnchoredPosition({x0 + at.x / scale, -y});
+}
+
+void InputField::ScrollTo(float y) {
+  if (!textComponent || !textComponent->element() || !textComponent->wrap || y == scroll_) return;
+  Element* e = textComponent->element();
+  e->setAnchoredPosition({e->rt.anchoredPosition.x, e->rt.anchoredPosition.y + y - scroll_});
+  scroll_ = y;
 }
 
 void InputField::OnDisable() {

@@ -1,11 +1,12 @@
-// InputField: one line of editable text. A tap focuses it (system text input starts, with the
-// IME's composition shown inline); typing inserts at the caret; Backspace, Delete, Left, Right,
-// Home and End edit; Return or a tap elsewhere ends the edit; Escape cancels it, restoring the
-// text it had when focused. Events, in order: onValueChanged for every change, then onEndEdit
+// InputField: editable text, one line or (with a wrapping textComponent) several. A tap focuses it (system
+// text input starts, with the IME's composition shown inline); typing inserts at the caret; Backspace,
+// Delete, Left, Right, Home and End edit; Return or a tap elsewhere ends the edit; Escape cancels it,
+// restoring the text it had when focused. Events, in order: onValueChanged for every change, then onEndEdit
 // once per edit with wasCanceled() telling whether Escape ended it.
 //
 // Layout: textComponent shows the text, placeholder (optional) shows while it is empty, and a
-// caret child is created on first focus.
+// caret child is created on first focus. A wrapping text taller than its rect is moved up while
+// edited so that the caret's line stays in view: lay it inside a Mask (kit::InputLook.multiLine).
 #pragma once
 
 #include <string>
@@ -67,6 +68,8 @@ class InputField : public Behaviour, public IPointerClickHandler {
   void endEdit(bool cancelled);
   void refresh();
   bool pointerOverMe() const;
+  // Moves a wrapping text up by y units from where the layout put it.
+  void ScrollTo(float y);
 
   std::string text_, original_;
   size_t caret_ = 0;
@@ -77,6 +80,7 @@ class InputField : public Behaviour, public IPointerClickHandler {
   bool alignmentKept_ = false;
   float focusTime_ = 0;
   Element* caretElement_ = nullptr;
+  float scroll_ = 0;  // how far a wrapping text is moved up to keep the caret's line in view
 };
 
 }  // namespace lv

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/ButtonTint.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -110,12 +111,22 @@ InputField* AddInputField(Element& parent, std::string name, const At& at, const
   Picture(*e, look.sprite, {.sliced = true, .hits = true});
   auto* field = e->add<InputField>();
   field->characterLimit = look.characterLimit;
-  field->textComponent = Label(*e, "Text", Fill({look.inset, 0}, {-look.inset, 0}), look.text);
-  TextLook hint = look.text;
+  Element* holder = e;
+  At inside = Fill({look.inset, 0}, {-look.inset, 0});
+  TextLook text = look.text;
+  if (look.multiLine) {
+    const float v = std::min(look.inset, 10.f);
+    holder = Place(*e, "Viewport", Fill({look.inset, v}, {-look.inset, -v}));
+    holder->add<Mask>();
+    inside = Fill();
+    text.wrap = true;
+    text.fit = false;
+  }
+  field->textComponent = Label(*holder, "Text", inside, text);
+  TextLook hint = text;
   hint.color = look.placeholderColor;
   hint.style = FontStyle::Italic;
-  Text* shown =
-      Label(*e, "Placeholder", Fill({look.inset, 0}, {-look.inset, 0}), hint, std::move(placeholder));
+  Text* shown = Label(*holder, "Placeholder", inside, hint, std::move(placeholder));
   field->placeholder = shown->element();
   return field;
 }
@@ -146,6 +157,16 @@ Prefab RowTemplate(float height, Prefab fill) {
     Place(root, TopStrip(0, height));
     if (fill) fill(root);
   };
+}
+
+void SizeToLines(Text& paragraph) {
+  Element* e = paragraph.element();
+  if (!e) return;
+  Engine* engine = Engine::current();
+  const float scale = engine ? engine->canvas().scale : 1.f;
+  const float view = e->parent() ? e->parent()->size().y : 0;
+  e->setSizeDelta({e->rt.sizeDelta.x, std::max(view, paragraph.preferredSize(scale).y)});
+  e->setAnchoredPosition({e->rt.anchoredPosition.x, 0});
 }
 
 void StackRows(Element& content, float spacing) {

@@ -155,15 +155,19 @@ Button* MakeButton(Element& e, const ButtonLook& look, std::function<void()> onC
 Button* MakeButton(Element& parent, std::string name, const At& at, const ButtonLook& look,
                    std::function<void()> onClick = {});
 
-// A one-line input field `name` at `at`: a background sprite, the text ("Text") inset by
-// `inset` units on the left and right, and a grey placeholder ("Placeholder") shown while empty.
+// An input field `name` at `at`: a background sprite, the text ("Text") inset by `inset` units on
+// the left and right, and a grey placeholder ("Placeholder") shown while empty; one line unless
+// `multiLine`.
 struct InputLook {
   std::string sprite = "input";
   TextLook text{
       .size = 22, .color = Color{0.13f, 0.16f, 0.22f, 1}, .align = TextAnchor::MiddleLeft, .fit = false};
-  Color placeholderColor{0.45f, 0.48f, 0.55f, 1};
+  Color placeholderColor{0.38f, 0.41f, 0.48f, 1};  // 4.5:1 and more on the white field
   float inset = 16;
   int characterLimit = 0;  // 0: none
+  // Several lines: the text wraps inside a clipping viewport ("Viewport", inset on every side),
+  // and scrolls while edited so that the caret's line stays in view.
+  bool multiLine = false;
 };
 InputField* AddInputField(Element& parent, std::string name, const At& at, const InputLook& look = {},
                           std::string placeholder = {});
@@ -185,6 +189,10 @@ struct ScrollLook {
 };
 ScrollList AddScrollList(Element& parent, std::string name, const At& at, std::string contentName = "Content",
                          const ScrollLook& look = {});
+
+// Makes a paragraph (the content of a scroll list, anchored to the view's top) as tall as its
+// lines at its width, and at least as tall as the view, and scrolls it back to its start.
+void SizeToLines(Text& paragraph);
 
 // A template for the rows of a list: the root is a full-width row `height` tall at the top of
 // its parent, and `fill` builds what it shows (and its controller). Instantiate it under a

@@ -295,7 +295,7 @@ TEST_F(ProfilesE2E, ImportedPhotosAndLikesAndTheProfileTextReachASecondClient) {
   EXPECT_EQ(ProfileValue(state, {"opponent", "pid"}), pidA);
   EXPECT_EQ(ProfileValue(state, {"opponent", "photoItems"}), 10);
   EXPECT_EQ(ProfileValue(state, {"opponent", "likeItems"}), 5);
-  EXPECT_EQ(TextOf(b, In(kOpponent, "Card/textOpponentBio")), bio);
+  EXPECT_EQ(TextOf(b, In(kOpponent, "Card/BioView/textOpponentBio")), bio);
   EXPECT_EQ(TextOf(b, In(kOpponent, "Card/textOpponentName")), nameA);
   PicturesSettled(b);
   Shot(b, "profile_opponent_imported.png");

@@ -140,6 +140,26 @@ TEST_F(DesktopAdsTest, AClipThatCannotBeFetchedFailsAndNoFillIsNotReady) {
   EXPECT_FALSE(Advertisement::isShowing());
 }
 
+// The clip is fetched and decoded while the video waits to be asked for: once ready, a show
+// plays even when the clip could no longer be had, and a clip that could not be prepared is
+// fetched again when shown.
+TEST_F(DesktopAdsTest, AReadyVideoHasItsClipAlreadyAndPlaysAtOnce) {
+  Advertisement::Initialize("1000001");
+  ASSERT_TRUE(Ready());
+  server->Admin("ads", {{"mode", "broken"}});  // the clip is no longer served
+  RewardedClipPlayer* player = ShowAndWaitForPlay();
+  ASSERT_NE(player, nullptr) << (outcome ? "the show failed: the clip was fetched only now" : "");
+  EXPECT_EQ(player->state(), RewardedClipPlayer::State::Playing);
+  PressKey(*engine, Key::Escape);
+  ASSERT_TRUE(Finished());
+
+  // Prepared while broken: ready all the same, and shown once the clip is served again.
+  outcome.reset();
+  ASSERT_TRUE(Ready());
+  server->Admin("ads", {{"mode", "ok"}});
+  ASSERT_NE(ShowAndWaitForPlay(), nullptr);
+}
+
 TEST_F(DesktopAdsTest, ShowingWithNoVideoReadyFailsInALaterFrame) {
   Advertisement::Show(kPlacement, {}, [this](const AdShowOutcome& o) { outcome = o; });
   EXPECT_FALSE(outcome.has_value());

@@ -66,6 +66,9 @@ TEST(UiScene, HeadlessScreenshotHasTheColoursWhereTheyBelong) {
       {"round, edge middle", 412, 520, 255, 0, 0},
       {"round, top-left corner", 413, 493, 51, 102, 153},
       {"round, bottom-right corner", 467, 547, 51, 102, 153},
+      // Stripes one pixel apart, drawn round at half their size: grey, not black or white.
+      {"round stripes, middle", 440, 440, 128, 128, 128},
+      {"round stripes, beside the middle", 441, 452, 128, 128, 128},
   };
   for (const auto& c : cases) {
     const SDL_Color p = PixelAt(shot, c.x, c.y);

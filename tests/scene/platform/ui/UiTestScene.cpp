@@ -80,6 +80,22 @@ UiTestScene::UiTestScene(bool draw) {
     round->round = true;
 
     // A half-transparent white square over black.
+    // A round picture of one-pixel black and white stripes at half its size (410..470, 410..470
+    // on screen): drawn smoothly, its middle is grey.
+    {
+      SDL_Surface* stripes = SDL_CreateRGBSurfaceWithFormat(0, 120, 120, 32, SDL_PIXELFORMAT_RGBA32);
+      SDL_LockSurface(stripes);
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x) {
+          Uint8* px = static_cast<Uint8*>(stripes->pixels) + y * stripes->pitch + x * 4;
+          px[0] = px[1] = px[2] = x % 2 ? 255 : 0;
+          px[3] = 255;
+        }
+      SDL_UnlockSurface(stripes);
+      auto* image = Box(root, "RoundStripes", 410, 330, 60, 60)->add<Image>();
+      image->sprite = std::make_shared<Sprite>("stripes", stripes);
+      image->round = true;
+    }
     Element* black = Box(root, "Black", 50, 450, 100, 100);
     black->add<Image>()->color = Color(0, 0, 0);
     Element* faded = Box(*black, "Faded", 0, 0, 100, 100);

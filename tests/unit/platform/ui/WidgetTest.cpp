@@ -361,6 +361,47 @@ TEST_F(FieldFixture, TheCaretOfAWrappingTextFollowsItsLines) {
   }
 }
 
+// A wrapping text taller than its field moves up while edited so that the caret's line is in
+// view, and shows its start again when the caret goes back or the edit ends.
+TEST_F(FieldFixture, AWrappingTextTallerThanItsFieldScrollsWithTheCaret) {
+  Element* e = root->AddChild("Bio");
+  e->setAnchors({0, 0}, {0, 0}).setPivot({0, 0}).setAnchoredPosition({20, 600}).setSizeDelta({200, 44});
+  e->add<Image>();
+  Element* t = e->AddChild("Text");
+  t->stretch();
+  auto* bio = e->add<InputField>();
+  Text* text = t->add<Text>();
+  text->fontSize = 17;
+  text->wrap = true;
+  text->alignment = TextAnchor::UpperLeft;
+  bio->textComponent = text;
+  frames(1);
+  bio->SetTextWithoutNotify(
+      "Kelime oyunlarını çok severim ve her akşam arkadaşlarımla oynarım, bazen de tek başıma");
+  bio->ActivateInputField();
+  frames(1);
+  const Rect field = engine->screenRect(*e);
+  Element* caret = t->find("Caret");
+  ASSERT_NE(caret, nullptr);
+  auto caretInField = [&] {
+    const Rect c = engine->screenRect(*caret);  // a little taller than the glyphs it stands by
+    return c.y >= field.y - 2 && c.y + c.h <= field.y + field.h + 2;
+  };
+  EXPECT_TRUE(caretInField()) << "the caret at the end, on the last line";
+  EXPECT_LT(engine->screenRect(*t).y, field.y - 17) << "the text moved up";
+
+  bio->setCaretPosition(0);
+  frames(1);
+  EXPECT_TRUE(caretInField()) << "the caret at the start, on the first line";
+  EXPECT_NEAR(engine->screenRect(*t).y, field.y, 0.5f);
+
+  bio->setCaretPosition(bio->text().size());
+  frames(1);
+  bio->DeactivateInputField();
+  frames(1);
+  EXPECT_NEAR(engine->screenRect(*t).y, field.y, 0.5f) << "not edited: from its start";
+}
+
 // ---- toggles ----------------------------------------------------------------------------------
 
 TEST(ToggleGroup, ExactlyOneStaysOn) {
