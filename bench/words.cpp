@@ -1,6 +1,6 @@
-// Word engine: loading a list into the tree, lookups, and a full move check, with a tree that
-// keeps one hash map per node as a baseline. Memory is what the tree allocates, counted through
-// the global allocator.
+// Word engine: loading a list into the word graph, lookups, a full move check and the move
+// generator, with a tree that keeps one hash map per node as a baseline. Memory is measured
+// through the global allocator: every byte allocated and not freed, and the most that was live.
 // The replaced global operators below pair malloc with free, which GCC cannot see through.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
@@ -29,11 +29,15 @@
 // --- allocation counting ------------------------------------------------------------------
 namespace {
 std::atomic<long long> gLiveBytes{0};
-}
+std::atomic<long long> gPeakBytes{0};  // the most gLiveBytes has been since it was last reset
+}  // namespace
 void* operator new(std::size_t n) {
   void* p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
-  gLiveBytes += static_cast<long long>(malloc_usable_size(p));
+  const long long live = gLiveBytes += static_cast<long long>(malloc_usable_size(p));
+  long long peak = gPeakBytes.load(std::memory_order_relaxed);
+  while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+  }
   return p;
 }
 void* operator new[](std::size_t n) { return operator new(n); }
@@ -150,31 +154,43 @@ BENCHMARK(BM_LoadMapPerNodeTree)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 
-// The load body the client runs (line splitting, decoding, the tree, the final compaction) from
-// the list's text in memory, its slices run back to back: the CPU time of a load without the
-// fixed-tick waits and without the copy through the data folder.
+// The load the client runs (line splitting, decoding, the graph, the final Compact()) reading the
+// list from a file as the client reads its copy in the data folder, its slices run back to back:
+// the CPU time of a load without the fixed-tick waits. resident_bytes_per_word: all the load
+// leaves allocated (the graph and its tables), peak_bytes_per_word: the most it had allocated at
+// any moment, both measured through the allocator (the file stream's buffer included).
 void BM_WordListLoad(benchmark::State& state) {
-  std::ifstream file(std::string(LETTROVEX_SOURCE_DIR) + "/resources/" +
-                         (state.range(0) ? "words_tr_lte12" : "words_en_lte12"),
-                     std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string content = text.str();
+  const std::string path = std::string(LETTROVEX_SOURCE_DIR) + "/resources/" +
+                           (state.range(0) ? "words_tr_lte12" : "words_en_lte12");
   int32_t linesRead = 0;
   int32_t words = 0;
+  long long resident = 0, peak = 0;
+  size_t nodes = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    std::istringstream in(content);
-    TreeRoot tree;
-    state.ResumeTiming();
-    WordListLoad load(in, tree, linesRead);
-    while (load.Run() == WordListLoad::Step::Pause) {
+    const long long before = gLiveBytes;
+    gPeakBytes = before;
+    auto tree = std::make_unique<TreeRoot>();
+    {
+      // As the client does: the file is closed before the graph is finished.
+      std::ifstream in(path, std::ios::binary);
+      WordListLoad load(in, *tree, linesRead);
+      while (load.Run() == WordListLoad::Step::Pause) {
+      }
+      words = load.wordCount();
     }
-    tree.Compact();
-    words = load.wordCount();
+    tree->Compact();
+    resident = gLiveBytes - before;
+    peak = gPeakBytes - before;
+    nodes = tree->nodeCount();
     benchmark::DoNotOptimize(tree);
+    state.PauseTiming();
+    tree.reset();
+    state.ResumeTiming();
   }
   state.counters["words"] = words;
+  state.counters["edges"] = static_cast<double>(nodes);
+  state.counters["resident_bytes_per_word"] = static_cast<double>(resident) / words;
+  state.counters["peak_bytes_per_word"] = static_cast<double>(peak) / words;
 }
 BENCHMARK(BM_WordListLoad)
     ->Arg(0)
@@ -182,28 +198,6 @@ BENCHMARK(BM_WordListLoad)
     ->ArgName("tr")
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
-
-// The minimized copy the worker's searches read: the time to make it from the loaded tree and
-// what it holds per word.
-void BM_MinimizeTree(benchmark::State& state) {
-  TreeRoot tree;
-  LoadInto(tree, Lines(static_cast<int>(state.range(0))));
-  tree.Compact();
-  long long bytes = 0;
-  size_t nodes = 0;
-  for (auto _ : state) {
-    const long long before = gLiveBytes;
-    TreeRoot small = tree.Minimized();
-    bytes = gLiveBytes - before;
-    nodes = small.nodeCount();
-    benchmark::DoNotOptimize(small);
-  }
-  const double words = static_cast<double>(Lines(static_cast<int>(state.range(0))).size());
-  state.counters["nodes"] = static_cast<double>(nodes);
-  state.counters["tree_nodes"] = static_cast<double>(tree.nodeCount());
-  state.counters["bytes_per_word"] = static_cast<double>(bytes) / words;
-}
-BENCHMARK(BM_MinimizeTree)->Arg(0)->Arg(1)->ArgName("tr")->Unit(benchmark::kMillisecond);
 
 // Lookups of one word over and over (the tree's path for it stays in cache), and lookups that
 // cycle through 4096 words spread over the whole list (most letters miss the caches). Unlisted
@@ -411,15 +405,9 @@ const GeneratorFixture& BoardWith(int64_t filled) {
   return filled == 72 ? half : early;
 }
 
-const TreeRoot& EnglishMinimizedTree() {
-  static const TreeRoot tree = EnglishTree().Minimized();
-  return tree;
-}
-
-// range(1): 1 walks the minimized copy (as the worker does), 0 the tree.
 void BM_AllPlays(benchmark::State& state) {
   const GeneratorFixture& f = BoardWith(state.range(0));
-  const TreeRoot& tree = state.range(1) ? EnglishMinimizedTree() : EnglishTree();
+  const TreeRoot& tree = EnglishTree();
   std::vector<Play> plays;
   size_t i = 0, found = 0, filled = 0;
   if (f.racks.empty()) state.SkipWithError("no racks");
@@ -434,8 +422,9 @@ void BM_AllPlays(benchmark::State& state) {
   state.counters["filled_cells"] = static_cast<double>(filled);
 }
 BENCHMARK(BM_AllPlays)
-    ->ArgsProduct({{72, 24}, {1, 0}})
-    ->ArgNames({"filled", "minimized"})
+    ->Arg(72)
+    ->Arg(24)
+    ->ArgName("filled")
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

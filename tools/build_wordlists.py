@@ -14,7 +14,8 @@ Rules for both lists: upper-case letters of the language's alphabet only (A-Z fo
 Turkish letters for Turkish), 2 to 12 letters, no duplicates, sorted by code point (which is also
 byte order of the UTF-8 text and order of the UTF-16 code units), every line ended by "\\n".
 
-English: only entries made of the lower-case letters a-z (this drops proper nouns, possessives
+English: the curated additions of tools/english_additions.txt (their reason and licence check are
+in that file), and the entries made of the lower-case letters a-z (this drops proper nouns, possessives
 with apostrophes and accented loan words) that the word-game list also has (this drops the
 spelling list's abbreviations such as "cm", "ml", "asap", its unit and letter symbols and its
 Roman numerals such as "xiv", while "mix", "civic" or "vivid" stay), upper-cased.
@@ -29,6 +30,20 @@ dropped (the source lists those words also without the circumflex). Entries with
 dropped: every Turkish word has one, and the source's entries without one are unit and element
 symbols and abbreviations marked as nouns ("kg", "km", "dk", "cd", "tv", ...). Upper-casing uses
 the explicit table below (i -> İ, ı -> I), never the locale.
+
+The Turkish source also lists Latin taxon names and English words as nouns (see
+`turkish_foreign_reason`); they are dropped by these rules, each a spelling that no Turkish word
+has:
+  - Latin taxon endings: "-ae" (families -idae, -aceae, -inae and any other plural in -ae; no
+    Turkish word ends so), orders and classes in "-poda", "-oidea", "-acea", "-ptera", "-morpha",
+    "-ales", "-ia" after a consonant cluster or a vowel ("mammalia", "reptilia", "cavia"); the
+    Turkish words on "-ia" in the source are few and kept by name below ("iddia", "emtia", ...).
+  - English and other foreign spellings: "ck", "gh", "ch", "ou", "y" between two consonants or
+    after a first consonant ("hymenoptera", "bodyguard", "pyrrhula").
+  - Roman numerals: entries of only the numeral letters (ı v x l c d m as the source writes them)
+    marked as numbers ("vı", "ıv").
+  - Two-letter entries without a consonant that are not interjections ("eu"; "ee", "oo" stay).
+  - TURKISH_NOT_WORDS: the few entries no rule tells from Turkish words, each with its reason.
 
 Usage:
   tools/build_wordlists.py              write both lists into resources/
@@ -93,6 +108,49 @@ TURKISH_OTHER_CLASSES = {
 
 ENGLISH_LOWER = set("abcdefghijklmnopqrstuvwxyz")
 
+TURKISH_CONSONANTS = set("bcçdfgğhjklmnprsştvyz")
+TURKISH_INTERJECTION = "IS_INTERJ"
+TURKISH_NUMBER = "IS_SAYI"
+ROMAN_NUMERAL_LETTERS = set("ıvxlcdm")
+# Latin endings of taxa (orders, classes, phyla, families); "-ae" covers every family and
+# subfamily (-idae, -aceae, -inae).
+LATIN_TAXON_ENDINGS = ("ae", "poda", "oidea", "acea", "ptera", "morpha", "ales")
+# Letter pairs no Turkish spelling uses.
+FOREIGN_PAIRS = ("ck", "gh", "ch", "ou")
+# Turkish words on "-ia" (Arabic loans): the ending is otherwise the Latin plural of a class.
+TURKISH_WORDS_ON_IA = {"iddia", "emtia", "nafia", "şia", "şayia", "hisseişayia", "vedia", "camia", "facia",
+                       "mania", "anoreksia"}
+# Entries that no spelling rule tells from Turkish words, with the reason each is not one.
+TURKISH_NOT_WORDS = {
+    "je": "the French pronoun, listed as a noun",
+}
+
+
+def turkish_foreign_reason(entry: str, classes) -> str:
+    """Why a Turkish source entry (lower case, as the source writes it) is not a Turkish word;
+    empty when it is one."""
+    if entry in TURKISH_NOT_WORDS:
+        return TURKISH_NOT_WORDS[entry]
+    if entry.endswith(LATIN_TAXON_ENDINGS):
+        return "a Latin taxon name"
+    if entry.endswith("ia") and entry not in TURKISH_WORDS_ON_IA:
+        return "a Latin taxon name"
+    for pair in FOREIGN_PAIRS:
+        if pair in entry:
+            return f"a foreign spelling ({pair})"
+    for i, ch in enumerate(entry):
+        if ch != "y" or i == 0:
+            continue
+        before = entry[i - 1] in TURKISH_CONSONANTS
+        after = i + 1 < len(entry) and entry[i + 1] in TURKISH_CONSONANTS
+        if before and (after or i == 1):
+            return "a foreign spelling (y after a consonant)"
+    if TURKISH_NUMBER in classes and set(entry) <= ROMAN_NUMERAL_LETTERS:
+        return "a Roman numeral"
+    if len(entry) == 2 and not set(entry) & TURKISH_CONSONANTS and TURKISH_INTERJECTION not in classes:
+        return "two vowels, not an interjection"
+    return ""
+
 
 def sha256(data: bytes) -> str:
     return hashlib.sha256(data).hexdigest()
@@ -154,9 +212,28 @@ def read_turkish_source(path):
     return read_npm_file(path, TURKISH_PACKAGE, TURKISH_VERSION, TURKISH_MEMBER, TURKISH_SHA256)
 
 
-def english_words(data: bytes, game_list: bytes):
-    accepted = set(game_list.decode("utf-8").split("\n"))
+ENGLISH_ADDITIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "english_additions.txt")
+
+
+def read_english_additions(path=ENGLISH_ADDITIONS):
+    """The curated additions (see the file for why and under which licences): upper-case A-Z words
+    of 2 to 12 letters, one a line, "#" starting a comment line."""
     words = set()
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            if not (MIN_LETTERS <= len(line) <= MAX_LETTERS and all(ch.lower() in ENGLISH_LOWER for ch in line)
+                    and line.isupper()):
+                fail(f"{path}: {line!r} is not an upper-case word of 2 to 12 letters A-Z")
+            words.add(line)
+    return words
+
+
+def english_words(data: bytes, game_list: bytes, additions=frozenset()):
+    accepted = set(game_list.decode("utf-8").split("\n"))
+    words = set(additions)
     for line in data.decode("utf-8").split("\n"):
         if (MIN_LETTERS <= len(line) <= MAX_LETTERS and all(ch in ENGLISH_LOWER for ch in line)
                 and line in accepted):
@@ -189,6 +266,8 @@ def turkish_words(data: bytes):
     for line in data.decode("utf-8").split("\n"):
         fields = line.split(" ")
         entry, classes = fields[0], set(fields[1:])
+        if turkish_foreign_reason(entry, classes):
+            continue
         forms = []
         if TURKISH_NOUN in classes or classes & TURKISH_OTHER_CLASSES:
             forms.append(entry)
@@ -222,7 +301,8 @@ def main() -> int:
 
     outputs = {
         "words_en_lte12": render(english_words(read_english_source(args.english_source),
-                                               read_english_filter(args.english_filter))),
+                                               read_english_filter(args.english_filter),
+                                               read_english_additions())),
         "words_tr_lte12": render(turkish_words(read_turkish_source(args.turkish_source))),
     }
     status = 0

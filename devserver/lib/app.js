@@ -17,6 +17,7 @@ const { createPictures } = require('./pictures');
 const { createHotWorld } = require('./hot');
 const { createAds } = require('./economy');
 const { createPush } = require('./push');
+const { refusalIn } = require('./refusals');
 const { isLoopbackHost, sendJSON } = require('./http-util');
 const { saveState, loadState } = require('./state');
 
@@ -202,10 +203,13 @@ async function createDevServer(options = {}) {
           reply = { data: entry.handler(game, game.player(pid), data) };
         }
       } catch (e) {
-        if (e instanceof UserError) reply = { error: e.message };
+        // Refusals are read in the language the player plays in (a sign-in's own language first).
+        const player = pid !== undefined ? game.player(pid) : undefined;
+        const lang = code === 'LG_LV' && typeof data.lang === 'string' ? data.lang : player && player.lang;
+        if (e instanceof UserError) reply = { error: refusalIn(lang, e.message) };
         else {
           process.stderr.write(`devserver: ${code} failed: ${e.stack}\n`);
-          reply = { error: 'The server could not handle this request.' };
+          reply = { error: refusalIn(lang, 'The server could not handle this request.') };
         }
       }
     }

@@ -1,8 +1,8 @@
 'use strict';
 // The economy's server side: gold packs bought with gems, energy refills, video rewards, and
 // the advertising endpoint that serves the rewarded clip and records which views were watched
-// to the end. A video reward is paid only for a finished view that the ad endpoint issued to
-// that player, and only once per view.
+// to the end. A video reward names no view: it is paid for a view that the ad endpoint served
+// to that player and that was watched to the end, once per view (the oldest unpaid one first).
 const crypto = require('crypto');
 const fs = require('fs');
 const os = require('os');
@@ -49,18 +49,18 @@ function fillEnergyWithGem(g, p) {
 }
 
 // After a rewarded video watched from the refill popup.
-function videoFillEnergy(g, p, d) {
+function videoFillEnergy(g, p) {
   g.refreshEnergy(p);
   if (p.energy >= rules.ENERGY.max) throw new UserError('Your energy is already full.');
-  g.ads.redeem(p.pid, d.view);
+  g.ads.redeem(p.pid);
   refillEnergy(g, p);
   return { player: g.playerJSON(p) };
 }
 
 // After a rewarded video watched from the lobby's reward button.
-function videoReward(g, p, d) {
+function videoReward(g, p) {
   if (g.now() < p.videoNext) throw new UserError('No video reward is available yet.');
-  g.ads.redeem(p.pid, d.view);
+  g.ads.redeem(p.pid);
   p.gem += rules.VIDEO_REWARD_GEM;
   p.videoNext = g.now() + rules.VIDEO_COOLDOWN;
   return { gained: { gem: rules.VIDEO_REWARD_GEM } };
@@ -286,13 +286,19 @@ function createAds({ clock }) {
     return typeof id === 'string' && VIEW_ID.test(id) ? views.get(id) : undefined;
   }
 
-  // The game server's check before it pays: throws the refusal the player reads.
-  function redeem(pid, id) {
-    const v = view(id);
-    if (!v || v.user !== pid) throw new UserError('There is no video to reward.');
-    if (v.finished === null) throw new UserError('This video was not watched to the end.');
-    if (v.paid) throw new UserError('This video has already been rewarded.');
-    v.paid = true;
+  // The game server's check before it pays: takes the player's oldest view that was watched to
+  // the end and not paid yet, or throws the refusal the player reads.
+  function redeem(pid) {
+    let watchedPart = false;
+    for (const v of views.values()) {
+      if (v.user !== pid || v.paid) continue;
+      if (v.finished !== null) {
+        v.paid = true;
+        return v.id;
+      }
+      watchedPart = true;
+    }
+    throw new UserError(watchedPart ? 'This video was not watched to the end.' : 'There is no video to reward.');
   }
 
   const json = (v) => ({ ...v });

@@ -192,19 +192,26 @@ test('rewarded videos: the clip, its views, and a reward once per finished view'
     assert.equal((await ads(s, `view/${'0'.repeat(32)}/start?user=x`)).status, 404);
   });
 
-  await t.test('the energy refill after a video', async () => {
-    const early = await watch(player.pid, 1);
-    const full = await watch(player.pid, CLIP_SECONDS);
-    const cases = [
-      ['no view named', {}, /no video to reward/],
-      ['a view closed early', { view: early.view }, /not watched to the end/],
-      ['another player\'s view', { view: (await watch(other.pid, CLIP_SECONDS)).view }, /no video to reward/],
-      ['a finished view', { view: full.view }, null],
-      ['the same view again', { view: full.view }, /already been rewarded/],
-    ];
-    for (const [name, data, error] of cases) {
+  await t.test('the energy refill after a video: one finished view of this player, paid once', async () => {
+    const c = await s.connect();
+    const player = await c.signIn('device-refill');
+    const refill = async () => {
       await s.admin('player', { pid: player.pid, energy: 0, energyupdatetime: Math.floor(s.server.clock.now()) });
-      const { reply } = await c.request('RW_FE', data);
+      return (await c.request('RW_FE', {})).reply;
+    };
+    await watch(other.pid, CLIP_SECONDS); // another player's view pays nothing here
+    const cases = [
+      ['no view served to this player', async () => {}, /no video to reward/],
+      ['a view closed early', () => watch(player.pid, 1), /not watched to the end/],
+      ['a finished view', () => watch(player.pid, CLIP_SECONDS), null],
+      ['that view again', async () => {}, /not watched to the end/],
+      ['two finished views', async () => { await watch(player.pid, CLIP_SECONDS); await watch(player.pid, CLIP_SECONDS); }, null],
+      ['the second of them', async () => {}, null],
+      ['none left', async () => {}, /not watched to the end/],
+    ];
+    for (const [name, before, error] of cases) {
+      await before();
+      const reply = await refill();
       if (error) {
         assert.match(reply.error, error, name);
         assert.equal((await balances(s, player.pid)).energy, 0, name);
@@ -213,22 +220,27 @@ test('rewarded videos: the clip, its views, and a reward once per finished view'
         assert.equal(reply.data.player.energy, max, name);
       }
     }
+    // A view named by an older client changes nothing: the server picks the view.
+    const named = await watch(other.pid, CLIP_SECONDS);
+    assert.match((await c.request('RW_FE', { view: named.view })).reply.error, /not watched to the end/);
   });
 
   await t.test('the lobby reward: gems once per finished view, then the waiting time', async () => {
+    const c = await s.connect();
+    const player = await c.signIn('device-lobby-reward');
     await s.admin('player', { pid: player.pid, gem: 0 });
     assert.equal((await c.data('RW_RT')).time, 0);
-    const skipped = await watch(player.pid, 2);
-    assert.match((await c.request('RW_UVA', { view: skipped.view })).reply.error, /not watched/);
-    const view = (await watch(player.pid, CLIP_SECONDS)).view;
-    const reward = await c.data('RW_UVA', { view });
+    await watch(player.pid, 2);
+    assert.match((await c.request('RW_UVA', {})).reply.error, /not watched/);
+    await watch(player.pid, CLIP_SECONDS);
+    const reward = await c.data('RW_UVA', {});
     assert.equal(reward.gained.gem, rules.VIDEO_REWARD_GEM);
     assert.equal((await balances(s, player.pid)).gem, rules.VIDEO_REWARD_GEM);
-    const next = await watch(player.pid, CLIP_SECONDS);
-    assert.match((await c.request('RW_UVA', { view: next.view })).reply.error, /No video reward is available yet/);
+    await watch(player.pid, CLIP_SECONDS);
+    assert.match((await c.request('RW_UVA', {})).reply.error, /No video reward is available yet/);
     assert.ok((await c.data('RW_RT')).time > rules.VIDEO_COOLDOWN - 10);
     s.server.clock.advance(rules.VIDEO_COOLDOWN);
-    assert.equal((await c.data('RW_UVA', { view: next.view })).gained.gem, rules.VIDEO_REWARD_GEM, 'the view waited');
+    assert.equal((await c.data('RW_UVA', {})).gained.gem, rules.VIDEO_REWARD_GEM, 'the view waited');
     assert.equal((await balances(s, player.pid)).gem, 2 * rules.VIDEO_REWARD_GEM);
   });
 
@@ -242,7 +254,7 @@ test('rewarded videos: the clip, its views, and a reward once per finished view'
     assert.equal((await s.admin('ads', { mode: 'sometimes' })).status, 400);
     const listed = (await s.admin('ads', { mode: 'ok' })).body;
     assert.equal(listed.mode, 'ok');
-    assert.ok(listed.views.some((v) => v.paid && v.user === player.pid));
+    assert.ok(listed.views.some((v) => v.paid));
   });
 });
 

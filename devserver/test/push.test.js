@@ -175,3 +175,23 @@ test('the admin API counts a player\'s requests by code', async (t) => {
   assert.deepEqual(counts, { LG_LV: 1, G_ACB: 2, LN_SL: 1 });
   assert.equal((await s.admin('requests?pid=nobody')).status, 404);
 });
+
+test('push faults break each stream right after its open line, and count the streams', async (t) => {
+  const s = await startServer();
+  t.after(() => s.close());
+  assert.equal((await s.admin('push-fault', { topic: TOPIC, fault: 'bogus' })).status, 400);
+  for (const [fault, tail] of [['close', ''], ['long-line', 'x'.repeat(70 * 1024)], ['deep', '['.repeat(60000)]]) {
+    assert.equal((await s.admin('push-fault', { topic: TOPIC, fault })).body.ok, true);
+    const r = await fetch(`${s.base}/push/${TOPIC}/json`);
+    const lines = (await r.text()).split('\n');
+    assert.equal(JSON.parse(lines[0]).event, 'open', fault);
+    assert.equal(lines[1], tail, fault);
+  }
+  assert.equal((await s.admin(`push?topic=${TOPIC}`)).body.streams, 3);
+  assert.equal((await s.admin('push-fault', { topic: TOPIC, fault: '' })).body.ok, true);
+  const sub = subscribe(s.base, TOPIC);
+  t.after(() => sub.close());
+  await sub.next(event('open'));
+  assert.equal((await s.admin('push-message', { topic: TOPIC, title: 'T', message: 'm', tags: ['duel'] })).body.message.tags[0], 'duel');
+  await sub.next(event('message'));
+});

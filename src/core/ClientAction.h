@@ -17,6 +17,10 @@ class ClientAction {
   // Raised once the player's new language is current, stored and its word list loading.
   static ClientAction LANGUAGE_CHANGED() { return ClientAction("LANGUAGE_CHANGED"); }
 
+  // Raised when waiting requests leave the global lists outside the requests screen (a block
+  // withdraws the blocked player's), so that what shows them redraws.
+  static ClientAction REQUESTS_CHANGED() { return ClientAction("REQUESTS_CHANGED"); }
+
   operator const std::string&() const { return Value; }
   bool operator==(const ClientAction& other) const { return Value == other.Value; }
 };

@@ -19,8 +19,14 @@ class DataShopItem {
   std::string price;   // as displayed
   std::string productKey;
   std::string storeKey;  // the key used when buying
+  int32_t gem = 0;       // a gold pack's price in gems (what `price` shows)
 
   DataShopItem() = default;
+  // A gold pack of the game parameters: `gold` for `gem` gems, worded in the current language.
+  static DataShopItem GoldPack(const std::string& key, int32_t gold, int32_t gem);
+  // Writes a gold pack's name, description and price in the current language (again after a
+  // language switch).
+  void WordAsGoldPack();
 };
 
 }  // namespace lv

@@ -32,6 +32,4 @@ void AdsController::ShowRewardVideoAd(Callback callback) {
                       });
 }
 
-AdsController::Json AdsController::RewardData(const std::string& viewId) { return Json{{"view", viewId}}; }
-
 }  // namespace lv

@@ -1,6 +1,6 @@
 // The rewarded-video controller: one long-lived instance over the advertising SDK layer, for
-// the lobby's reward button and the energy refill. A finished video comes with the network's id
-// of the view, which the reward requests carry so that the game server can check it.
+// the lobby's reward button and the energy refill. A reward request names no video: the game
+// server pays the videos it served to the player and that were watched to the end.
 #pragma once
 
 #include <functional>
@@ -22,9 +22,6 @@ class AdsController : public Singleton<AdsController> {
   bool isRewardVideoReady();
   // Shows a video of the placement; `callback` gets the result (in a later frame).
   void ShowRewardVideoAd(Callback callback);
-
-  // The data of a reward request for a view ("RW_FE", "RW_UVA").
-  static Json RewardData(const std::string& viewId);
 
  protected:
   // When it first runs: the SDK, if it supports this device, with the advertising game id.

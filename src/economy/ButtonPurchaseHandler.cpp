@@ -56,6 +56,7 @@ void ButtonPurchaseHandler::init(Currency currencyType, int32_t price, const std
 }
 
 void ButtonPurchaseHandler::buyItem() {
+  if (!press_.Accept()) return;
   if (hasCurrency) {
     if (callback) callback();
     return;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "economy/OnePress.h"
 #include "platform/engine/Behaviour.h"
 
 namespace lv {
@@ -42,7 +43,8 @@ class ButtonPurchaseHandler : public Behaviour {
   // is shown (a balance that changes later is not looked at again).
   void init(Currency currencyType, int32_t amount, const std::string& purchaseText,
             std::function<void()> callback);
-  // The button's press: the action when the player could pay, else the shop.
+  // The button's press: the action when the player could pay, else the shop. A tap within
+  // 300 ms of the one before is the same press and does nothing.
   void buyItem();
   // Runs init again with the same price, label and action: when the player comes back from the
   // shop to the screen that sent them there.
@@ -60,6 +62,7 @@ class ButtonPurchaseHandler : public Behaviour {
 
  private:
   std::string purchaseText_;
+  OnePress press_;
 };
 
 // Builds a price button (both states) filling `parent`; the press calls buyItem.

@@ -7,7 +7,6 @@
 #include "core/GlobalData.h"
 #include "core/Localization.h"
 #include "data/DataPlayer.h"
-#include "economy/AdsController.h"
 #include "net/ServerRequest.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Element.h"
@@ -135,17 +134,16 @@ void ButtonRewardVideoHandler::userTapped() {
   }
   if (rewardBox) DOFade(rewardBox, 0, 1)->SetDelay(1);
   if (textInfo) DOFade(textInfo, 0, 0.5f);
-  hooks.videos.show(BindAlive(this, [this](ShowResult result, const std::string& viewId) {
-    OnVideo(static_cast<int>(result), viewId);
-  }));
+  hooks.videos.show(
+      BindAlive(this, [this](ShowResult result, const std::string&) { OnVideo(static_cast<int>(result)); }));
 }
 
-void ButtonRewardVideoHandler::OnVideo(int result, const std::string& viewId) {
+void ButtonRewardVideoHandler::OnVideo(int result) {
   OnRewardedVideo(
       static_cast<ShowResult>(result),
-      [this, &viewId] {
+      [this] {
         SendRequest(
-            hooks.request, ServerRequest::REWARD_VIDEO_VIEWED(), AdsController::RewardData(viewId),
+            hooks.request, ServerRequest::REWARD_VIDEO_VIEWED(), Json::object(),
             BindAlive(this,
                       [this](const Json& reply) {
                         const int32_t gems = json::ToInt(json::FindPath(reply, {"data", "gained", "gem"}), 0);

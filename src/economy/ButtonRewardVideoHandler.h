@@ -58,7 +58,7 @@ class ButtonRewardVideoHandler : public Behaviour {
 
  private:
   void StopAnimations();
-  void OnVideo(int result, const std::string& viewId);
+  void OnVideo(int result);
   TweenPtr idleLid_, idleBox_;
   bool available_ = false;
 };

@@ -55,8 +55,12 @@ PanelHandlerFillEnergyPopup* BuildFillEnergyPopup(Element& parent) {
   Picture(*card, "Icon", Anchored(kTop, {0, -30}, {96, 96}), "icon_energy", {.keepAspect = true});
   p->textFieldTitle = Label(*card, "textFieldTitle", Anchored(kTop, {0, -134}, {370, 44}),
                             {.size = 28, .style = FontStyle::Bold, .color = kInk});
-  p->textFieldMain = Label(*card, "textFieldMain", Anchored(kTop, {0, -182}, {370, 100}),
+  p->textFieldMain = Label(*card, "textFieldMain", Anchored(kTop, {0, -178}, {370, 84}),
                            {.size = 18, .color = kSoftInk, .wrap = true});
+  // Above the gem button, while the gems fall short: where gems come from.
+  p->textEarnGems = Label(*card, "textEarnGems", Anchored(kTop, {0, -264}, {384, 56}),
+                          {.size = 15, .style = FontStyle::Italic, .color = kInk, .wrap = true});
+  p->textEarnGems->element()->SetActive(false);
   p->containerButtonGem = Place(*card, "ContainerButtonGem", Anchored(kBottom, {0, 112}, {300, 64}));
   p->buttonPurchase = BuildPurchaseButton(*p->containerButtonGem);
   p->containerButtonVideo = Place(*card, "ContainerButtonVideo", Anchored(kBottom, {0, 32}, {300, 64}));

@@ -54,6 +54,13 @@ void PanelHandlerFillEnergyPopup::ShowPanel() {
     buttonPurchase->init(ButtonPurchaseHandler::Currency::Gem, Constants::ENERGY_FILL_GEM_AMOUNT,
                          Localization::BUTTON_USE_GEM(), BindAlive(this, [this] { FillWithGems(); }));
   }
+  // Short of gems the price button leads to a shop that sells gold: the player reads here how
+  // gems are earned instead (the video refills for free; the lobby's videos and presents pay gems).
+  const bool shortOfGems = buttonPurchase && !buttonPurchase->hasCurrency;
+  if (textEarnGems) {
+    textEarnGems->text = shortOfGems ? Localization::EARN_GEMS_INFO() : std::string();
+    textEarnGems->element()->SetActive(shortOfGems);
+  }
   OpenFaded();
   CheckRewardVideoStatus();
 }
@@ -69,13 +76,12 @@ void PanelHandlerFillEnergyPopup::CheckRewardVideoStatus() {
 void PanelHandlerFillEnergyPopup::ButtonRewardVideoPressed() {
   if (!hooks.videos.show || refilling_) return;
   if (containerButtonVideo) containerButtonVideo->SetActive(false);
-  hooks.videos.show(BindAlive(this, [this](ShowResult result, const std::string& viewId) {
+  hooks.videos.show(BindAlive(this, [this](ShowResult result, const std::string&) {
     OnRewardedVideo(
         result,
-        [this, &viewId] {
+        [this] {
           refilling_ = true;
-          SendRequest(hooks.request, ServerRequest::REWARD_VIDEO_FILL_ENERGY(),
-                      AdsController::RewardData(viewId),
+          SendRequest(hooks.request, ServerRequest::REWARD_VIDEO_FILL_ENERGY(), Json::object(),
                       BindAlive(this,
                                 [this](const Json& reply) {
                                   if (log::Enabled())

@@ -27,6 +27,7 @@ class PanelHandlerFillEnergyPopup : public PanelHandler {
   Text* textFieldTitle = nullptr;
   Text* textFieldMain = nullptr;
   Text* textWatchVideo = nullptr;
+  Text* textEarnGems = nullptr;  // shown while the gems do not cover the refill
   ButtonPurchaseHandler* buttonPurchase = nullptr;
   Element* containerButtonGem = nullptr;
   Element* containerButtonVideo = nullptr;  // shown only while a video is ready

@@ -1,5 +1,6 @@
 #include "economy/PanelHandlerShop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ClientAction.h"
@@ -20,6 +21,22 @@
 #include "screens/PanelHandler.h"
 
 namespace lv {
+
+namespace {
+
+// A card's texts: the price on its buy button, then its own texts in child order: the name,
+// then the description.
+void WordCard(Element& card, const DataShopItem& pack) {
+  if (Element* buy = card.find("ButtonBuy")) {
+    if (Text* price = buy->getInChildren<Text>(true)) price->text = pack.price;
+  }
+  int texts = 0;
+  for (size_t i = 0; i < card.childCount() && texts < 2; ++i) {
+    if (Text* t = card.child(i)->get<Text>()) t->text = texts++ == 0 ? pack.name : pack.description;
+  }
+}
+
+}  // namespace
 
 PanelHandlerShop* PanelHandlerShop::Instance() { return SingleInstance<PanelHandlerShop>::Get(); }
 
@@ -50,6 +67,21 @@ void PanelHandlerShop::ShowPanel() {
   if (panelBase) panelBase->SetActive(true);
   if (hooks.showScreen) hooks.showScreen();
   if (!isInstantiated) BuildCards();
+  WordTexts();
+}
+
+void PanelHandlerShop::WordTexts() {
+  if (textTitle) textTitle->text = Localization::SHOP();
+  if (goldPacksTitle) goldPacksTitle->text = Localization::GOLD_SHOP_TITLE();
+  GlobalData* g = GlobalData::Instance();
+  if (!g) return;
+  for (DataShopItem& pack : g->shopItemsListGoldPacks) pack.WordAsGoldPack();
+  for (const Card& c : cards_) {
+    auto pack = std::find_if(g->shopItemsListGoldPacks.begin(), g->shopItemsListGoldPacks.end(),
+                             [&c](const DataShopItem& p) { return p.storeKey == c.key; });
+    if (pack == g->shopItemsListGoldPacks.end() || !c.root) continue;
+    WordCard(*c.root, *pack);
+  }
 }
 
 void PanelHandlerShop::HidePanel() {
@@ -120,16 +152,11 @@ void PanelHandlerShop::BuildCards() {
           const std::string key = pack.storeKey;
           entry.buy->onClick.AddListener(BindAlive(this, [this, key] { BuyPack(key); }));
         }
-        if (Text* price = buy->getInChildren<Text>(true)) price->text = pack.price;
       }
       if (Element* picture = card->find("ItemImageContainer/PanelImage/ItemImage")) {
         if (Image* image = picture->get<Image>()) image->setSprite(PackSprite(pack.storeKey));
       }
-      // The card's own texts in child order: the name, then the description.
-      int texts = 0;
-      for (size_t i = 0; i < card->childCount() && texts < 2; ++i) {
-        if (Text* t = card->child(i)->get<Text>()) t->text = texts++ == 0 ? pack.name : pack.description;
-      }
+      WordCard(*card, pack);
       card->SetActive(true);
       cards_.push_back(entry);
     }
@@ -143,7 +170,6 @@ void PanelHandlerShop::BuildCards() {
     rt.anchoredPosition = {0, 0};
   }
   if (scroll) scroll->setVerticalNormalizedPosition(1);
-  if (goldPacksTitle) goldPacksTitle->text = Localization::GOLD_SHOP_TITLE();
   isInstantiated = true;
 }
 
@@ -154,6 +180,10 @@ void PanelHandlerShop::SetBuying(const std::string& key, bool buying) {
 }
 
 void PanelHandlerShop::BuyPack(const std::string& key) {
+  // A finger's double tap is one press, however fast the reply to the first came back.
+  for (Card& c : cards_) {
+    if (c.key == key && !c.press.Accept()) return;
+  }
   // One purchase of a pack at a time: a second tap while the first is on its way is not a
   // second purchase.
   SetBuying(key, true);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/OnePress.h"
 #include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Prefab.h"
@@ -48,6 +49,7 @@ class PanelHandlerShop : public Behaviour {
   ScrollRect* scroll = nullptr;
   Element* panelGoldPackItemsGrid = nullptr;
   Text* goldPacksTitle = nullptr;
+  Text* textTitle = nullptr;  // the header's title
   Prefab cardTemplate;
   int32_t baseScrollingLayoutHeight = 135;
   float cardHeight = 225;
@@ -68,7 +70,8 @@ class PanelHandlerShop : public Behaviour {
   void Back();
   bool isShown() const;
 
-  // The buy button of a card: "P_W_G" for the pack; the button waits for the reply.
+  // The buy button of a card: "P_W_G" for the pack; the button waits for the reply, and a tap
+  // within 300 ms of the one before is the same press.
   void BuyPack(const std::string& key);
   // The picture of a pack key (spriteEmpty for a key this client does not know).
   std::string PackSprite(const std::string& key) const;
@@ -77,6 +80,7 @@ class PanelHandlerShop : public Behaviour {
     std::string key;
     Element* root = nullptr;
     Button* buy = nullptr;
+    OnePress press;
   };
   const std::vector<Card>& cards() const { return cards_; }
 
@@ -87,6 +91,9 @@ class PanelHandlerShop : public Behaviour {
 
  private:
   void BuildCards();
+  // Every text the shop shows, in the current language (on every show: after a language
+  // switch the shop reads in the new language).
+  void WordTexts();
   void SetBuying(const std::string& key, bool buying);
   std::vector<Card> cards_;
   Weak<ButtonPurchaseHandler> returnTo_;

@@ -51,8 +51,8 @@ PanelHandlerShop* BuildPanelHandlerShop(Element& parent, bool overScene) {
   Picture(*header, "", {.tint = Color{0, 0, 0, 0.22f}});
   MakeButton(*header, "ButtonBack", Anchored(kLeft, {14, 0}, {48, 48}),
              {.sprite = "icon_back", .sliced = false}, BindAlive(shop, [shop] { shop->Back(); }));
-  Label(*header, "textTitle", Center({0, 0}, {300, 44}), {.size = 30, .style = FontStyle::Bold},
-        Localization::SHOP());
+  shop->textTitle = Label(*header, "textTitle", Center({0, 0}, {300, 44}),
+                          {.size = 30, .style = FontStyle::Bold}, Localization::SHOP());
 
   ScrollList list = AddScrollList(*base, "Scroll", Fill({0, 0}, {0, -kHeader}), "PanelShopItemsBaseScroll");
   shop->panelShopItemsBaseScroll = list.content;

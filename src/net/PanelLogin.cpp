@@ -21,12 +21,6 @@ namespace {
 
 constexpr const char* kRetryTimer = "FacebookLogin";
 
-std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
-  for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + with.size()))
-    text.replace(pos, what.size(), with);
-  return text;
-}
-
 void PlayButtonSound() {
   if (PanelLogin::hooks().playButtonClick) PanelLogin::hooks().playButtonClick();
 }
@@ -226,16 +220,8 @@ std::vector<DataShopItem> PanelLogin::BuildGoldPacks(const Json& goldbygem) {
       log::Line("InitializeGoldPackItems: pack " + key + " is not an object, skipped");
       continue;
     }
-    DataShopItem item;
-    item.storeKey = key;
-    item.productKey = key;
-    item.amount = json::GetInt(value, "gold", 0);
-    const int32_t gem = json::GetInt(value, "gem", 0);
-    item.price = std::to_string(gem) + " " + Localization::CRYSTAL_SHOP_NAME();
-    item.name = std::to_string(item.amount) + " " + Localization::GOLD_SHOP_TITLE();
-    item.description =
-        ReplaceAll(Localization::GOLD_SHOP_DESCRIPTION(), "VALUE", std::to_string(item.amount));
-    packs.push_back(std::move(item));
+    packs.push_back(
+        DataShopItem::GoldPack(key, json::GetInt(value, "gold", 0), json::GetInt(value, "gem", 0)));
   }
   return packs;
 }

@@ -1,5 +1,6 @@
 #include "net/SocketController.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,18 @@ const Json& DataOf(const Json& push) {
   if (!push.is_object()) return empty;
   auto it = push.find("data");
   return it != push.end() && it->is_object() ? *it : empty;
+}
+
+// The requests the price buttons and the shop send: the server takes gold or gems for them.
+bool SpendsCurrency(const std::string& code) {
+  static const std::vector<std::string> codes = {ServerRequest::REQUEST_FRIENDSHIP().Value,
+                                                 ServerRequest::REQUEST_DUEL_FOR_HOT_PLAYER().Value,
+                                                 ServerRequest::REQUEST_DUEL_ON_RANDOM_BOARD().Value,
+                                                 ServerRequest::CHANGE_PLAYER_LETTER().Value,
+                                                 ServerRequest::FILL_ENERGY_WITH_GEM().Value,
+                                                 ServerRequest::JOIN_HOT_PLAYERS().Value,
+                                                 ServerRequest::PURCHASE_WITH_GEM().Value};
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
@@ -180,6 +193,7 @@ void SocketController::DropPendingRequests() {
     }
     table->clear();
   }
+  lostRequests.clear();  // their replies were lost already: nothing of them comes any more
 }
 
 // ---- connection events ------------------------------------------------------------------
@@ -209,9 +223,25 @@ void SocketController::Register(const std::string& event,
 
 void SocketController::OnOpen(const std::string&, const Json& data) {
   // A server that recovered the connection's state replays what it sent while the connection
-  // was down, acknowledged requests' replies among it. Any other new connection has lost them.
-  if (!json::GetBool(data, "recovered") && !storedRequestsInServer.empty()) AcknowledgedRequestsLost();
+  // was down, acknowledged requests' replies among it. Any other new connection has lost them:
+  // they are put aside at once (a late reply finds nothing), and dealt with once the server has
+  // answered "CH_SR", the first request of every connection.
+  if (!json::GetBool(data, "recovered")) {
+    for (auto& [hash, r] : storedRequestsInServer) {
+      log::Line("[SocketIO] reply lost with the connection: " + r.action + " : " + hash);
+      lostRequests[hash] = std::move(r);
+    }
+    storedRequestsInServer.clear();
+  }
   ResendRemainingRequests();
+}
+
+void SocketController::RefreshPlayerRecord() {
+  Request(ServerRequest::GET_PLAYER_DATA(), Json{{"lang", GlobalData::currentLanguage}},
+          [](const Json& reply) {
+            if (const Json* player = json::Find(reply, "data"); player && player->is_object())
+              hooks().fillPlayer(*player);
+          });
 }
 
 void SocketController::AcknowledgedRequestsLost() {
@@ -219,10 +249,9 @@ void SocketController::AcknowledgedRequestsLost() {
   // connection. Sending them again could play a move twice; their callers read again what they
   // touched instead, and the player record (currencies, energy) is fetched again for all.
   RequestTable lost;
-  lost.swap(storedRequestsInServer);
+  lost.swap(lostRequests);
   bool gameRequest = false;
   for (const auto& [hash, r] : lost) {
-    log::Line("[SocketIO] reply lost with the connection: " + r.action + " : " + hash);
     if (r.action != ServerRequest::CHECK_SOCKET().Value && r.action != ServerRequest::CHECK_SERVER().Value)
       gameRequest = true;
   }
@@ -230,11 +259,7 @@ void SocketController::AcknowledgedRequestsLost() {
   const std::string& text = Localization::CONNECTION_LOST_REFRESHED();
   hooks().showConfirm(Localization::CONNECTION_LOST_TITLE(), text, Localization::OKAY(), {});
   // Asked first, so that its answer is there when the callers' own answers come in.
-  Request(ServerRequest::GET_PLAYER_DATA(), Json{{"lang", GlobalData::currentLanguage}},
-          [](const Json& reply) {
-            if (const Json* player = json::Find(reply, "data"); player && player->is_object())
-              hooks().fillPlayer(*player);
-          });
+  RefreshPlayerRecord();
   for (auto& [hash, r] : lost) {
     if (r.lostCallback)
       r.lostCallback();
@@ -288,6 +313,9 @@ void SocketController::OnReply(const std::string& event, const Json& reply) {
     hooks().showConfirm(Localization::ERROR(), error, Localization::OKAY(), [onError, error] {
       if (onError) onError(error);
     });
+    // A paid request the server refused: most likely the balance it holds is below the one
+    // shown here, so the player record is read again and the top bar shows the server's.
+    if (SpendsCurrency(event)) RefreshPlayerRecord();
     return;
   }
   auto it = storedRequestsInServer.find(hash);
@@ -374,6 +402,8 @@ void SocketController::ResendRemainingRequests() {
       if (it == storedRequestsInClient.end()) continue;
       self->socket->Emit(it->second.action, it->second.parameters);
     }
+    // What the server owed when the connection went: once the server answers again.
+    if (!lostRequests.empty()) self->AcknowledgedRequestsLost();
   });
 }
 
@@ -451,20 +481,11 @@ void InvitationReceived(const std::string& name, const std::string& event, const
   const Json& body = DataOf(data);
   const Json& request = body.contains("request") ? body["request"] : Json::object();
   GlobalData* g = GlobalData::Instance();
-  std::string inviter, inviterPid;
-  if (request.is_object() && request.contains("inviter")) {
-    inviter = TextOf(request["inviter"], "pn");
-    inviterPid = TextOf(request["inviter"], "pid");
-  }
-  const bool known = g && (duel ? g->activeDuelRequests : g->activeFriendRequests).HasKey(inviterPid);
+  std::string inviter;
+  if (request.is_object() && request.contains("inviter")) inviter = TextOf(request["inviter"], "pn");
   const bool stored = g && (duel ? g->addSingleDuelRequest(request) : g->addSingleFriendRequest(request));
   if (!stored) return;  // nobody to answer: no banner, nothing to redraw
-  // A request from someone new is one more waiting: the badges count it at once (a second one
-  // from the same player replaces the first).
-  if (!known) {
-    int32_t& count = duel ? GlobalData::countDuelInviteRequests : GlobalData::countFriendshipInviteRequests;
-    count = SaturatingAdd(count, 1);
-  }
+  // The waiting-request counts are the server's ("G_RQC"); a push only adds the row.
   EventManager::TriggerEvent(event);
   const std::string& title = duel ? Localization::NOTIFICATION_TITLE_DUEL_REQUEST()
                                   : Localization::NOTIFICATION_TITLE_FRIENDSHIP_REQUEST();

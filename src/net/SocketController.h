@@ -44,6 +44,9 @@ class SocketController : public Singleton<SocketController> {
   static inline RequestTable storedRequestsInClient{};
   // Acknowledged ("_RCA_") and not yet answered.
   static inline RequestTable storedRequestsInServer{};
+  // Acknowledged requests whose replies went with a connection the server could not recover;
+  // their callers hear of it once the new connection's "CH_SR" is answered.
+  static inline RequestTable lostRequests{};
   // Hashes of requests dropped at sign-out whose replies may still come.
   static inline std::unordered_set<std::string> droppedRequests{};
 
@@ -125,8 +128,10 @@ class SocketController : public Singleton<SocketController> {
   void OnClose(const std::string& event, const Json& data);
   void OnReply(const std::string& event, const Json& reply);
   // The connection came back without the server's state: the acknowledged requests' replies
-  // will not come.
+  // will not come (lostRequests).
   void AcknowledgedRequestsLost();
+  // "G_PLD": the player record as the server holds it.
+  static void RefreshPlayerRecord();
   void serverReceivedClientAction(const std::string& event, const Json& data);
   void SessionCloseReceived(const std::string& event, const Json& data);
 

@@ -38,11 +38,20 @@ class BackButtonHandler : public Singleton<BackButtonHandler> {
   void Update() override;
 };
 
+// Whether the back key finds `screen` on display: shown, and not fading out (a press during
+// that fade is for what the fade leads to, the screen or popup under it).
+template <class Screen>
+bool ShownForBack(const Screen* screen) {
+  if (!screen || !screen->isShown()) return false;
+  if constexpr (requires { screen->isClosing(); }) return !screen->isClosing();
+  return true;
+}
+
 // For an overlayBack hook: when `screen` is on display, the back key does what `close` (the
 // handler of one of its buttons) does; true when it did.
 template <class Screen, class Close>
 bool CloseIfShown(Screen* screen, Close close) {
-  if (!screen || !screen->isShown()) return false;
+  if (!ShownForBack(screen)) return false;
   (screen->*close)();
   return true;
 }

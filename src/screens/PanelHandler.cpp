@@ -21,6 +21,7 @@ void PanelFader::FadeInPanels() {
   CanvasGroup* g = group();
   if (g == nullptr) return;
   fadeRequested_ = true;
+  closing_ = false;
   panelBase->SetActive(true);
   // A fade still running (a fade-out whose end would hide the root) stops where it is.
   DOKill(g);
@@ -39,6 +40,7 @@ void PanelFader::FadeOutPanels() {
   CanvasGroup* g = group();
   if (g == nullptr) return;
   fadeRequested_ = true;
+  closing_ = true;
   panelBase->SetActive(true);
   g->interactable = false;
   DOKill(g);
@@ -72,6 +74,7 @@ void PanelFader::FadeInEnd() {
 void PanelFader::FadeOutEnd() { HidePanel(); }
 
 void PanelFader::HidePanel() {
+  closing_ = false;
   if (panelBase != nullptr) panelBase->SetActive(false);
 }
 

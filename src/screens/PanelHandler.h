@@ -42,6 +42,8 @@ class PanelFader : public Behaviour {
   // The root's group (created when the layout gave none).
   CanvasGroup* group();
   bool isShown() const { return panelBase != nullptr && panelBase->activeSelf(); }
+  // Fading out: still drawn, but on its way out (what it leads to is what counts now).
+  bool isClosing() const { return isShown() && closing_; }
 
  protected:
   // The root is not interactable when first started (unless a fade was already asked for).
@@ -51,6 +53,7 @@ class PanelFader : public Behaviour {
 
  private:
   bool fadeRequested_ = false;
+  bool closing_ = false;
   unsigned openings_ = 0;
 };
 

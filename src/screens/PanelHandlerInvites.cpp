@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ClientAction.h"
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "core/Localization.h"
@@ -102,6 +103,8 @@ void PanelHandlerInvites::OnEnable() {
   subscriptions_.push_back(
       EventManager::Subscribe(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
                               EventListener::Of(this, &PanelHandlerInvites::OnFriendPushed)));
+  subscriptions_.push_back(EventManager::Subscribe(ClientAction::REQUESTS_CHANGED(),
+                                                   EventListener::Of(this, &PanelHandlerInvites::Redraw)));
 }
 
 void PanelHandlerInvites::OnDisable() {
@@ -379,6 +382,13 @@ void PanelHandlerInvites::UpdateInviteCounts() {
 
 void PanelHandlerInvites::UpdateBadges() {
   if (hooks.updateBadges) hooks.updateBadges();
+}
+
+// The lists changed elsewhere: rows, header and badges as the global state has them now.
+void PanelHandlerInvites::Redraw() {
+  InitializeRows();
+  SetTotalNumber();
+  UpdateInviteCounts();
 }
 
 void PanelHandlerInvites::OnRequestPushed(bool duel) {

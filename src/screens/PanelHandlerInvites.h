@@ -129,6 +129,7 @@ class PanelHandlerInvites : public Behaviour {
 
  private:
   void OnRequestPushed(bool duel);
+  void Redraw();
   void OnDuelPushed() { OnRequestPushed(true); }
   void OnFriendPushed() { OnRequestPushed(false); }
   void Answered(bool duel, const std::string& key, bool accepted);

@@ -124,6 +124,7 @@ void PanelHandlerWaitingBoards::ButtonClickWaitingBoards() {
   FitPanelToRows();
   CanvasGroup* g = panelWaitingBoards->get<CanvasGroup>();
   if (!g) g = panelWaitingBoards->add<CanvasGroup>();
+  closing_ = false;
   g->alpha = 0;
   panelWaitingBoards->SetActive(true);
   if (hooks().fade)
@@ -139,10 +140,12 @@ void PanelHandlerWaitingBoards::ButtonClickCloseWaitingBoards() {
     DisableWaitingBoardsPanel();
     return;
   }
+  closing_ = true;
   hooks().fade(g, 1, 0, 1, Bind(this, &PanelHandlerWaitingBoards::DisableWaitingBoardsPanel));
 }
 
 void PanelHandlerWaitingBoards::DisableWaitingBoardsPanel() {
+  closing_ = false;
   if (panelWaitingBoards) panelWaitingBoards->SetActive(false);
 }
 

@@ -61,6 +61,8 @@ class PanelHandlerWaitingBoards : public Behaviour {
   void ButtonClickWaitingBoards();
   void ButtonClickCloseWaitingBoards();
   void DisableWaitingBoardsPanel();
+  // The panel is fading out after its close (a back press then is for the lobby under it).
+  bool isClosing() const { return closing_; }
   // Makes the panel as tall as its rows, up to the room it has, so that the last row it shows
   // is a whole one.
   void FitPanelToRows();
@@ -69,6 +71,7 @@ class PanelHandlerWaitingBoards : public Behaviour {
 
  private:
   int32_t shown_ = 0;
+  bool closing_ = false;
   float fullBottom_ = 0;  // the panel's lower edge offset at its full height
   bool fullKnown_ = false;
 };

@@ -89,9 +89,14 @@ void PanelMainMenu::ApplyWideScreenFix(float heightOverWidth) {
 void PanelMainMenu::ShowPanel() {
   if (hooks().showScreen) {
     hooks().showScreen();
-    return;
+  } else if (panelBase) {
+    panelBase->SetActive(true);
   }
-  if (panelBase) panelBase->SetActive(true);
+  // Shown again: pushes that came while another screen was shown found the row hidden, so it
+  // is drawn again from the global state (nothing is asked of the server). The first show, at
+  // the start, waits for the list's reply instead.
+  if (hotPlayers && shownOnce_) hotPlayers->updateHotPlayerList();
+  shownOnce_ = true;
 }
 
 void PanelMainMenu::HidePanel() {

@@ -137,6 +137,7 @@ class PanelMainMenu : public Behaviour {
   void PrepareListElements();
   CoroutineTask FadeTask(CanvasGroup* panel, float to, float time, float delay, std::function<void()> fn);
   CoroutineTask FacebookPageTask();
+  bool shownOnce_ = false;  // the start's show came
 };
 
 // Builds the lobby's layout under the screen area of the scene "MainMenu".

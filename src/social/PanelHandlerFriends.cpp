@@ -107,20 +107,12 @@ void PanelHandlerFriends::RequestNextPage() {
   pageOnItsWay_ = true;
   const Json data{{"timestamp", Decimal(g->friendList.sortValMin)}, {"msgcount", std::to_string(kPageSize)}};
   SendRequest(hooks.request, ServerRequest::GET_MESSAGE_LIST_BEFORE_TIMESTAMP(), data,
-              BindAlive(this, [this](const Json& reply) { OnMessageList(reply, true); }),
+              BindAlive(this, [this](const Json& reply) { OnMessageList(reply); }),
               BindAlive(this, [this](const std::string&) { pageOnItsWay_ = false; }));
 }
 
-void PanelHandlerFriends::RequestNewest() {
-  // Twice the present time: later than every message, as a fresh list asks.
-  const Json data{{"timestamp", Decimal(2 * Utility::GetCurrentTime())},
-                  {"msgcount", std::to_string(kPageSize)}};
-  SendRequest(hooks.request, ServerRequest::GET_MESSAGE_LIST_BEFORE_TIMESTAMP(), data,
-              BindAlive(this, [this](const Json& reply) { OnMessageList(reply, false); }));
-}
-
-void PanelHandlerFriends::OnMessageList(const Json& reply, bool paging) {
-  if (paging) pageOnItsWay_ = false;
+void PanelHandlerFriends::OnMessageList(const Json& reply) {
+  pageOnItsWay_ = false;
   GlobalData* g = GlobalData::Instance();
   const Json* list = json::FindPath(reply, {"data", "messagelist"});
   if (!g || !list || !list->is_array()) return;
@@ -138,7 +130,7 @@ void PanelHandlerFriends::OnMessageList(const Json& reply, bool paging) {
       g->friendList.AddItem(challenge);
     }
   }
-  if (paging && static_cast<int>(list->size()) < kPageSize) allLoaded_ = true;
+  if (static_cast<int>(list->size()) < kPageSize) allLoaded_ = true;
   g->friendList.Sort();
   RebuildRows();
 }
@@ -157,8 +149,8 @@ void PanelHandlerFriends::ShowPanel() {
   }
   if (friendsTitle) friendsTitle->text = Localization::FRIENDS_TITLE();
   if (friendsInfo) friendsInfo->text = Localization::FRIENDS_INFO();
+  // Showing sends nothing: the list is the global state, which the pages and the pushes keep.
   RebuildRows();
-  RequestNewest();
   if (panelFriendsScroll) panelFriendsScroll->rt.anchoredPosition.y = 0;  // from the newest
   if (scrollRect) scrollRect->StopMovement();
 }

@@ -66,14 +66,12 @@ class PanelHandlerFriends : public PanelHandler {
   // The next page of conversations, older than the oldest held; once at a time, and not
   // after a page came back short.
   void RequestNextPage();
-  // The newest page again (on every show): friends made and conversations begun elsewhere.
-  void RequestNewest();
   void RebuildRows();
   void OpenChat(const std::string& pid);
 
   // A page of conversations: a person held already is brought up to date in place (the
-  // conversation's messages stay); `paging`: a page asked for by scrolling or at the start.
-  void OnMessageList(const Json& reply, bool paging = true);
+  // conversation's messages stay).
+  void OnMessageList(const Json& reply);
   void OnFriends(const Json& reply);
 
   const std::vector<FriendRow>& rows() const { return rows_; }

@@ -8,7 +8,6 @@
 
 #include "core/GlobalData.h"
 #include "core/Localization.h"
-#include "platform/engine/MainThread.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/services/Files.h"
@@ -27,25 +26,6 @@ void Dictionary::FillFileNames() {
   if (!dictionaryFileNames.empty()) return;
   dictionaryFileNames["tr"] = "words_tr_lte12";
   dictionaryFileNames["en"] = "words_en_lte12";
-}
-
-void Dictionary::OnDestroyed() {
-  if (freezer_.joinable()) freezer_.join();
-}
-
-void Dictionary::Freeze(uint64_t generation) {
-  // Minimizing takes tens of milliseconds: a worker does it on its own copy of the tree, and
-  // the answer counts only if no other load has started meanwhile.
-  if (freezer_.joinable()) freezer_.join();
-  auto copy = std::make_shared<TreeRoot>(treex);
-  freezer_ = std::thread([copy = std::move(copy), generation, self = Weak<Dictionary>(this)]() mutable {
-    auto frozen = std::make_shared<const TreeRoot>(copy->Minimized());
-    copy.reset();
-    RunOnMainThread([frozen = std::move(frozen), generation, self = std::move(self)] {
-      Dictionary* d = self.get();
-      if (d != nullptr && d->generation_ == generation) d->frozen_ = frozen;
-    });
-  });
 }
 
 void Dictionary::Start() {
@@ -106,6 +86,8 @@ CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
     memory.str(std::move(text));
   }
   std::istream& in = copied ? static_cast<std::istream&>(file) : memory;
+  // The list is read back from the file: its text is not kept beside the graph being built.
+  if (copied) std::string().swap(text);
 
   WordListLoad load(in, treex, linesRead);
   while (load.Run() == WordListLoad::Step::Pause) {
@@ -125,7 +107,7 @@ CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
     std::filesystem::remove(path, ec);
   }
   treex.Compact();
-  Freeze(generation);
+  frozen_ = std::make_shared<const TreeRoot>(treex);
   lastWordCount_ = load.wordCount();
   loading_ = false;
   log::Info("dictionary {} loaded with {} words", LanguageOf(fileName), load.wordCount());

@@ -7,13 +7,13 @@
 // persistent data folder and reads it back in slices of 500 lines, waiting for the next fixed
 // tick between slices, so the interface keeps responding. Lookups during a load see the words
 // added so far. Starting a load stops one still running, so the tree never mixes two lists.
+// Nothing runs outside the main loop: quitting during a load only drops the coroutine.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "core/Singleton.h"
 #include "platform/engine/Coroutine.h"
@@ -40,17 +40,16 @@ class Dictionary : public Singleton<Dictionary> {
   int32_t linesRead = 0;  // lines read by every load since the start; never reset
 
   void Start() override;
-  void OnDestroyed() override;
 
   // Starts loading the list of GlobalData::currentLanguage and returns at once.
   void CreateDictionaryOfCurrentLanguage();
   // The load itself, run as a coroutine of this component.
   CoroutineTask LoadDictionary(std::string fileName);
 
-  // A frozen, minimized copy of the tree of the last load that ran to its end, for searches on
-  // a worker thread (the best play of a turn); null while a load runs, until the copy is made
-  // (on a worker, a few frames after the load) or when no load has ended. It never changes: a
-  // new load makes a new one and the searches still holding the old one keep it.
+  // The word graph of the last load that ran to its end, for searches on a worker thread (the
+  // best play of a turn): the same graph as treex (a copy shares it, nothing is duplicated),
+  // null while a load runs or when no load has ended. It never changes: a new load builds a new
+  // graph, and the searches still holding the old one keep it until they end.
   std::shared_ptr<const TreeRoot> frozenTree() const { return frozen_; }
 
   // Words added by the last load that ran to its end, and whether a load is running.
@@ -60,12 +59,10 @@ class Dictionary : public Singleton<Dictionary> {
  private:
   void FillFileNames();
   std::string LanguageOf(const std::string& fileName) const;
-  void Freeze(uint64_t generation);
 
   uint64_t generation_ = 0;  // one more for every load started; a load whose number is old stops
   std::string currentFile_;
   std::shared_ptr<const TreeRoot> frozen_;
-  std::thread freezer_;  // makes frozen_ from a copy of the tree
   int32_t lastWordCount_ = 0;
   bool loading_ = false;
 };

@@ -23,7 +23,7 @@ int32_t LetterValue(const ValidateWord::LetterTable* table, const std::string& l
   return it == table->end() ? 0 : it->second;
 }
 
-// A letter as the tree reads it: its UTF-16 code units, one step each.
+// A letter as the graph reads it: the codes of its UTF-16 code units, one step each.
 inline const TreeNode* StepUnits(const TreeRoot::Walk& walk, const TreeNode* n, const std::u16string& units) {
   for (char16_t u : units) {
     n = walk.step(n, u);
@@ -56,7 +56,7 @@ PlayBoard PlayBoard::FromBase(const DataBoard& board) {
 struct MoveGenerator::Search {
   // A rack letter; equal letters share one entry and are placed by count.
   struct RackLetter {
-    std::u16string units;
+    std::u16string units;  // its codes in the word graph
     int32_t value = 0;
     int count = 0;
     int8_t slots[kTiles] = {};
@@ -64,7 +64,7 @@ struct MoveGenerator::Search {
 
   // A cell as seen along the line of the current direction.
   struct LineCell {
-    const std::u16string* units = nullptr;  // the board's letter; null on an empty cell
+    const std::u16string* units = nullptr;  // the board's letter (graph codes); null on an empty cell
     bool poison = false;                    // a board letter no word can hold (not valid UTF-8)
     int32_t bonus = 1;
     int32_t value = 0;      // the board letter's points
@@ -102,27 +102,30 @@ struct MoveGenerator::Search {
     // A board the record could not hold (over 12 cells a side, or grids that do not match) has
     // no plays.
     size = b.size >= 0 && b.size <= kMax ? b.size : 0;
+    std::u16string units;
     if (b.letters.size() != static_cast<size_t>(size * size) ||
         b.bonus.size() != static_cast<size_t>(size * size))
       size = 0;
     for (int i = 0; i < size * size; ++i) {
       const std::string& s = b.letters[static_cast<size_t>(i)];
       if (s.empty()) continue;
-      cellPoison[i] = !Utf8ToUtf16(s, cellUnits[i]) || cellUnits[i].empty();
+      // The letter as the graph's codes: one it has not (or one that is not UTF-8) is in no word.
+      cellPoison[i] = !Utf8ToUtf16(s, units) || units.empty() || !tree.ToCodes(units, cellUnits[i]);
       if (cellPoison[i]) cellUnits[i].assign(1, u'?');  // still a letter: it fills its cell
       cellValue[i] = LetterValue(table, s);
     }
-    std::u16string units;
     const int slots = std::min<int>(static_cast<int>(rack.size()), kTiles);
     for (int slot = 0; slot < slots; ++slot) {
       const std::string& s = rack[static_cast<size_t>(slot)];
       // An empty tile leaves its cell empty and an undecodable one spoils every word it is in:
       // neither can be part of a legal play.
-      if (s.empty() || !Utf8ToUtf16(s, units)) continue;
+      // A letter no word has is in no legal play either.
+      std::u16string codes;
+      if (s.empty() || !Utf8ToUtf16(s, units) || !tree.ToCodes(units, codes)) continue;
       int i = 0;
-      while (i < letterCount && letters[i].units != units) ++i;
+      while (i < letterCount && letters[i].units != codes) ++i;
       if (i == letterCount) {
-        letters[letterCount].units = units;
+        letters[letterCount].units = codes;
         letters[letterCount].value = LetterValue(table, s);
         ++letterCount;
       }

@@ -1,8 +1,10 @@
-// One letter of the word tree.
+// One edge of the word graph: a letter, whether the letters up to it form a word, and the block
+// of edges that may follow it.
 //
-// A node is 8 bytes and lives in its tree's node pool (TreeRoot); its children are one run of
-// consecutive pool slots sorted by letter, so a lookup touches one small contiguous block per
-// letter instead of a map per node.
+// An edge is 8 bytes and lives in its graph's edge pool (TreeRoot); the edges that may follow
+// one are one run of consecutive pool slots (a block) sorted by letter code, shared by every
+// edge that leads to the same rest of words. Letters are the graph's small codes (1 ... the
+// number of letters of the list), not the characters themselves (TreeRoot::letterOf).
 #pragma once
 
 #include <cstdint>
@@ -10,12 +12,13 @@
 namespace lv {
 
 struct TreeNode {
-  char16_t L = 0;                // the letter of this node (one UTF-16 code unit)
-  uint16_t childCount = 0;       // number of children in the run starting at firstChild
-  uint32_t isWord : 1 = 0;       // the path from the root to this node, this letter included, is a word
-  uint32_t firstChild : 31 = 0;  // pool index of the first child; meaningless while childCount is 0
+  char16_t L = 0;                // the letter's code in its graph (0 in no edge)
+  uint16_t childCount = 0;       // number of edges in the block starting at firstChild
+  uint32_t isWord : 1 = 0;       // the path from the root to this edge, this letter included, is a word
+  uint32_t indexed : 1 = 0;      // the block has a bitmap of its codes in the slot before it
+  uint32_t firstChild : 30 = 0;  // pool index of the block; meaningless while childCount is 0
 };
 
-static_assert(sizeof(TreeNode) == 8, "the tree's memory budget counts on 8-byte nodes");
+static_assert(sizeof(TreeNode) == 8, "the graph's memory budget counts on 8-byte edges");
 
 }  // namespace lv

@@ -1,9 +1,7 @@
 #include "words/TreeRoot.h"
 
-#include <algorithm>
-#include <bit>
 #include <cstring>
-#include <unordered_map>
+#include <set>
 
 #include "platform/services/Utf8.h"
 
@@ -11,26 +9,381 @@ namespace lv {
 
 namespace {
 
-constexpr uint32_t kNone = UINT32_MAX - 1;
-constexpr size_t kMaxPool = size_t{1} << 31;  // firstChild has 31 bits
-// Letters at or above this get no bit (the table stays small); a tree that has one is not indexed.
-constexpr uint32_t kMaxIndexedLetter = 0x800;
+constexpr uint32_t kMaxLetters = 65535;  // codes fit the 16 bits of TreeNode::L
+constexpr uint32_t kChunkBits = 14;      // 16,384 edges (128 KiB) a chunk while building
+constexpr uint32_t kChunk = 1u << kChunkBits;
+constexpr size_t kMaxPool = size_t{1} << 30;  // firstChild has 30 bits
 
-using detail::lowerBound;
+const TreeNode kNoRoot{};
+
+// A block's identity for the table of stored blocks.
+uint64_t HashEdges(const TreeNode* e, size_t count) {
+  uint64_t h = 1469598103934665603ull ^ count;
+  for (size_t i = 0; i < count; ++i) {
+    uint64_t x;
+    std::memcpy(&x, e + i, sizeof x);
+    h = (h ^ x) * 1099511628211ull;
+    h ^= h >> 31;
+  }
+  return h;
+}
+
+bool SameEdges(const TreeNode* a, const TreeNode* b, size_t count) {
+  return std::memcmp(a, b, count * sizeof(TreeNode)) == 0;
+}
 
 }  // namespace
 
-bool TreeRoot::add(std::u16string_view word) {
-  if (shared_) return false;
-  uint32_t current = kRoot;
-  const size_t nodesBefore = liveNodes_;
-  for (size_t i = 0; i < word.size(); ++i) {
-    current = childFor(current, word[i]);
-    if (current == kNone) return false;
-    // A new node among the first two letters is missing from the table of letter pairs.
-    if (i == 1 && liveNodes_ != nodesBefore) std::vector<uint32_t>().swap(pairs_);
+// The graph while words are added: the open path of the last word, the blocks already closed (in
+// chunks that never move, so the pool does not have to be copied to grow) and the table of those
+// blocks, and the words that came out of order.
+class TreeRoot::Builder {
+ public:
+  std::vector<uint16_t> codeOf;
+  std::u16string letters;
+
+  Builder() { open_.emplace_back(); }
+  Builder(const Builder& o)
+      : codeOf(o.codeOf),
+        letters(o.letters),
+        used_(o.used_),
+        table_(o.table_),
+        tableCount_(o.tableCount_),
+        open_(o.open_),
+        depth_(o.depth_),
+        storedEdges_(o.storedEdges_),
+        openEdges_(o.openEdges_),
+        storedSlots_(o.storedSlots_),
+        late_(o.late_) {
+    for (const auto& chunk : o.chunks_) {
+      chunks_.push_back(std::make_unique<TreeNode[]>(kChunk));
+      std::memcpy(chunks_.back().get(), chunk.get(), kChunk * sizeof(TreeNode));
+    }
   }
-  if (current != kRoot) node(current).isWord = 1;
+  Builder& operator=(const Builder&) = delete;
+
+  // The codes of `word`, giving new letters the next codes; false when the codes are used up.
+  bool Encode(std::u16string_view word, std::u16string& codes) {
+    codes.resize(word.size());
+    for (size_t i = 0; i < word.size(); ++i) {
+      const char16_t u = word[i];
+      if (u >= codeOf.size()) codeOf.resize(size_t{u} + 1, 0);
+      if (codeOf[u] == 0) {
+        if (letters.size() >= kMaxLetters) return false;
+        letters.push_back(u);
+        codeOf[u] = static_cast<uint16_t>(letters.size());
+      }
+      codes[i] = static_cast<char16_t>(codeOf[u]);
+    }
+    return true;
+  }
+
+  bool Lookup(std::u16string_view word, std::u16string& codes) const {
+    codes.resize(word.size());
+    for (size_t i = 0; i < word.size(); ++i) {
+      const char16_t u = word[i];
+      if (u >= codeOf.size() || codeOf[u] == 0) return false;
+      codes[i] = static_cast<char16_t>(codeOf[u]);
+    }
+    return true;
+  }
+
+  // Adds a word given as codes.
+  void Append(std::u16string_view codes) {
+    const size_t len = codes.size();
+    if (len == 0) return;
+    size_t p = 0;
+    while (p < len && p < depth_ && open_[p].back().L == codes[p]) ++p;
+    if (p == len) {
+      open_[len - 1].back().isWord = 1;  // a beginning of the open path
+      return;
+    }
+    // The state where the word leaves the path must not have the letter among its closed edges:
+    // that part of the graph is stored and may be shared.
+    const std::vector<TreeNode>& at = open_[p];
+    const size_t closed = p < depth_ ? at.size() - 1 : at.size();
+    for (size_t i = 0; i < closed; ++i) {
+      if (at[i].L == codes[p]) {
+        late_.emplace(codes);
+        return;
+      }
+    }
+    CloseDownTo(p);
+    if (open_.size() < len + 1) open_.resize(len + 1);
+    for (size_t d = p; d < len; ++d) {
+      open_[d].push_back(TreeNode{.L = codes[d]});
+      ++openEdges_;
+    }
+    open_[len - 1].back().isWord = 1;
+    depth_ = len;
+  }
+
+  bool Contains(std::u16string_view codes) const {
+    if (codes.empty()) return false;
+    if (!late_.empty() && late_.count(std::u16string(codes))) return true;
+    size_t d = 0, i = 0;
+    const TreeNode* edge = nullptr;
+    // Along the open path as far as it goes, then in the closed blocks.
+    for (; i < codes.size(); ++i) {
+      const std::vector<TreeNode>& state = open_[d];
+      edge = nullptr;
+      for (const TreeNode& e : state)
+        if (e.L == codes[i]) edge = &e;
+      if (edge == nullptr) return false;
+      const bool onPath = d < depth_ && edge == &state.back();
+      if (!onPath) {
+        ++i;
+        break;
+      }
+      ++d;
+    }
+    for (; i < codes.size(); ++i) {
+      edge = StepClosed(*edge, codes[i]);
+      if (edge == nullptr) return false;
+    }
+    return edge->isWord;
+  }
+
+  // Closes every open state and gives the root's block.
+  TreeNode Finish() {
+    CloseDownTo(0);
+    TreeNode root = Close(open_[0]);
+    open_.assign(1, {});
+    depth_ = 0;
+    return root;
+  }
+
+  bool hasLate() const { return !late_.empty(); }
+  const std::set<std::u16string>& late() const { return late_; }
+
+  const TreeNode& At(size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+  TreeNode& Slot(size_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+  size_t poolSize() const { return used_; }
+  size_t edges() const { return storedEdges_ + openEdges_; }
+
+  // Moves the blocks reachable from `root` into one exact array, depth first from the root (a
+  // block where it is first reached, so a lookup's blocks lie near one another and the top of
+  // the graph is dense), and frees the chunks and the table of blocks. A copied block's first
+  // edge in the chunks is overwritten with where it went (code 0, which no edge has). The chunks
+  // and the array are the only large things alive at once.
+  std::vector<TreeNode> TakePool(TreeNode& root) {
+    std::vector<uint32_t>().swap(table_);
+    // The last chunk cut to what it holds first, so the chunks hold no more than the array.
+    if (!chunks_.empty()) {
+      const size_t tail = used_ - ((chunks_.size() - 1) << kChunkBits);
+      if (tail < kChunk) {
+        auto cut = std::make_unique<TreeNode[]>(tail);
+        std::memcpy(cut.get(), chunks_.back().get(), tail * sizeof(TreeNode));
+        chunks_.back() = std::move(cut);
+      }
+    }
+    std::vector<TreeNode> pool(storedSlots_);
+    size_t next = 0;
+    std::vector<uint32_t> pending;
+    auto move = [&](TreeNode& edge) {
+      if (edge.childCount == 0) return;
+      TreeNode& head = Slot(edge.firstChild);
+      if (head.L == 0) {
+        edge.firstChild = head.firstChild;
+        return;
+      }
+      if (edge.indexed) pool[next++] = Slot(edge.firstChild - 1);
+      const size_t at = next;
+      for (uint32_t k = 0; k < edge.childCount; ++k) pool[at + k] = Slot(size_t{edge.firstChild} + k);
+      next += edge.childCount;
+      head = TreeNode{};
+      head.firstChild = static_cast<uint32_t>(at);
+      edge.firstChild = static_cast<uint32_t>(at);
+      for (uint32_t k = edge.childCount; k > 0; --k) pending.push_back(static_cast<uint32_t>(at + k - 1));
+    };
+    move(root);
+    while (!pending.empty()) {
+      const uint32_t i = pending.back();
+      pending.pop_back();
+      move(pool[i]);
+    }
+    pool.resize(next);  // blocks no word reaches (none in a finished build) are left out
+    chunks_.clear();
+    chunks_.shrink_to_fit();
+    used_ = 0;
+    storedSlots_ = 0;
+    return pool;
+  }
+
+  size_t allocatedBytes() const {
+    size_t bytes = chunks_.size() * kChunk * sizeof(TreeNode) + table_.capacity() * sizeof(uint32_t) +
+                   codeOf.capacity() * sizeof(uint16_t) + letters.capacity() * sizeof(char16_t);
+    for (const auto& s : open_) bytes += s.capacity() * sizeof(TreeNode);
+    for (const auto& w : late_) bytes += w.capacity() * sizeof(char16_t) + 48;
+    return bytes;
+  }
+
+ private:
+  const TreeNode* StepClosed(const TreeNode& n, char16_t code) const {
+    for (uint32_t k = 0; k < n.childCount; ++k) {
+      const TreeNode& e = At(size_t{n.firstChild} + k);
+      if (e.L == code) return &e;
+      if (e.L > code) break;
+    }
+    return nullptr;
+  }
+
+  // Closes the open states below depth `p` (the path keeps its first p letters).
+  void CloseDownTo(size_t p) {
+    for (size_t d = depth_; d > p; --d) {
+      const TreeNode block = Close(open_[d]);
+      TreeNode& edge = open_[d - 1].back();
+      edge.childCount = block.childCount;
+      edge.firstChild = block.firstChild;
+      edge.indexed = block.indexed;
+    }
+    depth_ = std::min(depth_, p);
+  }
+
+  // Stores the edges of a state that no later word can change, once per distinct block, and
+  // gives the edge fields that lead to it.
+  TreeNode Close(std::vector<TreeNode>& edges) {
+    TreeNode target{};
+    const size_t count = edges.size();
+    openEdges_ -= count;
+    if (count == 0) return target;
+    std::sort(edges.begin(), edges.end(), [](const TreeNode& a, const TreeNode& b) { return a.L < b.L; });
+    const bool indexed = count >= kIndexedChildren && edges.back().L < 64;
+    const uint64_t hash = HashEdges(edges.data(), count);
+    if (table_.empty()) table_.assign(1024, 0);
+    const size_t mask = table_.size() - 1;
+    size_t slot = hash & mask;
+    for (; table_[slot] != 0; slot = (slot + 1) & mask) {
+      const uint32_t entry = table_[slot];
+      const size_t first = (entry >> kCountBits) - 1, n = entry & kMaxTabled;
+      if (n == count && SameEdges(&At(first), edges.data(), count)) {
+        target.childCount = static_cast<uint16_t>(count);
+        target.firstChild = static_cast<uint32_t>(first);
+        target.indexed = indexed ? 1 : 0;
+        edges.clear();
+        return target;
+      }
+    }
+    // Blocks are only compared edge by edge within a chunk: a block never spans two.
+    const size_t need = count + (indexed ? 1 : 0);
+    if ((used_ & (kChunk - 1)) + need > kChunk || used_ == chunks_.size() * kChunk) {
+      used_ = chunks_.size() * kChunk;
+      chunks_.push_back(std::make_unique<TreeNode[]>(kChunk));
+    }
+    if (indexed) {
+      uint64_t present = 0;
+      for (const TreeNode& e : edges) present |= uint64_t{1} << e.L;
+      chunks_.back()[used_ & (kChunk - 1)] = std::bit_cast<TreeNode>(present);
+      ++used_;
+      ++storedSlots_;
+    }
+    const size_t first = used_;
+    std::memcpy(&chunks_.back()[first & (kChunk - 1)], edges.data(), count * sizeof(TreeNode));
+    used_ += count;
+    storedEdges_ += count;
+    storedSlots_ += count;
+    // A block too big or too far for an entry is stored without being shared (only lists of
+    // more than 255 letters or millions of edges have such).
+    if (count <= kMaxTabled && first + 1 < (size_t{1} << (32 - kCountBits))) {
+      table_[slot] = static_cast<uint32_t>(((first + 1) << kCountBits) | count);
+      if (++tableCount_ * 4 > table_.size() * 3) Grow();
+    }
+    target.childCount = static_cast<uint16_t>(count);
+    target.firstChild = static_cast<uint32_t>(first);
+    target.indexed = indexed ? 1 : 0;
+    edges.clear();
+    return target;
+  }
+
+  void Grow() {
+    std::vector<uint32_t> bigger(table_.size() * 2, 0);
+    const size_t mask = bigger.size() - 1;
+    for (uint32_t entry : table_) {
+      if (entry == 0) continue;
+      const size_t first = (entry >> kCountBits) - 1, n = entry & kMaxTabled;
+      size_t slot = HashEdges(&At(first), n) & mask;
+      while (bigger[slot] != 0) slot = (slot + 1) & mask;
+      bigger[slot] = entry;
+    }
+    table_.swap(bigger);
+  }
+
+  std::vector<std::unique_ptr<TreeNode[]>> chunks_;
+  size_t used_ = 0;
+  // The stored blocks, by their edges' hash: (first + 1) << kCountBits | count; 0: free.
+  static constexpr uint32_t kCountBits = 8;
+  static constexpr uint32_t kMaxTabled = (1u << kCountBits) - 1;
+  std::vector<uint32_t> table_;
+  size_t tableCount_ = 0;
+  std::vector<std::vector<TreeNode>> open_;  // [depth]: the edges of the open state there
+  size_t depth_ = 0;                         // letters of the open path
+  size_t storedEdges_ = 0, openEdges_ = 0;
+  size_t storedSlots_ = 0;         // edges and bitmap slots in the chunks
+  std::set<std::u16string> late_;  // words (as codes) that came out of order
+};
+
+namespace {
+
+// Every word of a finished graph as codes, in code order, to `sink`.
+template <class Sink>
+void EachWord(const TreeRoot::Graph& g, Sink&& sink) {
+  struct Frame {
+    const TreeNode* block;
+    uint32_t count, next;
+  };
+  std::vector<Frame> stack;
+  std::u16string word;
+  if (g.root.childCount > 0) stack.push_back({g.pool.data() + g.root.firstChild, g.root.childCount, 0});
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next == f.count) {
+      stack.pop_back();
+      if (!word.empty()) word.pop_back();
+      continue;
+    }
+    const TreeNode& e = f.block[f.next++];
+    word.push_back(e.L);
+    if (e.isWord) sink(std::u16string_view(word));
+    if (e.childCount > 0) {
+      stack.push_back({g.pool.data() + e.firstChild, e.childCount, 0});
+    } else {
+      word.pop_back();
+    }
+  }
+}
+
+}  // namespace
+
+TreeRoot::TreeRoot() = default;
+TreeRoot::~TreeRoot() = default;
+TreeRoot::TreeRoot(TreeRoot&&) noexcept = default;
+TreeRoot& TreeRoot::operator=(TreeRoot&&) noexcept = default;
+
+TreeRoot::TreeRoot(const TreeRoot& other)
+    : graph_(other.graph_), build_(other.build_ ? std::make_unique<Builder>(*other.build_) : nullptr) {}
+
+TreeRoot& TreeRoot::operator=(const TreeRoot& other) {
+  if (this != &other) {
+    graph_ = other.graph_;
+    build_ = other.build_ ? std::make_unique<Builder>(*other.build_) : nullptr;
+  }
+  return *this;
+}
+
+bool TreeRoot::add(std::u16string_view word) {
+  if (word.empty()) return true;
+  if (!build_) {
+    // Words after Compact(): the graph's words are laid open again, in order, before this one.
+    build_ = std::make_unique<Builder>();
+    if (graph_) {
+      build_->codeOf = graph_->codeOf;
+      build_->letters = graph_->letters;
+      EachWord(*graph_, [this](std::u16string_view codes) { build_->Append(codes); });
+    }
+  }
+  std::u16string codes;
+  if (!build_->Encode(word, codes)) return false;
+  build_->Append(codes);
   return true;
 }
 
@@ -41,25 +394,39 @@ bool TreeRoot::add(std::string_view utf8Word) {
 }
 
 bool TreeRoot::check(std::u16string_view word) const {
+  if (word.empty()) return false;
+  if (build_) {
+    std::u16string codes;
+    return build_->Lookup(word, codes) && build_->Contains(codes);
+  }
+  if (!graph_) return false;
   const Walk walk(*this);
-  const TreeNode* n = &root_;
+  const TreeNode* n = &graph_->root;
   size_t i = 0;
   if (walk.pairs != nullptr && word.size() >= 2) {
-    n = walk.pair(word[0], word[1]);
+    n = walk.pair(walk.code(word[0]), walk.code(word[1]));
     if (n == nullptr) return false;
     i = 2;
   }
   for (; i < word.size(); ++i) {
-    n = walk.step(n, word[i]);
+    const uint32_t c = walk.code(word[i]);
+    if (c == 0) return false;
+    n = walk.step(n, c);
     if (n == nullptr) return false;
   }
-  return n != &root_ && n->isWord;
+  return n->isWord;
 }
 
 bool TreeRoot::check(std::string_view utf8Word) const {
-  // Decoded while walking: most words leave the tree or end before a long decode would pay off.
+  if (utf8Word.empty()) return false;
+  if (build_) {
+    std::u16string units;
+    return Utf8ToUtf16(utf8Word, units) && check(std::u16string_view(units));
+  }
+  if (!graph_) return false;
+  // Decoded while walking: most words leave the graph or end before a long decode would pay off.
   const Walk walk(*this);
-  const TreeNode* n = &root_;
+  const TreeNode* n = &graph_->root;
   const auto* p = reinterpret_cast<const unsigned char*>(utf8Word.data());
   const auto* end = p + utf8Word.size();
   if (walk.pairs != nullptr && end - p >= 2) {
@@ -70,7 +437,7 @@ bool TreeRoot::check(std::string_view utf8Word) const {
       const uint32_t second = *q < 0x80 ? *q++ : DecodeUtf8(q, end);
       if (second == kInvalidCodePoint) return false;
       if (first < 0x10000 && second < 0x10000) {  // else the walk below, one unit at a time
-        n = walk.pair(first, second);
+        n = walk.pair(walk.code(first), walk.code(second));
         if (n == nullptr) return false;
         p = q;
       }
@@ -81,308 +448,128 @@ bool TreeRoot::check(std::string_view utf8Word) const {
     if (cp == kInvalidCodePoint) return false;
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      n = walk.step(n, static_cast<char16_t>(0xD800 + (cp >> 10)));
-      if (n == nullptr) return false;
+      const uint32_t high = walk.code(0xD800 + (cp >> 10));
+      if (high == 0 || (n = walk.step(n, high)) == nullptr) return false;
       cp = 0xDC00 + (cp & 0x3FF);
     }
-    n = walk.step(n, static_cast<char16_t>(cp));
-    if (n == nullptr) return false;
+    const uint32_t c = walk.code(cp);
+    if (c == 0 || (n = walk.step(n, c)) == nullptr) return false;
   }
-  return n != &root_ && n->isWord;
+  return n != &graph_->root && n->isWord;
 }
 
 void TreeRoot::Clear() {
-  root_ = TreeNode{};
-  std::vector<TreeNode>().swap(pool_);
-  std::vector<std::vector<uint32_t>>().swap(freeBlocks_);
-  exactEnd_ = 0;
-  indexedEnd_ = 0;
-  std::vector<uint8_t>().swap(letterBit_);
-  letterCount_ = 0;
-  std::vector<uint32_t>().swap(pairs_);
-  liveNodes_ = 0;
-  shared_ = false;
-}
-
-uint32_t TreeRoot::childFor(uint32_t parent, char16_t letter) {
-  TreeNode* p = &node(parent);
-  const uint32_t count = p->childCount;
-  const uint32_t oldFirst = p->firstChild;
-  uint32_t pos = count == 0 ? 0 : lowerBound(pool_.data() + oldFirst, count, letter);
-  if (pos < count && pool_[oldFirst + pos].L == letter) return oldFirst + pos;
-  if (count == UINT16_MAX) return kNone;
-
-  const bool exact = count > 0 && oldFirst < exactEnd_;
-  const uint32_t capacity = count == 0 ? 0 : (exact ? count : std::bit_ceil(count));
-  uint32_t first = oldFirst;
-  if (count == capacity) {
-    // Full: move the children to a block twice as big, leaving a hole for the new one.
-    first = allocateBlock(std::bit_ceil(count + 1));
-    if (first == kNone) return kNone;
-    p = &node(parent);  // the pool may have moved
-    TreeNode* to = pool_.data() + first;
-    const TreeNode* from = pool_.data() + oldFirst;
-    if (count > 0) {
-      std::memcpy(to, from, pos * sizeof(TreeNode));
-      std::memcpy(to + pos + 1, from + pos, (count - pos) * sizeof(TreeNode));
-      if (!exact) releaseBlock(oldFirst, capacity);
-    }
-    p->firstChild = first;
-  } else {
-    TreeNode* block = pool_.data() + first;
-    std::memmove(block + pos + 1, block + pos, (count - pos) * sizeof(TreeNode));
-  }
-  pool_[first + pos] = TreeNode{.L = letter};
-  p->childCount = static_cast<uint16_t>(count + 1);
-  ++liveNodes_;
-  return first + pos;
-}
-
-uint32_t TreeRoot::allocateBlock(uint32_t capacity) {
-  const size_t sizeClass = static_cast<size_t>(std::countr_zero(capacity));
-  if (sizeClass < freeBlocks_.size() && !freeBlocks_[sizeClass].empty()) {
-    uint32_t first = freeBlocks_[sizeClass].back();
-    freeBlocks_[sizeClass].pop_back();
-    return first;
-  }
-  const size_t first = pool_.size();
-  if (first + capacity > kMaxPool) return kNone;
-  pool_.resize(first + capacity);
-  return static_cast<uint32_t>(first);
-}
-
-void TreeRoot::releaseBlock(uint32_t first, uint32_t capacity) {
-  const size_t sizeClass = static_cast<size_t>(std::countr_zero(capacity));
-  if (freeBlocks_.size() <= sizeClass) freeBlocks_.resize(sizeClass + 1);
-  freeBlocks_[sizeClass].push_back(first);
-}
-
-uint32_t TreeRoot::appendBlock(std::vector<TreeNode>& to, const TreeNode& parent) const {
-  const TreeNode* from = pool_.data() + parent.firstChild;
-  if (!letterBit_.empty() && parent.childCount >= kIndexedChildren) {
-    uint64_t present = 0;
-    for (uint32_t i = 0; i < parent.childCount; ++i) present |= uint64_t{1} << letterBit_[from[i].L];
-    to.push_back(std::bit_cast<TreeNode>(present));
-  }
-  const auto first = static_cast<uint32_t>(to.size());
-  to.insert(to.end(), from, from + parent.childCount);
-  return first;
+  graph_.reset();
+  build_.reset();
 }
 
 void TreeRoot::Compact() {
-  // First the letters in use and the number of bitmap slots: the bitmaps need at most 64
-  // letters (and a small table from letter to bit).
-  std::vector<bool> used(kMaxIndexedLetter);
-  bool indexable = true;
-  size_t slots = 0;
-  std::vector<const TreeNode*> parents{&root_};
-  while (!parents.empty()) {
-    const TreeNode* p = parents.back();
-    parents.pop_back();
-    if (p->childCount >= kIndexedChildren) ++slots;
-    const TreeNode* kids = pool_.data() + p->firstChild;
-    for (uint32_t i = 0; i < p->childCount; ++i) {
-      if (kids[i].L < kMaxIndexedLetter)
-        used[kids[i].L] = true;
-      else
-        indexable = false;
-      if (kids[i].childCount > 0) parents.push_back(kids + i);
+  if (!build_) return;
+  auto g = std::make_shared<Graph>();
+  TreeNode root = build_->Finish();
+  if (build_->hasLate()) {
+    // Words out of order: every word again, in code order, into a new graph.
+    Graph first;
+    first.pool = build_->TakePool(root);
+    first.root = root;
+    std::set<std::u16string> late = build_->late();
+    auto again = std::make_unique<Builder>();
+    again->codeOf = std::move(build_->codeOf);
+    again->letters = std::move(build_->letters);
+    build_.reset();
+    auto next = late.begin();
+    EachWord(first, [&](std::u16string_view codes) {
+      for (; next != late.end() && std::u16string_view(*next) < codes; ++next) again->Append(*next);
+      if (next != late.end() && std::u16string_view(*next) == codes) ++next;
+      again->Append(codes);
+    });
+    for (; next != late.end(); ++next) again->Append(*next);
+    build_ = std::move(again);
+    root = build_->Finish();
+  }
+  g->edges = build_->edges();
+  g->pool = build_->TakePool(root);
+  g->root = root;
+  g->codeOf = std::move(build_->codeOf);
+  g->letters = std::move(build_->letters);
+  build_.reset();
+  g->codeOf.shrink_to_fit();
+  g->letters.shrink_to_fit();
+  const auto n = static_cast<uint32_t>(g->letters.size());
+  if (n > 0 && n < 64) {
+    g->pairStride = n + 1;
+    g->pairs.assign(size_t{g->pairStride} * g->pairStride, 0);
+    const TreeNode* pool = g->pool.data();
+    for (uint32_t i = 0; i < root.childCount; ++i) {
+      const TreeNode& a = pool[root.firstChild + i];
+      for (uint32_t k = 0; k < a.childCount; ++k) {
+        const uint32_t at = a.firstChild + k;
+        g->pairs[size_t{a.L} * g->pairStride + pool[at].L] = at + 1;
+      }
     }
   }
-  uint32_t letters = 0, top = 0;
-  for (uint32_t letter = 0; letter < kMaxIndexedLetter; ++letter)
-    if (used[letter]) ++letters, top = letter;
-  std::vector<uint8_t> bits;
-  if (indexable && letters > 0 && letters <= 64 && liveNodes_ + slots <= kMaxPool) {
-    bits.assign(top + 1, kNoBit);
-    uint32_t next = 0;
-    for (uint32_t letter = 0; letter <= top; ++letter)
-      if (used[letter]) bits[letter] = static_cast<uint8_t>(next++);
-  }
-  letterBit_.swap(bits);
-  letterCount_ = letterBit_.empty() ? 0 : letters;
-  if (letterBit_.empty()) slots = 0;
-
-  // Depth first: a node's children block is laid out right before the subtrees of those
-  // children, so the deep end of a lookup stays within a few cache lines.
-  std::vector<TreeNode> fresh;
-  fresh.reserve(liveNodes_ + slots);
-  TreeNode root = root_;
-  std::vector<uint32_t> pending;  // nodes of `fresh` whose children still have to be laid out
-  if (root_.childCount > 0) {
-    root.firstChild = appendBlock(fresh, root_);
-    for (uint32_t i = root_.childCount; i > 0; --i) pending.push_back(root.firstChild + i - 1);
-  } else {
-    root = TreeNode{};
-  }
-  while (!pending.empty()) {
-    const uint32_t at = pending.back();
-    pending.pop_back();
-    const TreeNode old = fresh[at];
-    if (old.childCount == 0) continue;
-    const uint32_t first = appendBlock(fresh, old);
-    fresh[at].firstChild = first;
-    for (uint32_t i = old.childCount; i > 0; --i) pending.push_back(first + i - 1);
-  }
-  root_ = root;
-  pool_.swap(fresh);
-  pool_.shrink_to_fit();
-  std::vector<std::vector<uint32_t>>().swap(freeBlocks_);
-  exactEnd_ = static_cast<uint32_t>(pool_.size());
-  indexedEnd_ = letterBit_.empty() ? 0 : exactEnd_;
-
-  // The nodes of all two-letter beginnings, by the bits of their letters.
-  std::vector<uint32_t> pairs;
-  if (letterCount_ > 0) {
-    pairs.assign(size_t{letterCount_} * letterCount_, 0);
-    for (const TreeNode& a : children())
-      for (const TreeNode& b : children(a))
-        pairs[size_t{letterBit_[a.L]} * letterCount_ + letterBit_[b.L]] =
-            static_cast<uint32_t>(&b - pool_.data()) + 1;
-  }
-  pairs_.swap(pairs);
+  graph_ = std::move(g);
 }
 
-namespace {
-struct BlockHash {
-  size_t operator()(const std::vector<uint32_t>& v) const {
-    uint64_t h = 1469598103934665603ull;
-    for (uint32_t x : v) h = (h ^ x) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
-  }
-};
-}  // namespace
+uint32_t TreeRoot::letterCount() const {
+  if (build_) return static_cast<uint32_t>(build_->letters.size());
+  return graph_ ? static_cast<uint32_t>(graph_->letters.size()) : 0;
+}
 
-TreeRoot TreeRoot::Minimized() const {
-  // Classes of equal subtrees, bottom up: a node's class is its letter, its word end and the
-  // class of its children's block; a block's class is the sequence of its children's classes.
-  std::unordered_map<uint64_t, uint32_t> nodeClass;
-  std::unordered_map<std::vector<uint32_t>, uint32_t, BlockHash> blockClass;
-  std::vector<std::vector<uint32_t>> blocks;  // block class -> its node classes
-  struct Node {
-    char16_t L;
-    bool isWord;
-    uint32_t block;
-  };
-  std::vector<Node> nodes;  // node class -> what it is
-  blockClass.reserve(liveNodes_ / 2 + 1);
-  nodeClass.reserve(liveNodes_ / 2 + 1);
-  blocks.push_back({});  // class 0: no children
-  blockClass.emplace(std::vector<uint32_t>{}, 0);
+char16_t TreeRoot::letterOf(uint32_t code) const {
+  const std::u16string* letters = build_ ? &build_->letters : graph_ ? &graph_->letters : nullptr;
+  return letters != nullptr && code >= 1 && code <= letters->size() ? (*letters)[code - 1] : 0;
+}
 
-  // Iterative post order over (node, next child) frames; classOf[pool index] as it is known.
-  std::vector<uint32_t> classOf(pool_.size(), 0);
-  auto blockOf = [&](const TreeNode& n) -> uint32_t {
-    std::vector<uint32_t> key;
-    key.reserve(n.childCount);
-    for (uint32_t i = 0; i < n.childCount; ++i) key.push_back(classOf[n.firstChild + i]);
-    auto [it, added] = blockClass.emplace(std::move(key), static_cast<uint32_t>(blocks.size()));
-    if (added) blocks.push_back(it->first);
-    return it->second;
-  };
-  struct Frame {
-    uint32_t index;
-    uint32_t next;
-  };
-  std::vector<Frame> stack;
-  for (uint32_t i = 0; i < root_.childCount; ++i) {
-    stack.push_back({root_.firstChild + i, 0});
-    while (!stack.empty()) {
-      Frame& f = stack.back();
-      const TreeNode& n = pool_[f.index];
-      if (f.next < n.childCount) {
-        stack.push_back({n.firstChild + f.next++, 0});
-        continue;
-      }
-      const uint32_t block = n.childCount == 0 ? 0 : blockOf(n);
-      const uint64_t key = (uint64_t{block} << 17) | (uint64_t{n.isWord} << 16) | n.L;
-      auto [it, added] = nodeClass.emplace(key, static_cast<uint32_t>(nodes.size()));
-      if (added) nodes.push_back({n.L, n.isWord != 0, block});
-      classOf[f.index] = it->second;
-      stack.pop_back();
-    }
-  }
-  const uint32_t rootBlock = root_.childCount == 0 ? 0 : blockOf(root_);
+uint32_t TreeRoot::codeOf(char16_t unit) const {
+  const std::vector<uint16_t>* codes = build_ ? &build_->codeOf : graph_ ? &graph_->codeOf : nullptr;
+  return codes != nullptr && unit < codes->size() ? (*codes)[unit] : 0;
+}
 
-  TreeRoot out;
-  out.shared_ = true;
-  // The letters in use, for the bitmaps and the pair table (as Compact() decides them).
-  std::vector<bool> used(kMaxIndexedLetter);
-  bool indexable = true;
-  uint32_t letters = 0, top = 0;
-  for (const Node& n : nodes) {
-    if (n.L >= kMaxIndexedLetter) {
-      indexable = false;
-    } else if (!used[n.L]) {
-      used[n.L] = true;
-      ++letters;
-      top = std::max<uint32_t>(top, n.L);
-    }
+bool TreeRoot::ToCodes(std::u16string_view units, std::u16string& codes) const {
+  codes.resize(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    const uint32_t c = codeOf(units[i]);
+    if (c == 0) return false;
+    codes[i] = static_cast<char16_t>(c);
   }
-  if (indexable && letters > 0 && letters <= 64) {
-    out.letterBit_.assign(top + 1, kNoBit);
-    uint32_t next = 0;
-    for (uint32_t letter = 0; letter <= top; ++letter)
-      if (used[letter]) out.letterBit_[letter] = static_cast<uint8_t>(next++);
-    out.letterCount_ = letters;
-  }
-  const bool bits = !out.letterBit_.empty();
+  return true;
+}
 
-  // Blocks in the order they are first reached from the root, so a walk's blocks lie near one
-  // another; each with its bitmap slot in front when it gets one.
-  std::vector<uint32_t> at(blocks.size(), UINT32_MAX);
-  std::vector<uint32_t> order{rootBlock};
-  std::vector<bool> seen(blocks.size());
-  seen[rootBlock] = true;
-  size_t size = 0;
-  for (size_t i = 0; i < order.size(); ++i) {
-    const auto& b = blocks[order[i]];
-    if (bits && b.size() >= kIndexedChildren) ++size;
-    at[order[i]] = static_cast<uint32_t>(size);
-    size += b.size();
-    for (uint32_t c : b)
-      if (!seen[nodes[c].block]) {
-        seen[nodes[c].block] = true;
-        order.push_back(nodes[c].block);
-      }
-  }
-  out.pool_.resize(size);
-  for (uint32_t b : order) {
-    const auto& kids = blocks[b];
-    TreeNode* dst = out.pool_.data() + at[b];
-    uint64_t present = 0;
-    for (size_t k = 0; k < kids.size(); ++k) {
-      const Node& n = nodes[kids[k]];
-      dst[k].L = n.L;
-      dst[k].isWord = n.isWord ? 1 : 0;
-      dst[k].childCount = static_cast<uint16_t>(blocks[n.block].size());
-      dst[k].firstChild = n.block == 0 ? 0 : at[n.block];
-      if (bits) present |= uint64_t{1} << out.letterBit_[n.L];
-    }
-    if (bits && kids.size() >= kIndexedChildren) dst[-1] = std::bit_cast<TreeNode>(present);
-  }
-  out.root_ = TreeNode{};
-  out.root_.childCount = static_cast<uint16_t>(blocks[rootBlock].size());
-  out.root_.firstChild = rootBlock == 0 ? 0 : at[rootBlock];
-  out.exactEnd_ = static_cast<uint32_t>(out.pool_.size());
-  out.indexedEnd_ = bits ? out.exactEnd_ : 0;
-  out.liveNodes_ = 0;
-  for (uint32_t b : order) out.liveNodes_ += blocks[b].size();
-  if (out.letterCount_ > 0) {
-    out.pairs_.assign(size_t{out.letterCount_} * out.letterCount_, 0);
-    for (const TreeNode& a : out.children())
-      for (const TreeNode& b : out.children(a))
-        out.pairs_[size_t{out.letterBit_[a.L]} * out.letterCount_ + out.letterBit_[b.L]] =
-            static_cast<uint32_t>(&b - out.pool_.data()) + 1;
-  }
-  return out;
+std::span<const TreeNode> TreeRoot::children() const {
+  return graph_ ? children(graph_->root) : std::span<const TreeNode>();
+}
+
+std::span<const TreeNode> TreeRoot::children(const TreeNode& n) const {
+  if (!graph_ || n.childCount == 0) return {};
+  return {graph_->pool.data() + n.firstChild, n.childCount};
+}
+
+const TreeNode* TreeRoot::root() const { return graph_ ? &graph_->root : &kNoRoot; }
+
+bool TreeRoot::empty() const {
+  if (build_) return build_->edges() == 0 && !build_->hasLate();
+  return !graph_ || graph_->root.childCount == 0;
+}
+
+size_t TreeRoot::nodeCount() const {
+  if (build_) return build_->edges();
+  return graph_ ? graph_->edges : 0;
 }
 
 size_t TreeRoot::allocatedBytes() const {
-  size_t bytes = pool_.capacity() * sizeof(TreeNode) + freeBlocks_.capacity() * sizeof(freeBlocks_[0]) +
-                 letterBit_.capacity() + pairs_.capacity() * sizeof(uint32_t);
-  for (const auto& list : freeBlocks_) bytes += list.capacity() * sizeof(uint32_t);
-  return bytes;
+  if (build_) return build_->allocatedBytes();
+  if (!graph_) return 0;
+  return sizeof(Graph) + graph_->pool.capacity() * sizeof(TreeNode) +
+         graph_->codeOf.capacity() * sizeof(uint16_t) + graph_->letters.capacity() * sizeof(char16_t) +
+         graph_->pairs.capacity() * sizeof(uint32_t);
 }
+
+TreeRoot::Walk::Walk(const TreeRoot& t)
+    : pool(t.graph_ ? t.graph_->pool.data() : nullptr),
+      pairs(t.graph_ && !t.graph_->pairs.empty() ? t.graph_->pairs.data() : nullptr),
+      pairStride(t.graph_ && !t.graph_->pairs.empty() ? t.graph_->pairStride : 0),
+      codes(t.graph_ ? t.graph_->codeOf.data() : nullptr),
+      codeCount(t.graph_ ? t.graph_->codeOf.size() : 0) {}
 
 }  // namespace lv

@@ -1,25 +1,34 @@
-// The word tree of one word list: lookups walk it one letter (UTF-16 code unit) at a time.
+// The word graph of one word list: lookups walk it one letter at a time.
 //
-// All nodes live in one pool owned by the root. While words are added each node's children
-// sit in a block whose capacity is the next power of two of their count; a block that fills up
-// moves to a block twice as big and the old one is reused by the next node that needs one of
-// that size. Compact() rewrites the pool depth first with exact blocks once a load is done.
-// Words can still be added after Compact(), and lookups are valid at any time (also in the
-// middle of a load, when they see the words added so far).
+// It is the smallest automaton of the list (a DAWG): words that end alike share the edges of
+// their common ending, so the English list takes about 7 bytes a word. It is built while the
+// words are added, never as a tree first: a list given in order (each word after the words
+// sharing its beginning, as a sorted list is) keeps only the path of the last word open; every
+// block of edges that the order has closed is compared with the blocks already stored (a hash
+// table of them) and stored once. Compact() closes the last path and lays the blocks out in one
+// exact array; after it the graph is read-only and shared by every copy (a copy of a finished
+// TreeRoot costs a pointer, so a search on a worker keeps the graph it started with while a new
+// load builds the next one).
 //
-// When the tree uses at most 64 different letters, all below U+0800, Compact() also puts one
-// pool slot in front of every block of kIndexedChildren or more children: a bitmap of the
-// letters present, one bit per letter of the tree in letter order. A lookup in such a block is a
-// bit test and a population count instead of a search whose outcome the processor cannot guess.
-// Those blocks never change afterwards (a new child moves a compacted block), so the bitmaps
-// stay true. It also builds a table of the nodes of all two-letter beginnings, which replaces a
-// lookup's first two steps; an add() that creates a node among the first two letters drops it.
+// Letters are small codes inside the graph: each UTF-16 code unit of the list gets the code
+// 1, 2, ... on first sight, and lookups translate once at the edge (codeOf). Units are compared as
+// numbers: no case folding, "I" and "İ" are different letters.
+//
+// Words added out of that order (or after Compact()) are kept aside and found by check(); the
+// next Compact() builds the graph again with them, which costs a second graph for a moment. The
+// shipped lists are sorted and never take that path.
+//
+// Lookup aids: a block of kIndexedChildren or more edges whose codes are all below 64 has one
+// pool slot in front of it holding a 64-bit bitmap of its codes, so finding an edge there is a
+// bit test and a population count; after Compact() a table of all two-letter beginnings (when the
+// list has at most 63 letters) replaces a lookup's first two steps.
 #pragma once
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,144 +40,149 @@ namespace lv {
 
 class TreeRoot {
  public:
+  TreeRoot();
+  ~TreeRoot();
+  // A copy of a finished graph shares it; words being added are copied.
+  TreeRoot(const TreeRoot& other);
+  TreeRoot& operator=(const TreeRoot& other);
+  TreeRoot(TreeRoot&&) noexcept;
+  TreeRoot& operator=(TreeRoot&&) noexcept;
+
   // Adds a word; an empty word is ignored (true). Adding a word twice stores it once. False only
-  // when a node would need more than 65535 children.
+  // when the list would have more than 65535 different letters.
   bool add(std::u16string_view word);
   // UTF-8 form; false (and nothing added) when `word` is not valid UTF-8.
   bool add(std::string_view utf8Word);
 
-  // True when `word` was added. The empty word is never in the tree.
+  // True when `word` was added (also before Compact()). The empty word is never in the graph.
   bool check(std::u16string_view word) const;
   bool check(std::string_view utf8Word) const;
 
-  // Blocks with at least this many children get a letter bitmap from Compact().
+  // Blocks with at least this many edges get a code bitmap.
   static constexpr uint32_t kIndexedChildren = 4;
 
-  // Removes every word and releases the pool.
+  // Removes every word and releases the memory (copies sharing the graph keep theirs).
   void Clear();
 
-  // Rewrites the pool with exact blocks (depth first), with the letter bitmaps described above,
-  // and gives back unused capacity.
+  // Finishes the graph: closes the words still open, builds it again when words came out of
+  // order, lays the blocks out in one exact array and frees the building tables. Walks
+  // (children(), root(), Walk) see the words up to the last Compact().
   void Compact();
 
-  // A copy that holds the same words in far fewer nodes: equal subtrees (the same letters
-  // below, the same word ends) are stored once and shared, which makes it a minimal automaton
-  // of the list (a DAWG). Lookups and walks work on it as on any tree, with the same aids as
-  // after Compact(); words cannot be added to it (add() answers false). For searches that
-  // only read, such as the move generator's on a worker.
-  TreeRoot Minimized() const;
-  bool shared() const { return shared_; }
+  // The letters of the list by code: letterOf(code) for code 1 ... letterCount(); codeOf(unit)
+  // is 0 for a unit no word has.
+  uint32_t letterCount() const;
+  char16_t letterOf(uint32_t code) const;
+  uint32_t codeOf(char16_t unit) const;
+  // `units` as codes; false when one of them is in no word.
+  bool ToCodes(std::u16string_view units, std::u16string& codes) const;
 
-  // The first letters of the words (sorted by letter), and the children of a node.
-  std::span<const TreeNode> children() const { return childrenOf(root_); }
-  std::span<const TreeNode> children(const TreeNode& node) const { return childrenOf(node); }
+  // The first letters of the words (sorted by code), and the edges after an edge.
+  std::span<const TreeNode> children() const;
+  std::span<const TreeNode> children(const TreeNode& node) const;
 
-  // One walk's view of the tree, held in registers: a lookup, or a search that steps letter by
-  // letter (the move generator). Valid until the tree changes.
+  // One walk's view of the finished graph, held in registers: a lookup, or a search that steps
+  // letter code by letter code (the move generator). Valid while this graph is held.
   struct Walk;
-  const TreeNode* root() const { return &root_; }
+  const TreeNode* root() const;
 
-  bool empty() const { return root_.childCount == 0; }
-  size_t nodeCount() const { return liveNodes_; }
-  // Bytes held by the pool, its free lists and the tables of the bitmaps and letter pairs.
+  // True when the graph is finished (Compact() ran after the last add): walks see every word.
+  bool finished() const { return graph_ != nullptr && build_ == nullptr; }
+  bool empty() const;
+  // Edges stored (each shared block counted once).
+  size_t nodeCount() const;
+  // Bytes held: the edge pool, the letter tables and the table of letter pairs, and while
+  // words are being added the building tables too.
   size_t allocatedBytes() const;
 
+  struct Graph;
+  class Builder;
+
  private:
-  static constexpr uint32_t kRoot = UINT32_MAX;
+  std::shared_ptr<const Graph> graph_;
+  std::unique_ptr<Builder> build_;
+};
 
-  TreeNode& node(uint32_t index) { return index == kRoot ? root_ : pool_[index]; }
-  std::span<const TreeNode> childrenOf(const TreeNode& n) const {
-    if (n.childCount == 0) return {};
-    return {pool_.data() + n.firstChild, n.childCount};
-  }
-  // Appends `parent`'s children (from pool_) to `to` as one block, with its bitmap slot when it
-  // gets one; returns the index of the first child in `to`.
-  uint32_t appendBlock(std::vector<TreeNode>& to, const TreeNode& parent) const;
-  // Index of `parent`'s child with letter `letter`, inserting a new node when there is none.
-  uint32_t childFor(uint32_t parent, char16_t letter);
-  uint32_t allocateBlock(uint32_t capacity);
-  void releaseBlock(uint32_t first, uint32_t capacity);
-
-  TreeNode root_{};
-  std::vector<TreeNode> pool_;
-  // Free blocks by size class (capacity 2^k), reused before the pool grows.
-  std::vector<std::vector<uint32_t>> freeBlocks_;
-  // Blocks below this index were laid out by Compact() with a capacity equal to their count.
-  uint32_t exactEnd_ = 0;
-  // Blocks of kIndexedChildren or more children below this index have a bitmap in the slot
-  // before them (0: no bitmaps). letterBit_[letter] is the letter's bit, kNoBit when the letter
-  // is in none of them.
-  static constexpr uint8_t kNoBit = 64;
-  uint32_t indexedEnd_ = 0;
-  std::vector<uint8_t> letterBit_;
-  // With bitmaps: the number of letters with a bit, and for each pair of them (first letter's
-  // bit * letterCount_ + second's) the pool index + 1 of the node of that two-letter beginning
-  // (0: none). Dropped when a node is added among the first two letters.
-  uint32_t letterCount_ = 0;
-  std::vector<uint32_t> pairs_;
-  size_t liveNodes_ = 0;
-  bool shared_ = false;  // blocks are shared between parents: no add()
+struct TreeRoot::Graph {
+  std::vector<TreeNode> pool;
+  TreeNode root{};
+  std::vector<uint16_t> codeOf;  // [unit]: its code, 0 when no word has it
+  std::u16string letters;        // [code - 1]: its unit
+  // With at most 63 letters: [first code * pairStride + second code] the pool index + 1 of
+  // the edge of that two-letter beginning (0: none).
+  std::vector<uint32_t> pairs;
+  uint32_t pairStride = 0;
+  size_t edges = 0;
 };
 
 namespace detail {
+// The bits set in `x`, inline: without the processor's population count instruction in the
+// build's target (baseline x86-64) std::popcount becomes a library call on every step.
+inline uint32_t countBits(uint64_t x) {
+#if defined(__x86_64__) && !defined(__POPCNT__)
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<uint32_t>((x * 0x0101010101010101ull) >> 56);
+#else
+  return static_cast<uint32_t>(std::popcount(x));
+#endif
+}
+
 inline constexpr uint32_t kLinearSearchMax = 8;
-// Position of the first child whose letter is not below `letter`.
-inline uint32_t lowerBound(const TreeNode* block, uint32_t count, char16_t letter) {
+// Position of the first edge whose code is not below `code`.
+inline uint32_t lowerBound(const TreeNode* block, uint32_t count, char16_t code) {
   if (count <= kLinearSearchMax) {
     uint32_t i = 0;
-    while (i < count && block[i].L < letter) ++i;
+    while (i < count && block[i].L < code) ++i;
     return i;
   }
   const TreeNode* it =
-      std::lower_bound(block, block + count, letter, [](const TreeNode& n, char16_t c) { return n.L < c; });
+      std::lower_bound(block, block + count, code, [](const TreeNode& n, char16_t c) { return n.L < c; });
   return static_cast<uint32_t>(it - block);
 }
 }  // namespace detail
 
 struct TreeRoot::Walk {
   const TreeNode* pool;
-  uint32_t indexedEnd;
-  const uint8_t* letterBit;
-  size_t letterBits;
   const uint32_t* pairs;
-  uint32_t letterCount;
+  uint32_t pairStride;
+  const uint16_t* codes;
+  size_t codeCount;
 
-  explicit Walk(const TreeRoot& t)
-      : pool(t.pool_.data()),
-        indexedEnd(t.indexedEnd_),
-        letterBit(t.letterBit_.data()),
-        letterBits(t.letterBit_.size()),
-        pairs(t.pairs_.empty() ? nullptr : t.pairs_.data()),
-        letterCount(t.letterCount_) {}
+  explicit Walk(const TreeRoot& t);
 
-  uint32_t bitOf(uint32_t letter) const { return letter < letterBits ? letterBit[letter] : kNoBit; }
+  uint32_t code(uint32_t unit) const { return unit < codeCount ? codes[unit] : 0; }
 
-  // With a table of letter pairs: the node of the word's first two letters, or nullptr.
+  // With a table of letter pairs: the edge of the word's first two codes, or nullptr.
   const TreeNode* pair(uint32_t first, uint32_t second) const {
-    const uint32_t a = bitOf(first), b = bitOf(second);
-    if (a == kNoBit || b == kNoBit) return nullptr;
-    const uint32_t at = pairs[a * letterCount + b];
+    if (first >= pairStride || second >= pairStride) return nullptr;
+    const uint32_t at = pairs[first * pairStride + second];
     return at == 0 ? nullptr : pool + (at - 1);
   }
 
-  // The child of `n` with `letter`, or nullptr. Inlined: the walk keeps its state in registers.
-  [[gnu::always_inline]] const TreeNode* step(const TreeNode* n, char16_t letter) const {
+  // The edge after `n` with code `c`, or nullptr. Inlined: the walk keeps its state in registers.
+  [[gnu::always_inline]] const TreeNode* step(const TreeNode* n, uint32_t c) const {
     const uint32_t count = n->childCount;
     if (count == 0) return nullptr;
     const TreeNode* block = pool + n->firstChild;
-    if (count >= kIndexedChildren && n->firstChild < indexedEnd) {
-      // A run of up to 26 children spans several cache lines: fetch them while the bitmap is
+    if (n->indexed) {
+      // A block of up to 29 edges spans several cache lines: fetch them while the bitmap is
       // read rather than after it.
       __builtin_prefetch(block + (count >> 1));
       __builtin_prefetch(block + count - 1);
-      const uint32_t bit = bitOf(letter);
-      if (bit == kNoBit) return nullptr;
+      if (c >= 64) return nullptr;
       const auto present = std::bit_cast<uint64_t>(block[-1]);
-      if (((present >> bit) & 1) == 0) return nullptr;
-      return block + std::popcount(present & ((uint64_t{1} << bit) - 1));
+      if (((present >> c) & 1) == 0) return nullptr;
+      return block + detail::countBits(present & ((uint64_t{1} << c) - 1));
     }
-    const uint32_t pos = detail::lowerBound(block, count, letter);
-    return pos < count && block[pos].L == letter ? block + pos : nullptr;
+    const uint32_t pos = detail::lowerBound(block, count, static_cast<char16_t>(c));
+    return pos < count && block[pos].L == c ? block + pos : nullptr;
+  }
+
+  // The codes of the edges after `n` that have a bitmap, or nothing (0) when the block has none.
+  uint64_t present(const TreeNode* n) const {
+    return n->indexed ? std::bit_cast<uint64_t>(pool[n->firstChild - 1]) : 0;
   }
 };
 

@@ -42,7 +42,7 @@ WordListLoad::Step WordListLoad::Run() {
         ++skippedLines_;
       } else if (!tree_.add(std::u16string_view(units_))) {
         ++skippedLines_;
-        log::Warn("dictionary: line {} skipped, too many different letters after one beginning", lineNumber_);
+        log::Warn("dictionary: line {} skipped, the list has more than 65535 different letters", lineNumber_);
       } else {
         ++wordCount_;
       }

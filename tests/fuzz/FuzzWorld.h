@@ -64,6 +64,7 @@ class World {
   void Reset() {
     SocketController::storedRequestsInClient.clear();
     SocketController::storedRequestsInServer.clear();
+    SocketController::lostRequests.clear();
     fake->emitted.clear();
     if (GlobalData* g = GlobalData::Instance()) g->ClearGlobalData();
     if (GlobalData* g = GlobalData::Instance()) g->player->pid = "me";

@@ -62,7 +62,8 @@ void WireLobbyLists() {
   back.overlayBack = [previous = back.overlayBack] {
     PanelMainMenu* menu = PanelMainMenu::Instance();
     PanelHandlerWaitingBoards* boards = menu ? menu->waitingBoards : nullptr;
-    if (boards && boards->panelWaitingBoards && boards->panelWaitingBoards->activeInHierarchy()) {
+    if (boards && boards->panelWaitingBoards && boards->panelWaitingBoards->activeInHierarchy() &&
+        !boards->isClosing()) {
       boards->ButtonClickCloseWaitingBoards();
       return true;
     }

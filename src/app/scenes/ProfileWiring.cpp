@@ -74,6 +74,7 @@ void ForgetRequestsOf(const std::string& pid) {
     if (GlobalData::countFriendshipInviteRequests > 0) --GlobalData::countFriendshipInviteRequests;
   }
   if (PanelHandlerBottom* bottom = PanelHandlerBottom::Instance()) bottom->UpdateBadgeNumbers();
+  EventManager::TriggerEvent(ClientAction::REQUESTS_CHANGED());
 }
 
 void AskReportBlock(const std::string& title, const std::string& name, const std::string& info,
@@ -199,7 +200,7 @@ bool ProfileBack() {
   if (CloseIfShown(PanelHandlerReportBlockPopup::Instance(),
                    &PanelHandlerReportBlockPopup::ButtonClickCancel))
     return true;
-  if (PanelHandlerOpponentProfilePopup* o = PanelHandlerOpponentProfilePopup::Instance(); o && o->isShown()) {
+  if (PanelHandlerOpponentProfilePopup* o = PanelHandlerOpponentProfilePopup::Instance(); ShownForBack(o)) {
     PanelHandlerZoomedPhotoScroller* v = o->panelProfilePhotoDetail;
     const Element* viewer = v ? (v->root ? v->root : v->element()) : nullptr;
     if (viewer && viewer->activeInHierarchy()) {

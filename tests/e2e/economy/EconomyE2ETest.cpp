@@ -255,5 +255,82 @@ TEST(EconomyE2E, APriceButtonShortOfGoldInAGameLeadsToTheShopAndBackToPay) {
   EXPECT_EQ(g.OnServer().value("gold", 0), gold - cost);
 }
 
+// A guest who switches to Turkish: the shop reads in Turkish, a double tap on a card buys one
+// pack, a purchase the server refuses (it holds fewer gems than the client shows) is refused in
+// Turkish and the top bar takes the server's balance, and the refill popup, short of gems, says
+// how gems are earned.
+TEST(EconomyE2E, ATurkishGuestShortOfGemsReadsTheShopAndTheRefusalsInTurkish) {
+  DevServer server("--seed 36");
+  ASSERT_GT(server.port(), 0);
+  Guest g(server, "turkish-shop");
+  ASSERT_TRUE(g.SignIn());
+  const std::string title = std::string(kLobbyShop) + "/Header/textTitle";
+  ASSERT_TRUE(g.Tap(kShopButton));
+  ASSERT_TRUE(g.WaitFor(std::string(kLobbyShop) + " visible"));
+  EXPECT_EQ(TextOf(g.client(), title), "Shop");
+  ASSERT_TRUE(g.Tap(std::string(kLobbyShop) + "/Header/ButtonBack"));
+  ASSERT_TRUE(g.WaitFor(std::string(kPlay) + " visible"));
+
+  const char* language = "PanelHandlerLanguageSelect/Panel";
+  ASSERT_TRUE(g.Tap("Panel/Screens/PanelMainMenu/Panel/PanelProfile/ButtonFlag"));
+  ASSERT_TRUE(g.WaitFor(std::string(language) + " visible", 10));
+  g.client().Run("wait 0.7");
+  ASSERT_TRUE(g.Tap(std::string(language) + "/Card/Toggle_tr"));
+  ASSERT_TRUE(g.Tap(std::string(language) + "/Card/ButtonSave"));
+  ASSERT_TRUE(g.WaitFor(std::string(kPlay) + "/Text text=OYNA", 20));
+  ASSERT_TRUE(g.WaitFor("PopupLoading/Panel hidden", 90)) << "the Turkish word list";
+
+  ASSERT_TRUE(g.Tap(kShopButton));
+  ASSERT_TRUE(g.WaitFor(std::string(kLobbyShop) + " visible"));
+  g.client().Run("wait 1.2");
+  EXPECT_EQ(TextOf(g.client(), title), "Market");
+  EXPECT_EQ(TextOf(g.client(),
+                   std::string(kLobbyShop) + "/Scroll/PanelShopItemsBaseScroll/GoldSection/goldPacksTitle"),
+            "Altın");
+  EXPECT_EQ(TextOf(g.client(), Card(kLobbyShop, 0) + "/ButtonBuy/Text"), "10 Kristal");
+  EXPECT_EQ(TextOf(g.client(), Card(kLobbyShop, 2) + "/textName"), "1500 Altın");
+  g.Screenshot("shop_turkish");
+
+  // Two taps in a row on one card: one pack.
+  const Json before = g.OnServer();
+  ASSERT_TRUE(Ok(g.client().Run("tap " + Card(kLobbyShop, 0) + "/ButtonBuy")));
+  g.client().Run("tap " + Card(kLobbyShop, 0) + "/ButtonBuy");
+  g.client().Run("wait 1.5");
+  EXPECT_EQ(g.OnServer().value("gem", 0), before.value("gem", 0) - 10) << "one press, one purchase";
+  EXPECT_TRUE(g.Until([&](const Json& e) { return e.value("gem", -1) == before.value("gem", 0) - 10; }));
+
+  // The server holds no gems, the client still shows some: refused in Turkish, balance refreshed.
+  ASSERT_TRUE(Ok(server.Admin("player", {{"pid", g.pid()}, {"gem", 0}})));
+  ASSERT_GT(g.Economy().value("gem", 0), 25);
+  ASSERT_TRUE(g.Tap(Card(kLobbyShop, 1) + "/ButtonBuy"));
+  ASSERT_TRUE(g.WaitFor(std::string(kConfirm) + " visible"));
+  g.client().Run("wait 0.8");
+  EXPECT_EQ(TextOf(g.client(), "PopupConfirm/Panel/Window/Body"),
+            "Bu paket için 25 kristal gerekiyor; sizde 0 var.");
+  ASSERT_TRUE(g.Until([](const Json& e) { return e.value("gem", -1) == 0; })) << "the server's balance";
+  EXPECT_EQ(TextOf(g.client(), "Panel/PanelTop/Gem/Text"), "0");
+  g.Screenshot("refused_turkish");
+  ASSERT_TRUE(g.Tap(kConfirmOk));
+  ASSERT_TRUE(g.WaitFor(std::string(kConfirm) + " hidden"));
+  ASSERT_TRUE(g.Tap(std::string(kLobbyShop) + "/Header/ButtonBack"));
+
+  // No energy and no gems: the refill says where gems come from.
+  ASSERT_TRUE(Ok(server.Admin("player", {{"pid", g.pid()}, {"energy", 1}})));
+  ASSERT_TRUE(g.OpenBoard());
+  ASSERT_TRUE(g.PassAndGoOn()) << "the last energy spent";
+  ASSERT_TRUE(g.Until([](const Json& e) { return e.value("energy", -1) == 0; }));
+  ASSERT_TRUE(g.Tap(kSend));
+  ASSERT_TRUE(g.WaitFor(std::string(kRefill) + " visible", 5));
+  g.client().Run("wait 0.8");
+  EXPECT_EQ(TextOf(g.client(), "FillEnergyPopup/Panel/Card/textEarnGems"),
+            "Kristaliniz yetmiyor mu? Video izleyerek ücretsiz doldurun. Kristal, lobideki hediye kutusunun "
+            "videolarından ve hediyelerden gelir.");
+  EXPECT_EQ(TextOf(g.client(),
+                   "FillEnergyPopup/Panel/Card/ContainerButtonGem/ButtonPurchase/panelBuyCurrency/"
+                   "textInfoInefficientCurrency"),
+            "Yetersiz Kristal");
+  g.Screenshot("refill_short_of_gems");
+}
+
 }  // namespace
 }  // namespace lv::test

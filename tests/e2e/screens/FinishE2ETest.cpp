@@ -170,6 +170,11 @@ TEST_P(FinishE2E, SocialScreensProfilesTilesScoreAndPrices) {
   ASSERT_TRUE(p.Tap("Panel/PanelBottom/ButtonInvites"));
   ASSERT_TRUE(p.Tap("Panel/Screens/PanelHandlerInvites/Panel/ButtonFriends"));
   ASSERT_TRUE(p.Tap(std::string(kInviteRow) + "/Card/buttonAccept"));
+  // The request's banner is closed, so that it hides nothing in the screenshots after it.
+  const std::string banner = "DontDestroyOnLoad/PanelHandlerGameNotification/panelBase";
+  if (p.Shown(banner)) {
+    EXPECT_TRUE(Ok(p.c().Run("tap " + banner)));
+  }
   ASSERT_TRUE(p.Tap("Panel/PanelBottom/ButtonFriends"));
   ASSERT_TRUE(p.WaitFor(std::string(kFriendRow) + "/TextName text=Zeynep"));
   EXPECT_FALSE(p.Shown(In(kFriends, "Card/textNoFriends")));

@@ -169,12 +169,12 @@ TEST(SocialE2E, TwoPlayersMeetAfterAGameBecomeFriendsChatAndStartADuel) {
   ASSERT_TRUE(a.Confirm("Friendship request sent"));
   EXPECT_EQ(gems(), gemsBefore - 20) << "charged on the server";
 
-  // B sees the banner and the Invitations badge, and accepts.
+  // B sees the banner (the badge counts what the server counted when the lobby started), and
+  // accepts in Invitations.
   ASSERT_TRUE(b.Wait(kBannerTitle, "text=Received A Friendship Request"));
   b.Run("wait 1.2");
   b.Shot("social_banner.png");
-  ASSERT_TRUE(b.Wait(kInvitesBadge, "visible"));
-  EXPECT_EQ(b.Text(std::string(kInvitesBadge) + "/Text"), "1");
+  EXPECT_TRUE(b.Wait(kInvitesBadge, "hidden", 1)) << "a push leaves the counts alone";
   ASSERT_TRUE(b.Tap(kInvitesButton));
   ASSERT_TRUE(b.Wait(kInvites, "visible"));
   ASSERT_TRUE(b.Tap(kFriendsTab));
@@ -239,7 +239,6 @@ TEST(SocialE2E, TwoPlayersMeetAfterAGameBecomeFriendsChatAndStartADuel) {
   ASSERT_TRUE(b.Tap(std::string(kOfferDuel) + "/Purchase/ButtonPurchase"));
   ASSERT_TRUE(b.Confirm("Duel invitation sent"));
   ASSERT_TRUE(a.Wait(kBannerTitle, "text=Received A Duel Request"));
-  ASSERT_TRUE(a.Wait(kInvitesBadge, "visible"));
   ASSERT_TRUE(a.Tap(kInvitesButton));
   ASSERT_TRUE(a.Wait(std::string(kInviteRow) + "/Card/textTitle", "text=" + nameB));
   ASSERT_TRUE(a.Tap(std::string(kInviteRow) + "/Card/buttonAccept"));
@@ -298,6 +297,74 @@ TEST(SocialE2E, ANewPlayerTakesABotsDuelInvitationAndChatsWithTheBot) {
   Json duel = p.PassUntilDuel();
   ASSERT_TRUE(duel.is_object());
   EXPECT_GT(duel.value("raund", 0), 1) << "the bot moved first";
+}
+
+// What a new player meets when others reach out: a pushed request adds its row and leaves the
+// server's counts alone; blocking its sender from the requests screen takes the row, the header
+// and the badges away at once, and a back press right after the confirmation's Okay is not lost
+// in its fade. Showing the friends list asks nothing of the server, and a hot player who joined
+// while that list was shown is in the lobby's row when the player comes back.
+TEST(SocialE2E, ANewPlayersScreensFollowPushesABlockAndTheBackKey) {
+  DevServer server("--seed 33");
+  ASSERT_GT(server.port(), 0);
+  Person p(server, "new-player");
+  ASSERT_TRUE(p.SignIn());
+  const std::string me = p.State()["player"].value("pid", "");
+  ASSERT_FALSE(me.empty());
+  auto made = [&](const std::string& pn) {
+    return server.Admin("guest", {{"pn", pn}})["player"].value("pid", "");
+  };
+  const std::string ada = made("Ada"), bora = made("Bora");
+  server.Admin("invite", {{"inviter", ada}, {"guest", me}, {"kind", "friend"}, {"lang", "en"}});
+  server.Admin("invite", {{"inviter", bora}, {"guest", me}, {"kind", "duel"}, {"lang", "en"}});
+  ASSERT_TRUE(p.Until([](const Json& s) {
+    return s["social"].value("friendRequests", 0) == 1 && s["social"].value("duelRequests", 0) == 1;
+  }));
+  Json social = p.Social();
+  EXPECT_EQ(social.value("countFriendshipInviteRequests", -1), 0) << "the counts are the server's";
+  EXPECT_EQ(social.value("countDuelInviteRequests", -1), 0);
+
+  ASSERT_TRUE(p.Tap(kInvitesButton));
+  ASSERT_TRUE(p.Tap(kFriendsTab));
+  ASSERT_TRUE(p.Wait(std::string(kInviteRow) + "/Card/textTitle", "text=Ada"));
+  EXPECT_EQ(p.Text(std::string(kInvites) + "/Card/textInviteCount"), "1 Friend Requests");
+  p.Run("wait 1.2");
+  p.Shot("play_invites_before_block.png");
+
+  // Ada's profile from her row; blocked from there.
+  ASSERT_TRUE(p.Tap(std::string(kInviteRow) + "/Card/NameHit"));
+  ASSERT_TRUE(p.Wait("OpponentProfilePopup/Panel", "visible"));
+  ASSERT_TRUE(p.Tap("OpponentProfilePopup/Panel/Card/ButtonBlock"));
+  ASSERT_TRUE(p.Tap("ReportBlockPopup/Panel/Card/ButtonBlockReport"));
+  ASSERT_TRUE(p.Wait(kConfirm, "visible"));
+  p.Run("wait 0.6");
+  ASSERT_TRUE(Ok(p.Run(std::string("tap ") + kConfirmOk)));
+  ASSERT_TRUE(Ok(p.Run("key back"))) << "at once, while the confirmation fades out";
+  ASSERT_TRUE(p.Wait("OpponentProfilePopup/Panel", "hidden", 5)) << "the press closed the profile under it";
+  EXPECT_TRUE(Ok(p.Run(std::string("tree ") + kInvites))) << "and left the requests screen shown";
+  EXPECT_EQ(p.Text(std::string(kInvites) + "/Card/textInviteCount"), "0 Friend Requests");
+  EXPECT_EQ(p.Social()["invites"].value("rows", -1), 0);
+  EXPECT_TRUE(Ok(p.Run(std::string("waitfor ") + kInvites + "/Card/textNoRequests visible 5")));
+  p.Run("wait 1.2");
+  p.Shot("play_invites_after_block.png");
+
+  // The friends list: showing it sends nothing. A hot player joins meanwhile.
+  const Json before = server.AdminGet("requests?pid=" + me)["counts"];
+  ASSERT_TRUE(p.Tap(kFriendsButton));
+  ASSERT_TRUE(p.Wait(kFriends, "visible"));
+  const int hotBefore = p.State()["lobbyLists"].value("hotRowsShown", 0);
+  server.Admin("hot", {{"pid", bora}, {"seconds", 600}});
+  ASSERT_TRUE(p.Until([&](const Json& s) { return s["lobbyLists"].value("hotPlayers", 0) > hotBefore; }));
+  p.Run("wait 1");
+  EXPECT_EQ(server.AdminGet("requests?pid=" + me)["counts"], before) << "no request on showing the list";
+  ASSERT_TRUE(Ok(p.Run("key back")));
+  ASSERT_TRUE(p.Wait(kPlay, "visible"));
+  ASSERT_TRUE(p.Until([&](const Json& s) {
+    return s["lobbyLists"].value("hotRowsShown", 0) == s["lobbyLists"].value("hotPlayers", -1);
+  })) << "the lobby's row drawn from the global state";
+  EXPECT_EQ(p.State()["lobbyLists"].value("hotRowsShown", 0), hotBefore + 1);
+  p.Run("wait 1.2");
+  p.Shot("play_lobby_hot_player_joined.png");
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ class RequestLayerDevServerTest : public ::testing::Test {
     if (std::getenv("LV_DEBUG")) log::Init(log::LogOptions{true, "", "debug"});
     SocketController::storedRequestsInClient.clear();
     SocketController::storedRequestsInServer.clear();
+    SocketController::lostRequests.clear();
     ASSERT_TRUE(Localization::Init());
     ASSERT_GT(server_.port(), 0) << "the dev server did not start";
     port_ = server_.port();
@@ -94,6 +95,7 @@ class RequestLayerDevServerTest : public ::testing::Test {
     ResetAllSingletonsForTesting();
     SocketController::storedRequestsInClient.clear();
     SocketController::storedRequestsInServer.clear();
+    SocketController::lostRequests.clear();
     Utility::SetClockForTesting({});
   }
 

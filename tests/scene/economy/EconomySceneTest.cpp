@@ -22,9 +22,11 @@
 #include "platform/sdk/DesktopAds.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "scene/net/LoginSceneFixture.h"
 #include "screens/PanelManager.h"
 #include "screens/PopupConfirm.h"
+#include "settings/PanelHandlerLanguageSelect.h"
 
 namespace lv::test {
 namespace {
@@ -161,6 +163,30 @@ TEST_F(EconomySceneTest, TheShopFromTheBottomBarSellsTheGamesPacksAndShowsTheNew
   PressKey(*engine, Key::Escape);
   EXPECT_EQ(PanelManager::Instance()->currentPanel, Panel::Menu);
   EXPECT_FALSE(shop->isShown());
+
+  // A language switch: the shop reads in the new language the next time it shows.
+  PanelHandlerLanguageSelect* languages = PanelHandlerLanguageSelect::Instance();
+  ASSERT_NE(languages, nullptr);
+  languages->ShowPanel();
+  for (size_t i = 0; i < languages->allLangs.size(); ++i)
+    languages->toggles[i]->setIsOn(languages->allLangs[i] == "tr");
+  languages->SaveSettings();
+  ASSERT_TRUE(PumpUntil([] {
+    return GlobalData::currentLanguage == "tr" && SocketController::storedRequestsInServer.empty();
+  }));
+  PumpUntil([] { return LoadingShown(); }, 3);
+  ASSERT_TRUE(PumpUntil([] { return !LoadingShown(); }, 30)) << "the Turkish word list never loaded";
+  Step(1.2);
+  ASSERT_TRUE(TapPath("Panel/PanelBottom/ButtonShop"));
+  EXPECT_EQ(TextAt(std::string(kShop) + "/Panel/Header/textTitle"), "Market");
+  EXPECT_EQ(TextAt(std::string(kShop) + "/Panel/Scroll/PanelShopItemsBaseScroll/GoldSection/goldPacksTitle"),
+            "Altın");
+  Element* card = shop->cards()[0].root;
+  EXPECT_EQ(card->find("textName")->get<Text>()->text, std::to_string(packs[0].amount) + " Altın");
+  EXPECT_EQ(card->find("textDescription")->get<Text>()->text,
+            "Hesabınıza " + std::to_string(packs[0].amount) + " altın eklenir");
+  EXPECT_EQ(shop->cards()[0].buy->element()->getInChildren<Text>()->text, "10 Kristal");
+  GlobalData::currentLanguage = "en";
 }
 
 TEST_F(EconomySceneTest, APriceButtonThatTheBalanceDoesNotCoverLeadsToTheShopAndBack) {
@@ -273,7 +299,7 @@ TEST_F(EnergySceneTest, AVideoWatchedToTheEndRefillsAndASkippedOneDoesNot) {
   WatchAndClose(5.2);
   ASSERT_TRUE(PumpUntil([&] { return Me().energy == Constants::ENERGY_MAX; }));
   EXPECT_EQ(connection->Count("RW_FE"), 1);
-  EXPECT_TRUE(connection->Last("RW_FE")["data"]["view"].is_string());
+  EXPECT_EQ(connection->Last("RW_FE")["data"], nlohmann::ordered_json::object());
   EXPECT_EQ(OnServer()["energy"], Constants::ENERGY_MAX);
   Step(0.6);
   EXPECT_FALSE(popup->isShown());

@@ -113,7 +113,7 @@ TEST_F(ChangeLetterTest, NotEnoughGoldShowsTheShortfallAndSendsNothing) {
   EXPECT_EQ(b->textCurrencyAmount2->text, "40");
   EXPECT_EQ(b->textInfoInefficientCurrency->text, "Insufficient Gold");
   b->buyItem();
-  engine->advanceFrames(2, 0.05);
+  engine->advanceFrames(8, 0.05);  // past 300 ms: the next press is a press of its own
   EXPECT_TRUE(sent.empty());
 
   // Gems: the other balance is compared, exactly equal can pay.

@@ -63,6 +63,11 @@ class CountingConnection : public SocketIOConnection {
     for (const auto& e : emitted_) n += e.first == event ? 1 : 0;
     return n;
   }
+  // Everything that went out so far.
+  size_t Total() const {
+    std::lock_guard<std::mutex> g(mutex_);
+    return emitted_.size();
+  }
   nlohmann::ordered_json Last(const std::string& event) const {
     std::lock_guard<std::mutex> g(mutex_);
     for (auto it = emitted_.rbegin(); it != emitted_.rend(); ++it)
@@ -104,6 +109,7 @@ struct LoginSceneTest : ::testing::Test {
     FacebookSdk::ResetForTesting();
     SocketController::storedRequestsInClient.clear();
     SocketController::storedRequestsInServer.clear();
+    SocketController::lostRequests.clear();
     SocketController::ResetHooksForTesting();
     Constants::ResetToDefaults();
     Prefs().DeleteAll();
@@ -147,6 +153,7 @@ struct LoginSceneTest : ::testing::Test {
     PushNotifications::Shutdown();
     SocketController::storedRequestsInClient.clear();
     SocketController::storedRequestsInServer.clear();
+    SocketController::lostRequests.clear();
     SocketController::droppedRequests.clear();
     Constants::ResetToDefaults();
     Prefs().DeleteAll();

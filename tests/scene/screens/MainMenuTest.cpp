@@ -1,13 +1,17 @@
 // The lobby's start sequence and its reply handlers, through a recording request seam.
 #include <gtest/gtest.h>
 
+#include "core/EventManager.h"
 #include "core/Localization.h"
+#include "core/Utility.h"
 #include "data/DataChallenge.h"
+#include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scene/match/TurnFixture.h"
+#include "screens/PanelHandlerHotPlayers.h"
 #include "screens/PanelMainMenu.h"
 
 namespace lv::test {
@@ -89,6 +93,36 @@ TEST_F(MainMenuTest, ALanguageChangeEmptiesTheHotPlayersAndAsksForBothListsAgain
   m->LanguageSettingsUpdated();
   EXPECT_EQ(Codes(), (std::vector<std::string>{"G_HPBL", "G_WBD", "G_ACB", "G_PLL"}));
   EXPECT_EQ(GlobalData::Instance()->hotPlayerList.Count(), 0u);
+}
+
+// A hot player pushed while another screen hides the lobby is drawn when the lobby shows again,
+// from the global state: nothing is asked for on the way.
+TEST_F(MainMenuTest, ShowingTheLobbyDrawsTheHotPlayersPushedWhileItWasHidden) {
+  Start();
+  auto shownRows = [this] {
+    int n = 0;
+    for (Element* row : m->hotPlayers->rows) n += row->activeSelf() ? 1 : 0;
+    return n;
+  };
+  const double end = Utility::GetCurrentTime() + 3600;
+  Json list = Json::array();
+  for (int i = 0; i < 6; ++i)
+    list.push_back(
+        Json{{"pid", "h" + std::to_string(i)}, {"pn", "H"}, {"gender", "m"}, {"start", 1}, {"end", end}});
+  Find("G_HPBL")->reply(Json{{"data", {{"list", list}, {"extra", Json::array()}}}});
+  RunUntil(1);
+  ASSERT_EQ(shownRows(), 6);
+
+  m->HidePanel();
+  GlobalData::Instance()->addNewHotPlayerData(
+      Json{{"pid", "h6"}, {"pn", "New"}, {"gender", "f"}, {"start", 1}, {"end", end + 60}});
+  EventManager::TriggerEvent(ServerOnlineAction::HOT_PLAYER_ADDED());
+  RunUntil(2);
+  sent.clear();
+  m->ShowPanel();
+  RunUntil(3);
+  EXPECT_EQ(shownRows(), 7);
+  EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(MainMenuTest, NothingIsSentWithoutASignedInPlayer) {

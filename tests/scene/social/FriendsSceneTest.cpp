@@ -40,7 +40,10 @@ TEST_F(FriendsSceneTest, ConversationsComeInPagesNewestFirstOneRowEach) {
   ASSERT_TRUE(
       PumpUntil([&] { return screen() && screen()->rows().size() >= 40 && !screen()->pageOnItsWay(); }));
   Settle();
+  const size_t sentBeforeShowing = connection->Total();
   ASSERT_TRUE(Open("ButtonFriends", PanelManager::Panel::Friends));
+  Settle();
+  EXPECT_EQ(connection->Total(), sentBeforeShowing) << "showing the list sends nothing";
   ASSERT_EQ(Shown().size(), 40u);
   EXPECT_EQ(Shown()[0]->name->text, "Quiet") << "newest message first";
   EXPECT_EQ(Shown()[0]->lastMessage->text, "my answer");
@@ -61,8 +64,7 @@ TEST_F(FriendsSceneTest, ConversationsComeInPagesNewestFirstOneRowEach) {
   EXPECT_EQ(GlobalData::Instance()->friendList.Count(), 45);
   screen()->scrollRect->setVerticalNormalizedPosition(0);
   Settle();
-  EXPECT_EQ(connection->Count("ML_BT") - pagesBefore, 3 + 1)
-      << "three pages and the newest again on showing; no page once all have come";
+  EXPECT_EQ(connection->Count("ML_BT") - pagesBefore, 3) << "three pages; no page once all have come";
 
   // Someone new writes: a row at the top.
   const std::string newcomer = Guest("Newcomer");

@@ -3,9 +3,14 @@
 #include "platform/engine/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "profiles/PanelHandlerOpponentProfilePopup.h"
+#include "profiles/PanelHandlerReportBlockPopup.h"
 #include "scene/social/SocialFixture.h"
+#include "screens/BackButtonHandler.h"
 #include "screens/PanelHandlerBottom.h"
 #include "screens/PanelHandlerInvites.h"
+#include "screens/PanelMainMenu.h"
+#include "screens/PopupConfirm.h"
 
 namespace lv::test {
 namespace {
@@ -38,7 +43,9 @@ TEST_F(InvitesSceneTest, RowsCountsAndBadgesFollowTheRequestsOfEachTab) {
   Invite(cem, "duel", "az");  // a language with a flag of its own
   Invite(dora, "friend");
   ASSERT_TRUE(PumpUntil([] { return GlobalData::Instance()->activeFriendRequests.Count() == 1; }));
-  EXPECT_EQ(BottomBadge(), "4") << "the pushes count at once";
+  EXPECT_EQ(BottomBadge(), "hidden") << "the counts are the server's: a push only adds its row";
+  PanelMainMenu::Instance()->RequestInviteCounts();
+  ASSERT_TRUE(PumpUntil([&] { return BottomBadge() == "4"; }));
 
   ASSERT_TRUE(Open("ButtonInvites", PanelManager::Panel::Invites));
   PanelHandlerInvites* s = screen();
@@ -71,11 +78,11 @@ TEST_F(InvitesSceneTest, RowsCountsAndBadgesFollowTheRequestsOfEachTab) {
   EXPECT_FALSE(ShownRows()[0]->imageFlag->element()->activeSelf());
   EXPECT_EQ(s->textInviteCount->text, "1 Friend Requests");
 
-  // A duel request arriving while the friendship tab shows: the rows stay, the duels badge counts it.
+  // A duel request arriving while the friendship tab shows: the rows stay, and so do the counts.
   Invite(Guest("Efe"), "duel");
   ASSERT_TRUE(PumpUntil([] { return GlobalData::Instance()->activeDuelRequests.Count() == 3; }));
   EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Dora"}));
-  EXPECT_EQ(Badge(s->badgeDuels, s->textBadgeDuels), "3");
+  EXPECT_EQ(Badge(s->badgeDuels, s->textBadgeDuels), "2");
 
   // Accept-all on the duels tab empties it at once; the answer clears the count.
   ASSERT_TRUE(TapPath("Panel/Screens/PanelHandlerInvites/Panel/ButtonDuels"));
@@ -94,6 +101,8 @@ TEST_F(InvitesSceneTest, AnAcceptedFriendshipComesOnceAndAFailedAnswerKeepsTheRo
   const std::string ada = Guest("Ada");
   Invite(ada, "friend");
   ASSERT_TRUE(PumpUntil([] { return GlobalData::Instance()->activeFriendRequests.Count() == 1; }));
+  PanelMainMenu::Instance()->RequestInviteCounts();
+  ASSERT_TRUE(PumpUntil([] { return GlobalData::countFriendshipInviteRequests == 1; }));
   ASSERT_TRUE(Open("ButtonInvites", PanelManager::Panel::Invites));
   ASSERT_TRUE(TapPath("Panel/Screens/PanelHandlerInvites/Panel/ButtonFriends"));
   ASSERT_TRUE(PumpUntil([&] { return ShownRows().size() == 1; }));
@@ -121,6 +130,67 @@ TEST_F(InvitesSceneTest, AnAcceptedFriendshipComesOnceAndAFailedAnswerKeepsTheRo
     friends = reply["data"]["data"]["friend"].value("active", false);
   });
   ASSERT_TRUE(PumpUntil([&] { return friends; })) << "the server made them friends";
+}
+
+// A block withdraws what the blocked player had waiting: the requests screen under the profile
+// drops the row, its header and both badges at once, and nothing is left to accept.
+TEST_F(InvitesSceneTest, ABlockTakesTheBlockedPlayersRequestOffTheScreenAtOnce) {
+  const std::string ada = Guest("Ada");
+  Invite(ada, "friend");
+  ASSERT_TRUE(PumpUntil([] { return GlobalData::Instance()->activeFriendRequests.Count() == 1; }));
+  PanelMainMenu::Instance()->RequestInviteCounts();
+  ASSERT_TRUE(PumpUntil([&] { return BottomBadge() == "1"; }));
+  ASSERT_TRUE(Open("ButtonInvites", PanelManager::Panel::Invites));
+  ASSERT_TRUE(TapPath("Panel/Screens/PanelHandlerInvites/Panel/ButtonFriends"));
+  ASSERT_TRUE(PumpUntil([&] { return ShownRows().size() == 1; }));
+  PanelHandlerInvites* s = screen();
+  EXPECT_EQ(s->textInviteCount->text, "1 Friend Requests");
+  EXPECT_EQ(Badge(s->badgeFriends, s->textBadgeFriends), "1");
+
+  // The row's photo opens the profile; the player is blocked from there.
+  ShownRows()[0]->OpenOponentProfile();
+  PanelHandlerOpponentProfilePopup* profile = PanelHandlerOpponentProfilePopup::Instance();
+  ASSERT_TRUE(PumpUntil([&] { return profile && profile->isShown(); }));
+  Settle();
+  profile->buttonBlockClicked();
+  PanelHandlerReportBlockPopup* question = PanelHandlerReportBlockPopup::Instance();
+  ASSERT_TRUE(PumpUntil([&] { return question && question->isShown(); }));
+  question->ButtonClickBlockReport();
+  ASSERT_TRUE(PumpUntil([] { return ConfirmShown(); }));
+  EXPECT_TRUE(ShownRows().empty());
+  EXPECT_EQ(s->textInviteCount->text, "0 Friend Requests");
+  EXPECT_EQ(Badge(s->badgeFriends, s->textBadgeFriends), "hidden");
+  EXPECT_EQ(BottomBadge(), "hidden");
+  EXPECT_TRUE(s->textNoRequests->element()->activeSelf());
+  EXPECT_FALSE(s->buttonAcceptAll->activeSelf());
+}
+
+// A back press while a popup fades out is for what lies under it: right after a confirmation's
+// Okay the requests screen goes back to the lobby, and right after the waiting boards' close the
+// lobby asks whether to quit.
+TEST_F(InvitesSceneTest, ABackPressDuringAClosingFadeActsOnWhatTheFadeLeadsTo) {
+  ASSERT_TRUE(Open("ButtonInvites", PanelManager::Panel::Invites));
+  Step(1.2);
+  PopupConfirm* confirm = PopupConfirm::Instance();
+  ASSERT_NE(confirm, nullptr);
+  confirm->ShowPanel("Title", "Body", "Okay");
+  Step(0.6);
+  confirm->ButtonClickOk();
+  Step(0.1);
+  ASSERT_TRUE(ConfirmShown()) << "still fading out";
+  BackButtonHandler::Instance()->HandleBack();
+  EXPECT_EQ(PanelManager::Instance()->currentPanel, PanelManager::Panel::Menu);
+  Step(1.2);
+
+  PanelMainMenu* menu = PanelMainMenu::Instance();
+  ASSERT_TRUE(menu && menu->waitingBoards);
+  menu->waitingBoards->ButtonClickWaitingBoards();
+  Step(1.2);
+  menu->waitingBoards->ButtonClickCloseWaitingBoards();
+  Step(0.1);
+  ASSERT_TRUE(menu->waitingBoards->panelWaitingBoards->activeInHierarchy()) << "still fading out";
+  BackButtonHandler::Instance()->HandleBack();
+  EXPECT_TRUE(PumpUntil([] { return Shown("PanelHandlerYesNoPopup/Panel"); }, 2)) << "the quit question";
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class LocalizationTest : public ::testing::Test {
 };
 
 TEST_F(LocalizationTest, EveryKeyHasBothTextsAndNothingElse) {
-  ASSERT_EQ(Localization::Keys().size(), 157u);
+  ASSERT_EQ(Localization::Keys().size(), 158u);
   for (const auto& key : Localization::Keys()) {
     ASSERT_EQ(Localization::textList.count(key), 1u) << key;
     const auto& texts = Localization::textList.at(key);
@@ -28,7 +28,7 @@ TEST_F(LocalizationTest, EveryKeyHasBothTextsAndNothingElse) {
     EXPECT_FALSE(texts.count("tr") == 0 || texts.at("tr").empty()) << key;
     EXPECT_FALSE(texts.count("en") == 0 || texts.at("en").empty()) << key;
   }
-  EXPECT_EQ(Localization::textList.size(), 157u);  // no key the code cannot name
+  EXPECT_EQ(Localization::textList.size(), 158u);  // no key the code cannot name
 }
 
 TEST_F(LocalizationTest, LanguageSwitchesWithoutRebuilding) {

@@ -175,7 +175,7 @@ TEST_F(RewardButtonTest, GemsArePaidOnlyForAFinishedVideoAndOnlyWhatTheServerGra
     video.End(c.result);
     if (c.result == ShowResult::Finished) {
       ASSERT_EQ(server.Count("RW_UVA"), 1);
-      EXPECT_EQ(server.calls[0].data, (Json{{"view", "view-1"}})) << "the view goes to the server to check";
+      EXPECT_EQ(server.calls[0].data, Json::object()) << "the server knows which videos it served";
       EXPECT_EQ(Me().gem, 50) << "nothing is paid before the server granted it";
       server.Answer("RW_UVA", c.reward);
     } else {
@@ -241,6 +241,31 @@ TEST_F(FillEnergyTest, ARefusedRefillKeepsThePopupAndCanBeTriedAgain) {
     EXPECT_FALSE(popup->isShown()) << "refilled: the popup goes";
     popup->ShowPanel();
     Frames(0.6);
+  }
+}
+
+TEST_F(FillEnergyTest, AVideoRefillAsksWithAnEmptyObject) {
+  popup->ButtonRewardVideoPressed();
+  video.End(ShowResult::Finished);
+  ASSERT_EQ(server.codes(), std::vector<std::string>{"RW_FE"});
+  EXPECT_EQ(server.calls[0].data, Json::object());
+}
+
+// Short of gems the popup says where gems come from, beside the price button's shortfall; with
+// enough gems it says nothing of it.
+TEST_F(FillEnergyTest, ShortOfGemsThePopupTellsHowGemsAreEarned) {
+  struct Case {
+    int32_t gems;
+    bool told;
+  } cases[] = {{9, true}, {10, false}, {0, true}, {50, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gems);
+    Me().gem = c.gems;
+    popup->ShowPanel();
+    Frames(0.6);
+    EXPECT_EQ(popup->textEarnGems->element()->activeSelf(), c.told);
+    EXPECT_EQ(popup->textEarnGems->text, c.told ? Localization::EARN_GEMS_INFO() : "");
+    EXPECT_EQ(popup->buttonPurchase->panelBuyCurrency->activeSelf(), c.told) << "the shortfall, as before";
   }
 }
 
@@ -325,11 +350,62 @@ TEST_F(EconomyScreensTest, APackIsBoughtOnceAtATimeAndARefusalLetsThePlayerBuyIt
   server.Answer("P_W_G", nullptr);
   EXPECT_TRUE(first->interactable) << "refused: the pack can be bought again";
 
+  Frames(0.4);  // a press of its own, not the double tap of the first
   shop->BuyPack("GOLD_BY_GEM_T1");
   EXPECT_FALSE(first->interactable);
   server.Answer("P_W_G", Json{{"data", Json::object()}});
   EXPECT_TRUE(first->interactable);
   EXPECT_EQ(server.Count("P_W_G"), 2);
+}
+
+// A finger's double tap on a paid button is one press, also when the first tap's reply came back
+// before the second tap: a second tap within 300 ms of the one before does nothing; after that a
+// tap is a press again. Price buttons (the action, and the way to the shop) and shop cards alike.
+TEST_F(EconomyScreensTest, ASecondTapWithin300MsIsTheSamePressOnEveryPriceButton) {
+  struct Case {
+    const char* name;
+    double secondTapAfter;
+    int pressesCounted;
+  } cases[] = {{"65 ms", 0.065, 1}, {"290 ms", 0.29, 1}, {"310 ms", 0.31, 2}};
+  int opened = 0;
+  ButtonPurchaseHandler::hooks().openShop = [&opened](ButtonPurchaseHandler&) { ++opened; };
+  DataShopItem pack;
+  pack.storeKey = pack.productKey = "GOLD_BY_GEM_T1";
+  GlobalData::Instance()->shopItemsListGoldPacks = {pack};
+  PanelHandlerShop* shop = BuildPanelHandlerShop(*root, true);
+  shop->hooks.request = server.requester();
+  Element* holder = root->AddChild("Price");
+  ButtonPurchaseHandler* price = BuildPurchaseButton(*holder);
+  engine->advance(kFrame);
+  shop->ShowPanel();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frames(1);
+    int paid = 0;
+    price->init(ButtonPurchaseHandler::Currency::Gem, 10, "Use Gems", [&paid] { ++paid; });
+    price->element()->get<Button>()->Press();
+    Frames(c.secondTapAfter);
+    price->element()->get<Button>()->Press();
+    EXPECT_EQ(paid, c.pressesCounted);
+
+    Frames(1);
+    price->init(ButtonPurchaseHandler::Currency::Gem, 1000, "Use Gems", [&paid] { ++paid; });
+    opened = 0;
+    price->buyItem();
+    Frames(c.secondTapAfter);
+    price->buyItem();
+    EXPECT_EQ(opened, c.pressesCounted) << "the shop";
+
+    Frames(1);
+    server.calls.clear();
+    shop->BuyPack("GOLD_BY_GEM_T1");
+    server.Answer("P_W_G", Json{{"data", Json::object()}});  // a fast server
+    Frames(c.secondTapAfter);
+    shop->BuyPack("GOLD_BY_GEM_T1");
+    EXPECT_EQ(server.Count("P_W_G"), c.pressesCounted) << "a shop card";
+    if (!server.calls.empty()) server.Answer("P_W_G", Json{{"data", Json::object()}});
+  }
+  ButtonPurchaseHandler::hooks() = {};
 }
 
 // The lobby's presents, two waiting: whatever becomes of the first, the second is offered.

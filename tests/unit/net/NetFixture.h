@@ -84,6 +84,7 @@ struct NetTest : ::testing::Test {
     ResetAllSingletonsForTesting();
     SocketController::storedRequestsInClient.clear();
     SocketController::storedRequestsInServer.clear();
+    SocketController::lostRequests.clear();
     SocketController::droppedRequests.clear();
     ASSERT_TRUE(Localization::Init());
     GlobalData::currentLanguage = "en";
@@ -126,6 +127,7 @@ struct NetTest : ::testing::Test {
     SocketController::ResetHooksForTesting();
     SocketController::storedRequestsInClient.clear();
     SocketController::storedRequestsInServer.clear();
+    SocketController::lostRequests.clear();
     SocketController::droppedRequests.clear();
     Utility::SetClockForTesting({});
   }

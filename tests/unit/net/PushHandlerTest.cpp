@@ -100,12 +100,13 @@ TEST_F(PushTest, InvitationsAreStoredAnnouncedAndBannered) {
   fake->Deliver("OA_FRN", Json{{"data", {{"request", request}}}});
   EXPECT_TRUE(global->activeDuelRequests.HasKey("p5"));
   EXPECT_TRUE(global->activeFriendRequests.HasKey("p5"));
-  EXPECT_EQ(GlobalData::countDuelInviteRequests, 4) << "one more waits: the badge shows it at once";
-  EXPECT_EQ(GlobalData::countFriendshipInviteRequests, 1);
+  // The counts are the server's ("G_RQC"): a push adds its row and leaves them.
+  EXPECT_EQ(GlobalData::countDuelInviteRequests, 3);
+  EXPECT_EQ(GlobalData::countFriendshipInviteRequests, 0);
   fake->Deliver("OA_DUL", Json{{"data", {{"request", request}}}});
-  EXPECT_EQ(GlobalData::countDuelInviteRequests, 4)
+  EXPECT_EQ(GlobalData::countDuelInviteRequests, 3);
+  EXPECT_EQ(global->activeDuelRequests.Count(), 1)
       << "a second request of the same player replaces the first";
-  EXPECT_EQ(global->activeDuelRequests.Count(), 1);
   banners.resize(2);
   raised.resize(2);
   EXPECT_EQ(raised, (std::vector<std::string>{"OA_DUL", "OA_FRN"}));

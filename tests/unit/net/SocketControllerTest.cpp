@@ -152,6 +152,34 @@ TEST_F(NetTest, AnErrorIsShownAndReachesTheErrorCallbackOnceAfterTheButton) {
   EXPECT_EQ(errors.size(), 1u);
 }
 
+// A paid request the server refuses most likely met a balance below the one the client shows:
+// the player record is read again, so the top bar shows what the server holds. Other refusals
+// ask for nothing.
+TEST_F(NetTest, ARefusedPaidRequestReadsThePlayerRecordAgain) {
+  const struct {
+    const char* code;
+    bool refreshes;
+  } cases[] = {{"RQ_FR", true}, {"RD_HP", true}, {"RD_RB", true},  {"CH_PL", true},  {"RW_FWG", true},
+               {"J_HPL", true}, {"P_W_G", true}, {"UA_FR", false}, {"SD_CM", false}, {"LN_SL", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string hash = Send(c.code);
+    Ack(hash);
+    fake->emitted.clear();
+    fake->Deliver(c.code, Json{{"hash", hash}, {"servertime", 1}, {"error", "Insufficient gems."}});
+    ASSERT_EQ(fake->emitted.size(), c.refreshes ? 1u : 0u);
+    if (!c.refreshes) continue;
+    EXPECT_EQ(fake->emitted[0].first, "G_PLD");
+    EXPECT_EQ(fake->emitted[0].second["data"], (Json{{"lang", "en"}}));
+    const std::string pld = fake->emitted[0].second["hash"];
+    Ack(pld);
+    filledPlayers.clear();
+    Reply("G_PLD", pld, Json{{"pid", "me"}, {"gem", 3}});
+    ASSERT_EQ(filledPlayers.size(), 1u);
+    EXPECT_EQ(filledPlayers[0]["gem"], 3);
+  }
+}
+
 TEST_F(NetTest, RequestsDroppedAtSignOutRunNothingInTheNextSession) {
   std::vector<std::string> ran;
   const std::string answered = Send(

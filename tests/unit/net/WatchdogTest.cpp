@@ -132,8 +132,9 @@ TEST_F(NetTest, AReconnectionResendsTheUnacknowledgedRequestsWithTheirOldHashes)
 // A reconnection the server could not recover (a restart, an expired session): the replies of
 // acknowledged requests are gone. None is sent again (a move could be played twice); each
 // caller is told so it reads again what it touched, the player sees why, and the player
-// record is fetched again. Unacknowledged requests are resent as always.
-TEST_F(NetTest, AnUnrecoveredReconnectionHandsLostRepliesBackToTheirCallers) {
+// record is fetched again. All of that waits for "CH_SR", the first request of a connection;
+// unacknowledged requests are resent as always.
+TEST_F(NetTest, AnUnrecoveredReconnectionHandsLostRepliesBackToTheirCallersAfterCheckServer) {
   std::vector<std::string> calls;
   SocketController::Request(
       "PL_RD", Json{{"letters", Json::array()}}, [&](const Json&) { calls.push_back("move reply"); },
@@ -148,33 +149,41 @@ TEST_F(NetTest, AnUnrecoveredReconnectionHandsLostRepliesBackToTheirCallers) {
   fake->emitted.clear();
 
   fake->Deliver("open", Json{{"sid", "s3"}, {"pid", "new"}, {"recovered", false}});
+  ASSERT_EQ(fake->emitted.size(), 1u);
+  EXPECT_EQ(fake->emitted[0].first, "CH_SR") << "the first request of the new connection";
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(confirms.empty());
+  EXPECT_TRUE(SocketController::storedRequestsInServer.empty());
+  Reply("PL_RD", move);  // a late reply of a lost request finds nothing
+  EXPECT_TRUE(calls.empty());
+
+  const std::string sr = fake->emitted[0].second["hash"];
+  fake->emitted.clear();
+  Ack(sr);
+  Reply("CH_SR", sr);
   EXPECT_EQ(calls, (std::vector<std::string>{"move lost",
                                              "boards error: " + Localization::CONNECTION_LOST_REFRESHED()}));
   ASSERT_EQ(confirms.size(), 1u);
   EXPECT_EQ(confirms[0].title, Localization::CONNECTION_LOST_TITLE());
   EXPECT_EQ(confirms[0].body, Localization::CONNECTION_LOST_REFRESHED());
-  EXPECT_TRUE(SocketController::storedRequestsInServer.empty());
+  // The unacknowledged request again with its old hash, then the player record.
   std::vector<std::string> sent;
   for (const auto& e : fake->emitted) sent.push_back(e.first);
-  EXPECT_EQ(sent, (std::vector<std::string>{"G_PLD", "CH_SR"}));
-
-  // The fresh player record fills the player; a late reply of a lost request finds nothing.
-  const std::string pld = fake->emitted[0].second["hash"];
+  ASSERT_EQ(sent, (std::vector<std::string>{"CH_UI", "G_PLD"}));
+  EXPECT_EQ(fake->emitted[0].second["hash"], unacked);
+  const std::string pld = fake->emitted[1].second["hash"];
   Ack(pld);
   Reply("G_PLD", pld, Json{{"pid", "me"}, {"gold", 70}});
   ASSERT_EQ(filledPlayers.size(), 1u);
   EXPECT_EQ(filledPlayers[0]["gold"], 70);
-  Reply("PL_RD", move);
-  EXPECT_EQ(calls.size(), 2u);
 
-  // After CH_SR only the unacknowledged request goes out again, with its old hash.
-  const std::string sr = fake->emitted[1].second["hash"];
-  fake->emitted.clear();
-  Ack(sr);
-  Reply("CH_SR", sr);
-  ASSERT_EQ(fake->emitted.size(), 1u);
-  EXPECT_EQ(fake->emitted[0].first, "CH_UI");
-  EXPECT_EQ(fake->emitted[0].second["hash"], unacked);
+  // A second answer of a check finds nothing more to tell.
+  fake->Deliver("open", Json{{"sid", "s4"}, {"recovered", true}});
+  const std::string sr2 = fake->emitted.back().second["hash"];
+  Ack(sr2);
+  Reply("CH_SR", sr2);
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(confirms.size(), 1u);
 }
 
 TEST_F(NetTest, ARecoveredReconnectionWaitsForTheReplayedReplies) {

@@ -73,14 +73,8 @@ class DictionaryTest : public testing::Test {
     for (int i = 0; i < 100 && d->isLoading(); ++i) tick();
     ASSERT_FALSE(d->isLoading());
   }
-  // Frames until the frozen copy, made on a worker, has arrived.
-  void frozen(Dictionary* d) {
-    for (int i = 0; i < 5000 && d->frozenTree() == nullptr; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      tick();
-    }
-    ASSERT_NE(d->frozenTree(), nullptr);
-  }
+  // The graph for the searches is there as soon as a load has ended.
+  void frozen(Dictionary* d) { ASSERT_NE(d->frozenTree(), nullptr); }
   fs::path copyOf(const std::string& name) const { return folders_.root() / "data" / (name + ".txt"); }
 
   std::shared_ptr<SteppedClock> clock_ = std::make_shared<SteppedClock>();
@@ -133,8 +127,9 @@ TEST_F(DictionaryTest, ChangingTheLanguageEmptiesTheTreeAndLoadsTheOtherList) {
   EXPECT_FALSE(fs::exists(copyOf("words_tr_lte12")));
 }
 
-// Searches on a worker read a frozen copy: none while a load runs, and the copy a search holds
-// keeps its words while the tree is reloaded with another language.
+// Searches on a worker read the graph of the last complete list: none while a load runs, the
+// very graph treex answers from (shared, not a second copy), and the one a search holds keeps its
+// words while the tree is reloaded with another language.
 TEST_F(DictionaryTest, TheFrozenTreeIsTheLastCompleteList) {
   Dictionary* d = Dictionary::Instance();
   start();
@@ -142,7 +137,7 @@ TEST_F(DictionaryTest, TheFrozenTreeIsTheLastCompleteList) {
   finish(d);
   frozen(d);
   const std::shared_ptr<const TreeRoot> held = d->frozenTree();
-  EXPECT_TRUE(held->shared());
+  EXPECT_EQ(held->root(), d->treex.root()) << "one graph, shared";
   EXPECT_TRUE(held->check(std::string_view("EN1199")));
   GlobalData::currentLanguage = "tr";
   d->CreateDictionaryOfCurrentLanguage();

@@ -166,14 +166,6 @@ const TreeRoot& ShippedTree(const char* name) {
   return tree;
 }
 
-// The same list as a minimal automaton (shared subtrees), as the worker's searches read it.
-const TreeRoot& MinimizedTree(const char* name) {
-  static std::map<std::string, TreeRoot> trees;
-  TreeRoot& tree = trees[name];
-  if (tree.empty()) tree = ShippedTree(name).Minimized();
-  return tree;
-}
-
 const ValidateWord::LetterTable kEnglishPoints = {
     {"A", 1}, {"B", 3}, {"C", 3}, {"D", 2}, {"E", 1}, {"F", 4}, {"G", 2}, {"H", 4}, {"I", 1},
     {"J", 8}, {"K", 5}, {"L", 1}, {"M", 3}, {"N", 1}, {"O", 1}, {"P", 3}, {"R", 1}, {"S", 1},
@@ -214,7 +206,6 @@ TEST_P(AgainstBruteForce, SamePlaysAndPoints) {
     SCOPED_TRACE(testing::PrintToString(rack));
     const auto expected = BruteForce(board, rack, tree, points);
     ExpectSamePlays(expected, Generated(board, rack, tree, points));
-    ExpectSamePlays(expected, Generated(board, rack, MinimizedTree(bc.list), points));
     total += expected.size();
   }
   EXPECT_GT(total, 20u) << "the boards should allow plays";
@@ -321,7 +312,6 @@ TEST_P(AgainstBruteForceMidGame, SamePlaysAndPoints) {
 
       const auto expected = BruteForce(board, rack, tree, points);
       ExpectSamePlays(expected, Generated(board, rack, tree, points));
-      ExpectSamePlays(expected, Generated(board, rack, MinimizedTree(gc.list), points));
       total += expected.size();
     }
   }
@@ -374,6 +364,7 @@ TEST(MoveGenerator, SevenTilesThroughABoardLetter) {
 TEST(MoveGenerator, DottedAndDotlessIArePlacedAsTheListHasThem) {
   TreeRoot tree;
   tree.add(std::string_view("KIŞ"));
+  tree.Compact();
   const DataBoard board = MakeBoard({u"K.Ş", u"...", u"..."});
   const std::vector<std::string> rack = {"İ", "I"};
   const PlayBoard playBoard = PlayBoard::FromBase(board);
@@ -390,6 +381,7 @@ TEST(MoveGenerator, DottedAndDotlessIArePlacedAsTheListHasThem) {
 TEST(MoveGenerator, BestPlayNamesItsWordAndPlace) {
   TreeRoot tree;
   for (const char* w : {"AB", "ABA", "BA", "CAB"}) tree.add(std::string_view(w));
+  tree.Compact();
   const DataBoard board = MakeBoard({u"....", u".A..", u"....", u"...."}, {"", "", ".t..", ""});
   const ValidateWord::LetterTable points = {{"A", 1}, {"B", 2}, {"C", 3}};
   struct Case {

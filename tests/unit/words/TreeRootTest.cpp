@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <set>
@@ -82,27 +83,29 @@ TEST(TreeRoot, ClearEmptiesAndTheTreeRefillsAfterwards) {
   EXPECT_FALSE(tree.check(std::string_view("ELMA")));
 }
 
-TEST(TreeRoot, ChildrenAreSortedByLetter) {
+// Letters are codes 1 ... N given on first sight; edges are sorted by code.
+TEST(TreeRoot, LettersAreSmallCodesAndEdgesSortedByThem) {
   TreeRoot tree;
   for (const char* w : {"ZE", "AB", "ÇA", "CA", "ÜS", "İP", "IS"}) tree.add(std::string_view(w));
+  tree.Compact();
+  EXPECT_EQ(tree.letterCount(), 11u);
+  EXPECT_EQ(tree.codeOf(u'Z'), 1u);
+  EXPECT_EQ(tree.codeOf(u'E'), 2u);
+  EXPECT_EQ(tree.letterOf(tree.codeOf(u'İ')), u'İ');
+  EXPECT_EQ(tree.codeOf(u'Q'), 0u);
   auto first = tree.children();
   ASSERT_EQ(first.size(), 7u);
   for (size_t i = 1; i < first.size(); ++i) EXPECT_LT(first[i - 1].L, first[i].L);
-  EXPECT_EQ(tree.children(first[0]).size(), 1u);
-  EXPECT_EQ(tree.children(first[0])[0].L, u'B');
-  EXPECT_TRUE(tree.children(first[0])[0].isWord);
-}
-
-size_t BlocksWithAtLeast(const TreeRoot& tree, std::span<const TreeNode> block, size_t children) {
-  size_t n = block.size() >= children ? 1 : 0;
-  for (const TreeNode& child : block) n += BlocksWithAtLeast(tree, tree.children(child), children);
-  return n;
+  EXPECT_EQ(tree.letterOf(first[0].L), u'Z');
+  ASSERT_EQ(tree.children(first[1]).size(), 1u);
+  EXPECT_EQ(tree.letterOf(tree.children(first[1])[0].L), u'B');
+  EXPECT_TRUE(tree.children(first[1])[0].isWord);
 }
 
 // Random words added in random order with lookups interleaved (as during a load), then compacted
-// and extended: the tree must agree with a plain set at every step. Small alphabets give nodes
-// many children and many block moves. The first alphabet gets letter bitmaps from Compact(); the
-// second has too many letters (90) for them.
+// and extended: the graph must agree with a plain set at every step. Small alphabets give blocks
+// many edges. The first alphabet gets code bitmaps; the second has too many letters (90) for
+// them beyond its first 63 codes.
 TEST(TreeRoot, AgreesWithASetThroughGrowthCompactionAndFurtherGrowth) {
   std::u16string wide;
   for (char16_t c = u'A'; c <= u'Z'; ++c) wide.push_back(c);
@@ -141,15 +144,12 @@ TEST(TreeRoot, AgreesWithASetThroughGrowthCompactionAndFurtherGrowth) {
         if (i % 500 == 0) verify(50);
       }
       verify(3000);
-      size_t nodes = tree.nodeCount();
       tree.Compact();
-      EXPECT_EQ(tree.nodeCount(), nodes);
-      // Exact blocks, plus one bitmap slot per large block and the small letter tables.
-      const size_t pool = alphabet.bitmaps
-                              ? nodes + BlocksWithAtLeast(tree, tree.children(), TreeRoot::kIndexedChildren)
-                              : nodes;
-      EXPECT_GE(tree.allocatedBytes(), pool * sizeof(TreeNode));
-      EXPECT_LE(tree.allocatedBytes(), pool * sizeof(TreeNode) + (alphabet.bitmaps ? 4096 : 0));
+      // The edges, at most one bitmap slot per block and a few unused slots per building chunk,
+      // and the small letter tables.
+      const size_t nodes = tree.nodeCount();
+      EXPECT_GE(tree.allocatedBytes(), nodes * sizeof(TreeNode));
+      EXPECT_LE(tree.allocatedBytes(), nodes * sizeof(TreeNode) * 3 / 2 + 16384);
       verify(3000);
     }
   }
@@ -177,29 +177,44 @@ TEST(TreeRoot, WordsAddedAfterCompactionWithNewLetters) {
   EXPECT_FALSE(tree.check(std::string_view("KAQA")));
 }
 
-// The minimized copy holds exactly the words of the tree in fewer nodes, for both shipped lists,
-// and refuses new words (its subtrees are shared).
-TEST(TreeRoot, MinimizedCopyHasTheSameWordsInFewerNodes) {
+// Both shipped lists, given in order (the load's case) and shuffled (words out of order are kept
+// aside and the graph is built again): the same words, and about as few edges as the words'
+// shared endings allow; copies share the finished graph and stay unchanged by later words.
+TEST(TreeRoot, ShippedListsInAndOutOfOrder) {
   for (const char* name : {"words_en_lte12", "words_tr_lte12"}) {
+    SCOPED_TRACE(name);
     std::ifstream in(std::string(LETTROVEX_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
     std::vector<std::string> words;
     for (std::string line; std::getline(in, line);) words.push_back(line);
-    ASSERT_GT(words.size(), 1000u) << name;
-    TreeRoot tree;
-    for (const auto& w : words) tree.add(std::string_view(w));
-    tree.Compact();
-    const TreeRoot small = tree.Minimized();
-    EXPECT_LT(small.nodeCount() * 2, tree.nodeCount()) << name;
-    EXPECT_LT(small.allocatedBytes() * 2, tree.allocatedBytes()) << name;
+    ASSERT_GT(words.size(), 1000u);
+    TreeRoot sorted;
+    size_t letters = 0;
     for (const auto& w : words) {
-      ASSERT_TRUE(small.check(std::string_view(w))) << w;
-      // Beginnings and extensions that are words only where the tree says so.
-      for (const std::string& probe : {w.substr(0, w.size() - 1), w + "A", w + "Ş", w.substr(1)})
-        ASSERT_EQ(small.check(std::string_view(probe)), tree.check(std::string_view(probe))) << probe;
+      sorted.add(std::string_view(w));
+      letters += w.size();
     }
-    TreeRoot copy = small;
-    EXPECT_FALSE(copy.add(std::string_view("QQQ")));
-    EXPECT_FALSE(copy.check(std::string_view("QQQ")));
+    sorted.Compact();
+    // A tree of these words would have one edge per distinct beginning: several times as many.
+    EXPECT_LT(sorted.nodeCount() * 2, letters / 2);
+    std::vector<std::string> shuffled = words;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    TreeRoot mixed;
+    for (const auto& w : shuffled) mixed.add(std::string_view(w));
+    mixed.Compact();
+    EXPECT_EQ(mixed.nodeCount(), sorted.nodeCount());
+    for (const auto& w : words) {
+      ASSERT_TRUE(mixed.check(std::string_view(w))) << w;
+      ASSERT_TRUE(sorted.check(std::string_view(w))) << w;
+      for (const std::string& probe : {w.substr(0, w.size() - 1), w + "A", w + "Ş", w.substr(1)})
+        ASSERT_EQ(mixed.check(std::string_view(probe)), sorted.check(std::string_view(probe))) << probe;
+    }
+    TreeRoot copy = sorted;
+    EXPECT_EQ(copy.root(), sorted.root()) << "a copy of a finished graph shares it";
+    copy.add(std::string_view("QQQ"));
+    copy.Compact();
+    EXPECT_TRUE(copy.check(std::string_view("QQQ")));
+    EXPECT_FALSE(sorted.check(std::string_view("QQQ")));
+    EXPECT_TRUE(copy.check(std::string_view(words[words.size() / 2])));
   }
 }
 

@@ -63,17 +63,21 @@ TEST_P(WordListFiles, EveryLineFollowsTheFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, WordListFiles,
-    testing::Values(ListCase{"words_en_lte12",
-                             u"ABCDEFGHIJKLMNOPQRSTUVWXYZ",
-                             100000,
-                             {"WORD", "QUIZ", "AX", "HELLO", "MIX", "CIVIC", "VIVID", "MILD"},
-                             {"II", "III", "XV", "XX", "XIV", "XXXVIII", "CC", "CM", "DM", "ML", "LL", "ASAP",
-                              "ATM"}},
-                    ListCase{"words_tr_lte12",
-                             u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ",
-                             40000,
-                             {"KELİME", "IŞIK", "GELMEK", "ALMAK", "EV", "SU", "ÜÇ", "İP"},
-                             {"KG", "KM", "DK", "CB", "PC", "BK", "CD", "MG", "TV"}}),
+    testing::Values(
+        ListCase{"words_en_lte12",
+                 u"ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                 100000,
+                 {"WORD", "QUIZ", "AX", "HELLO", "MIX", "CIVIC", "VIVID", "MILD", "OK", "WIFI", "ZA"},
+                 {"II", "III", "XV", "XX", "XIV", "XXXVIII", "CC", "CM", "DM", "ML", "LL", "ASAP", "ATM"}},
+        ListCase{"words_tr_lte12",
+                 u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ",
+                 40000,
+                 {"KELİME", "IŞIK", "GELMEK", "ALMAK", "EV", "SU", "ÜÇ", "İP", "KİTAP", "AĞAÇ", "ÇİÇEK",
+                  "GÖZ", "ŞEKER", "KÜTÜPHANE", "VE", "UD", "MODA", "İDDİA"},
+                 {"KG",       "KM",         "DK",       "CB",         "PC",        "BK",
+                  "CD",       "MG",         "TV",       "GLİRİDAE",   "LEPORİDAE", "CERVİDAE",
+                  "ROSACEAE", "ARTHROPODA", "BRİGHTON", "BACKGROUND", "HACKER",    "NİCKNAME",
+                  "STİCKER",  "EU",         "JE",       "VI",         "MAMMALİA",  "HYMENOPTERA"}}),
     [](const auto& info) { return std::string(info.param.file); });
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(DesktopPushTest, AFloodOfPushesIsCoalescedIntoOneNotificationPerKindWithT
   ASSERT_FALSE(bus.address().empty()) << "dbus-run-session did not start";
   NotificationServer notifications(bus.address());
   ASSERT_TRUE(notifications.ready());
-  auto push = Provider(bus.address(), 1.0);
+  auto push = Provider(bus.address(), 3.0);  // longer than the 31 publications take
   push->Initialize(kAppId);
   const std::string topic = push->GetSubscriptionState().userId;
   ASSERT_TRUE(PumpUntil([&] { return push->counts().connected; }));
