@@ -12,10 +12,11 @@ const USAGE = `usage: node server.js [--port N (5170; 0 picks a free port)] [--h
   [--max-payload BYTES] [--words-dir DIR] [--fb-app-id ID] [--fb-user-id ID] [--fb-user-name NAME]
   [--bots] [--bot-delay MS] [--push-keepalive MS] [--bot-invites S] [--welcome-present] [--hot-rotation S] [--pictures MODE]
   [--tls-cert PEM --tls-key PEM] [--verbose] [--workers N]
-  [--recovery-ms MS (120000; 0 turns connection state recovery off)] [--state FILE]
+  [--recovery-ms MS (120000; 0 turns connection state recovery off)] [--state FILE] [--web-dir DIR]
 --pictures MODE serves every picture as a bad one: mixed, broken, truncated, html, error,
   notfound, huge, slow or redirect (default ok).
 --workers N (benchmarks only) serves the port from N processes, each with its own world.
+--web-dir DIR serves the browser build's page (the build's web/ folder) at /.
 The admin token may also come from the environment variable LETTROVEX_ADMIN_TOKEN.`;
 
 function parseArgs(argv) {
@@ -58,6 +59,7 @@ function parseArgs(argv) {
       case '--workers': out.workers = numeric(a, value()); break;
       case '--recovery-ms': out.recoveryMs = numeric(a, value()); break;
       case '--state': out.stateFile = value(); break;
+      case '--web-dir': out.webDir = value(); break;
       case '-h': case '--help': process.stdout.write(`${USAGE}\n`); process.exit(0); break;
       default: throw new Error(`unknown option ${a}`);
     }

@@ -20,6 +20,7 @@ const { createPush } = require('./push');
 const { refusalIn } = require('./refusals');
 const { isLoopbackHost, sendJSON } = require('./http-util');
 const { saveState, loadState } = require('./state');
+const { createWebPages } = require('./web');
 
 const DEFAULTS = {
   port: 0,
@@ -320,8 +321,10 @@ async function createDevServer(options = {}) {
 
   // With a certificate and key the same endpoints are served over TLS (wss:// and https://).
   const tls = opts.tlsCert && opts.tlsKey ? { cert: fs.readFileSync(opts.tlsCert), key: fs.readFileSync(opts.tlsKey) } : null;
+  const webPages = opts.webDir ? createWebPages(opts.webDir) : null;
   const handler = (req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
+    if (webPages && webPages.handle(req, res, url)) return undefined;
     if (url.pathname.startsWith('/admin/')) return admin.handle(req, res, url);
     if (req.method === 'GET' && url.pathname === opts.probePath) return probePage(res);
     if (pictures.handle(req, res, url)) return undefined;

@@ -105,7 +105,11 @@ int main(int argc, char** argv) {
   if (automated) {
     std::shared_ptr<lv::automation::Channel> channel;
     if (settings.automation) {
+#ifdef __EMSCRIPTEN__
+      channel = lv::automation::PageChannel();
+#else
       channel = lv::automation::StdioChannel();
+#endif
     } else {
       channel = lv::automation::ScriptChannel(settings.script, &error);
       if (!channel) {

@@ -141,10 +141,11 @@ PanelHandlerOpponentProfilePopup* BuildOpponentProfilePopup(Element& parent) {
     Picture(*row, "rounded_small", {.tint = kRowTint, .sliced = true});
     p->statsRowText[r][0] =
         LeftLabel(*row, "Title", Anchored(kTopLeft, {12, -3}, {290, 22}), 17, FontStyle::Bold, kInk);
-    p->statsRowText[r][2] = LeftLabel(*row, "Description", Anchored(kBottomLeft, {12, 3}, {300, 18}), 12,
+    // The description runs up to the value's box (the value, right-aligned, is short).
+    p->statsRowText[r][2] = LeftLabel(*row, "Description", Anchored(kBottomLeft, {12, 3}, {314, 18}), 12,
                                       FontStyle::Normal, kSoftInk);
     p->statsRowText[r][1] =
-        Label(*row, "Value", Anchored(kRight, {-12, 0}, {104, 36}),
+        Label(*row, "Value", Anchored(kRight, {-12, 0}, {88, 36}),
               {.size = 22, .style = FontStyle::Bold, .color = kAccent, .align = TextAnchor::MiddleRight});
   }
 

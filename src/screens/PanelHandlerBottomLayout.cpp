@@ -27,8 +27,10 @@ Button* NavButton(Element& bar, const char* name, int index, const char* icon, c
   Element& e = *button->element();
   e.get<ButtonTint>()->pressedColor = Color(0.7f, 0.7f, 0.7f, 1);
   Picture(e, "Icon", Anchored(kTop, {0, -8}, {46, 46}), icon, {.keepAspect = true});
-  Label(e, "Text", BottomStrip(4, 24),
-        {.size = 12, .style = FontStyle::Bold, .color = LVColor::White.ToColor()}, caption);
+  // Two lines under the icon for a long caption ("Upgrade Letter"), rather than a size too small
+  // to read on a short screen.
+  Label(e, "Text", BottomStrip(2, 31),
+        {.size = 12, .style = FontStyle::Bold, .color = LVColor::White.ToColor(), .wrap = true}, caption);
   return button;
 }
 

@@ -13,6 +13,7 @@
 #include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
 #include "platform/engine/Element.h"
+#include "platform/engine/ToChars.h"
 #include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Image.h"
@@ -30,7 +31,7 @@ std::string Decimal(double value) {
   // The shortest text that reads back as the same number: a rounded time could pass the
   // message it stands for, and the server would send that message again.
   char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  const auto [end, ec] = ToChars(buffer, buffer + sizeof buffer, value);
   return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 

@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t kMaxLetters = 65535;  // codes fit the 16 bits of TreeNode::L
 constexpr uint32_t kChunkBits = 14;      // 16,384 edges (128 KiB) a chunk while building
 constexpr uint32_t kChunk = 1u << kChunkBits;
-constexpr size_t kMaxPool = size_t{1} << 30;  // firstChild has 30 bits
+[[maybe_unused]] constexpr size_t kMaxPool = size_t{1} << 30;  // firstChild has 30 bits
 
 const TreeNode kNoRoot{};
 

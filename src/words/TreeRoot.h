@@ -25,7 +25,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/StdBit.h"
 #include "words/TreeNode.h"
 
 namespace lv {

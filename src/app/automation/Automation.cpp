@@ -344,6 +344,7 @@ Json Describe(const Element& e, bool includeInactive) {
   // it was on the screen in the last frame (drawn, inside its masks' clip).
   if (const auto* t = e.get<Text>(); t && !e.get<InputField>()) {
     j["fits"] = t->fits();
+    j["pixelSize"] = t->shownPixelSize();
     j["shown"] = t->isActiveAndEnabled() && t->drawnLastFrame();
     if (t->shownText() != t->text) j["shownText"] = t->shownText();
   }

@@ -61,6 +61,11 @@ class Channel {
 std::unique_ptr<Channel> StdioChannel();
 // Reads a script file; answers on standard output (protected the same way). Null if unreadable.
 std::unique_ptr<Channel> ScriptChannel(const std::string& file, std::string* error);
+#ifdef __EMSCRIPTEN__
+// In the page: the lines of window.lettrovexAutomation(line), each answer settling the Promise
+// that call returned (web/lettrovex.js).
+std::unique_ptr<Channel> PageChannel();
+#endif
 // In-process: lines pushed by the caller, answers collected (tests).
 class QueueChannel : public Channel {
  public:

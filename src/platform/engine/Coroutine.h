@@ -20,11 +20,12 @@
 // true.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "platform/engine/StdCoroutine.h"
 
 namespace lv {
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#include <emscripten/threading.h>
+#endif
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Coroutine.h"
@@ -20,6 +24,29 @@ Engine* Engine::current_ = nullptr;
 
 namespace {
 constexpr double kEps = 1e-9;
+
+#ifdef __EMSCRIPTEN__
+// The browser's loop at rest: no animation frames are asked for (they cost the browser even
+// when nothing is drawn) until the next frame is due, input arrives (the page calls
+// lettrovex_wake), or a post comes (the queue's waker); every kBrowserIdleLook it looks anyway.
+constexpr double kBrowserRestAfter = 0.05;
+constexpr double kBrowserIdleLook = 0.5;
+long gBrowserRestTimer = 0;  // while the loop rests
+
+void BrowserResume() {
+  if (!gBrowserRestTimer) return;
+  emscripten_clear_timeout(gBrowserRestTimer);
+  gBrowserRestTimer = 0;
+  emscripten_resume_main_loop();
+}
+
+void BrowserWake() {
+  if (emscripten_is_main_runtime_thread())
+    BrowserResume();
+  else
+    emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_V, &BrowserResume);
+}
+#endif
 
 void makeRoot(Element& root) {
   root.rt.anchorMin = {0, 0};
@@ -358,6 +385,14 @@ void Engine::step() {
 int Engine::run() {
   MainThreadQueue& queue = MainThreadQueue::instance();
   queue.setMainThread(std::this_thread::get_id());
+#ifdef __EMSCRIPTEN__
+  if (steppedClock() == nullptr) {
+    queue.setWaker(&BrowserWake);
+    emscripten_set_main_loop_arg([](void* engine) { static_cast<Engine*>(engine)->browserFrame(); }, this, 0,
+                                 1);
+    return exitCode_;  // not reached: the browser keeps calling browserFrame
+  }
+#endif
   const bool stepped = steppedClock() != nullptr;
   while (!quitRequested_) {
     const double frameStart = time_.clock->now();
@@ -368,6 +403,36 @@ int Engine::run() {
   shutdown();
   return exitCode_;
 }
+
+void Engine::browserFrame() {
+#ifdef __EMSCRIPTEN__
+  if (quitRequested_) {
+    emscripten_cancel_main_loop();
+    MainThreadQueue::instance().setMainThread({});
+    shutdown();
+    return;
+  }
+  // The browser calls at the display's rate; a frame runs only when one is due, as the
+  // desktop's loop would have woken for it.
+  const bool input = backend_->waitEvents(0);
+  if (input || secondsUntilNextFrame() <= 0) step();
+  const double wait = secondsUntilNextFrame();
+  if (wait > kBrowserRestAfter && !quitRequested_) {
+    emscripten_pause_main_loop();
+    gBrowserRestTimer = emscripten_set_timeout(
+        [](void*) {
+          gBrowserRestTimer = 0;
+          emscripten_resume_main_loop();
+        },
+        std::min(wait - kBrowserRestAfter / 2, kBrowserIdleLook) * 1000, nullptr);
+  }
+#endif
+}
+
+#ifdef __EMSCRIPTEN__
+// The page calls this on input (web/lettrovex-page.js): the resting loop runs at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void lettrovex_wake() { BrowserResume(); }
+#endif
 
 void Engine::sleepUntilNextFrame(double frameStart) {
   MainThreadQueue& queue = MainThreadQueue::instance();

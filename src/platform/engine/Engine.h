@@ -72,7 +72,9 @@ class Engine {
   // Runs frames until seconds of clock time have passed (stepped clock, frames of dt).
   void advanceFor(double seconds, double dt);
   // Runs frames on demand until Quit(); returns the exit code. With a SteppedClock, frames
-  // follow each other without sleeping.
+  // follow each other without sleeping. In the browser the page drives the loop (one look per
+  // animation frame, a frame run only when one is due or input came): run() hands the loop to
+  // the browser and never returns; Quit() ends it and shuts the engine down.
   int run();
   // Seconds of clock time until a frame is due (0: as soon as the frame rate allows; a huge
   // number: nothing is due, only input or another thread's post would wake the loop).
@@ -139,6 +141,7 @@ class Engine {
  private:
   void beginTime();
   void sleepUntilNextFrame(double frameStart);
+  void browserFrame();  // the browser's loop: one animation frame
   void handleEvents();
   void runStarts();
   void processAsyncLoads();

@@ -4,7 +4,8 @@
 #include <cerrno>
 #include <chrono>
 
-#if defined(__linux__)
+// The browser (Emscripten) claims Linux but has no epoll: its loop never sleeps here anyway.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -49,7 +50,13 @@ MainThreadQueue::~MainThreadQueue() {
 void MainThreadQueue::post(std::function<void()> fn) {
   std::unique_lock lock(mutex_);
   queue_.push_back(std::move(fn));
+#ifdef __EMSCRIPTEN__
+  // In the page the main thread's own posts come from the browser's callbacks (a server
+  // message, the automation door) while the loop may rest: they wake it too.
+  raiseWake(lock);
+#else
   if (std::this_thread::get_id() != mainThread_) raiseWake(lock);
+#endif
 }
 
 void MainThreadQueue::raiseWake(std::unique_lock<std::mutex>& lock) {

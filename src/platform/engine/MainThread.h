@@ -86,9 +86,10 @@ class MainThreadQueue {
   bool ReadHere(int fd);
   mutable std::mutex mutex_;
   std::condition_variable wakeCv_;  // where the system has no epoll
-  int wakeFd_ = -1;                 // an eventfd: readable while a wake is raised
-  int quietEpoll_ = -1;             // the first kColdSleep of a wait: wakeFd_ only
-  int watchEpoll_ = -1;             // the rest: wakeFd_ and the watched sockets
+  // Where the system has epoll (unused elsewhere):
+  [[maybe_unused]] int wakeFd_ = -1;      // an eventfd: readable while a wake is raised
+  [[maybe_unused]] int quietEpoll_ = -1;  // the first kColdSleep of a wait: wakeFd_ only
+  [[maybe_unused]] int watchEpoll_ = -1;  // the rest: wakeFd_ and the watched sockets
   // Sockets read on this thread (in both epolls), by descriptor; guarded by mutex_.
   std::vector<std::pair<int, std::shared_ptr<std::function<void()>>>> readers_;
   std::deque<std::function<void()>> queue_;

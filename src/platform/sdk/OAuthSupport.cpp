@@ -1,13 +1,17 @@
 #include "platform/sdk/OAuthSupport.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <netinet/in.h>
-#include <openssl/crypto.h>
-#include <openssl/sha.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+// The browser build has neither libcurl nor OpenSSL, nor a loopback port a browser could be sent
+// to: the desktop's sign-in flow is not offered there (Open and GetWithoutRedirect fail).
+#ifndef __EMSCRIPTEN__
+#include <curl/curl.h>
+#include <openssl/crypto.h>
+#include <openssl/sha.h>
+#endif
 
 #include <chrono>
 #include <cstring>
@@ -34,11 +38,13 @@ std::string Base64Url(std::string_view bytes) {
   return s;
 }
 
+#ifndef __EMSCRIPTEN__
 size_t DiscardBody(char* data, size_t size, size_t n, void* user) {
   auto* body = static_cast<std::string*>(user);
   if (body->size() < 64 * 1024) body->append(data, size * n);
   return size * n;
 }
+#endif
 
 }  // namespace
 
@@ -106,14 +112,25 @@ std::string MakeCodeVerifier() {
 }
 
 std::string CodeChallengeS256(const std::string& verifier) {
+#ifdef __EMSCRIPTEN__
+  (void)verifier;
+  return {};
+#else
   unsigned char digest[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest);
   return Base64Url(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
+#endif
 }
 
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {
   if (a.size() != b.size() || a.empty()) return false;
+#ifdef __EMSCRIPTEN__
+  unsigned char diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+#else
   return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+#endif
 }
 
 RedirectProbe GetWithoutRedirect(const std::string& url, double timeoutSeconds) {
@@ -122,6 +139,11 @@ RedirectProbe GetWithoutRedirect(const std::string& url, double timeoutSeconds) 
     out.error = "only http and https addresses are fetched";
     return out;
   }
+#ifdef __EMSCRIPTEN__
+  (void)timeoutSeconds;
+  out.error = "not available in the browser";
+  return out;
+#else
   CURL* curl = curl_easy_init();
   if (!curl) {
     out.error = "curl_easy_init failed";
@@ -149,6 +171,7 @@ RedirectProbe GetWithoutRedirect(const std::string& url, double timeoutSeconds) 
   }
   curl_easy_cleanup(curl);
   return out;
+#endif
 }
 
 LoopbackListener::LoopbackListener() = default;
@@ -158,6 +181,10 @@ LoopbackListener::~LoopbackListener() {
 }
 
 bool LoopbackListener::Open(std::string* error) {
+#ifdef __EMSCRIPTEN__
+  if (error) *error = "no loopback listener in the browser";
+  return false;
+#endif
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd_ < 0) {
     if (error) *error = std::string("socket: ") + std::strerror(errno);

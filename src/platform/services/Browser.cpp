@@ -1,7 +1,9 @@
 #include "platform/services/Browser.h"
 
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -12,11 +14,18 @@
 #include "platform/services/Settings.h"
 #include "platform/system/System.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace lv::browser {
 
 bool Open(const std::string& command, const std::string& url, std::string* error) {
+  // In the browser a link opens in a new tab of the page's own browser (through SDL).
+#ifdef __EMSCRIPTEN__
+  (void)command;
+  return os::OpenUrl(url, error);
+#else
   if (command.empty()) return os::OpenUrl(url, error);
   pid_t pid = 0;
   std::vector<char*> argv = {const_cast<char*>(command.c_str()), const_cast<char*>(url.c_str()), nullptr};
@@ -30,6 +39,7 @@ bool Open(const std::string& command, const std::string& url, std::string* error
     waitpid(pid, &status, 0);
   }).detach();
   return true;
+#endif
 }
 
 bool IsWebAddress(const std::string& url) {

@@ -1,7 +1,9 @@
 #include "platform/services/Folders.h"
 
+#ifndef __EMSCRIPTEN__
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -32,6 +34,10 @@ std::string Env(const EnvironmentLookup& env, const char* name) {
 
 // The account's own folder from the user database, for a process started without HOME.
 std::string AccountHome() {
+#ifdef __EMSCRIPTEN__
+  // The page has no user database; its HOME is always set.
+  return {};
+#else
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
   passwd entry{};
@@ -39,6 +45,7 @@ std::string AccountHome() {
   if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
     return {};
   return found->pw_dir;
+#endif
 }
 
 // Empty when neither HOME nor the account names one: the folders are then never put in a

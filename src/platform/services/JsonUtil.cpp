@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -233,19 +234,25 @@ std::optional<std::string> RepairStrings(std::string_view text) {
     repaired->append(with);
     copied = from + length;
   };
-  bool inString = false;
+  // No need to know whether a byte is inside a string: outside one, a backslash or a byte above
+  // 0x7f is no JSON, and stays none with U+FFFD in its place. Only a backslash's escape is
+  // stepped over whole, so that "\\ud800" (a backslash, then text) is left alone.
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
   size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!inString) {
-      if (c == '"') inString = true;
-      ++i;
-      continue;
+  while (i < n) {
+    // Eight bytes at a time while they are plain ASCII without a backslash (most of any text).
+    while (i + 8 <= n) {
+      uint64_t w;
+      std::memcpy(&w, bytes + i, 8);
+      const uint64_t slashes = w ^ (kOnes * '\\');
+      if ((w & kHighs) != 0 || ((slashes - kOnes) & ~slashes & kHighs) != 0) break;
+      i += 8;
     }
-    if (c == '"') {
-      inString = false;
-      ++i;
-    } else if (c == '\\') {
+    if (i >= n) break;
+    const unsigned char c = bytes[i];
+    if (c == '\\') {
       const int unit = EscapedUnit(text, i);
       if (unit < 0) {
         i += 2;  // any other escape; one the parser does not know fails there
@@ -260,15 +267,13 @@ std::optional<std::string> RepairStrings(std::string_view text) {
     } else if (c < 0x80) {
       ++i;
     } else {
-      const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
-      const auto* start = p;
-      if (DecodeUtf8(p, reinterpret_cast<const unsigned char*>(text.data()) + text.size()) ==
-          kInvalidCodePoint) {
+      const unsigned char* p = bytes + i;
+      if (DecodeUtf8(p, bytes + n) == kInvalidCodePoint) {
         // One replacement per byte that starts no character, as Utf8CharLength steps.
         replace(i, 1, "\xEF\xBF\xBD");
         ++i;
       } else {
-        i += static_cast<size_t>(p - start);
+        i = static_cast<size_t>(p - bytes);
       }
     }
   }

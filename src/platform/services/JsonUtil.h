@@ -53,8 +53,8 @@ struct ParseLimits {
 bool Parse(std::string_view text, Json& out, std::string* error = nullptr, const ParseLimits& limits = {});
 
 // The text with every invalid UTF-8 byte inside a string replaced by U+FFFD and every unpaired
-// surrogate escape by "\ufffd"; nothing when there is nothing to replace. Outside strings it
-// changes nothing, so a text that is no JSON stays no JSON.
+// surrogate escape by "\ufffd"; nothing when there is nothing to replace. A text that is no JSON
+// stays no JSON (outside strings such bytes are no JSON either way).
 std::optional<std::string> RepairStrings(std::string_view text);
 
 // Serialises; invalid UTF-8 in strings is replaced instead of throwing.

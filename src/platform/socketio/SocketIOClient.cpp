@@ -46,17 +46,6 @@ using tcp = asio::ip::tcp;
 using json = nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 
-std::chrono::milliseconds SocketIOReconnectDelay(int attempt, const SocketIOOptions& options,
-                                                 double random01) {
-  double ms = static_cast<double>(options.reconnectionDelay.count()) * std::pow(2.0, std::min(attempt, 60));
-  if (options.randomizationFactor > 0) {
-    double deviation = std::floor(random01 * options.randomizationFactor * ms);
-    ms = (static_cast<int64_t>(std::floor(random01 * 10)) & 1) == 0 ? ms - deviation : ms + deviation;
-  }
-  ms = std::min(ms, static_cast<double>(options.reconnectionDelayMax.count()));
-  return std::chrono::milliseconds(static_cast<int64_t>(std::max(ms, 0.0)));
-}
-
 namespace {
 
 constexpr std::size_t kReadMessageMax = 64 * 1024 * 1024;

@@ -2,7 +2,13 @@
 // long names and texts from the dev server: the real client, headless, sized with
 // --window-size, driven through the automation door. On each screen every text on display must
 // lie inside its rect at the size it is drawn (the tree's `fits`); a screenshot of each is kept
-// in the build folder (artefacts/screens/<size>_<language>/).
+// in the build folder (artefacts/screens/<size>_<language>/, numbered in the order visited).
+//
+// Visited: sign-in, the welcome present, lobby (hot row), settings, language, own profile, a
+// hot bot's profile and its photo viewer, the rewarded video and its message, waiting boards,
+// requests (duels, friends), a requester's profile, the block question, friends, chat, letter
+// upgrades, shop, turn intro, board, letter change, definitions, the pass question, score, the
+// score's opponent offers, and the refill popup.
 //
 // Each size and language is its own test case, so that ctest runs them side by side.
 #include <gtest/gtest.h>
@@ -48,6 +54,25 @@ constexpr const char* kSend = "PanelBoard/PanelBottom/ButtonPlay";
 constexpr const char* kAsk = "PanelHandlerYesNoPopup/Panel";
 constexpr const char* kAskYes = "PanelHandlerYesNoPopup/Panel/Window/ButtonPositive";
 constexpr const char* kScore = "ScoreScreen/Panel";
+constexpr const char* kScoreOpponent = "ScoreScreen/Panel/Card/PanelProfile2/imageOpponent";
+constexpr const char* kScoreNext = "ScoreScreen/Panel/Card/ButtonNext";
+constexpr const char* kUserPopup = "PanelHandlerUserBasedPopup/Panel";
+constexpr const char* kOpponent = "OpponentProfilePopup/Panel";
+constexpr const char* kOwn = "PlayerProfilePopup/Panel";
+constexpr const char* kReportBlock = "ReportBlockPopup/Panel";
+constexpr const char* kOwnProfileButton = "Panel/Screens/PanelMainMenu/Panel/PanelButtons/ButtonSettings";
+constexpr const char* kHotRows = "Panel/Screens/PanelMainMenu/Panel/PanelHotPlayers/Row/Content";
+constexpr const char* kPresent = "OpenPresentPopup/Panel";
+constexpr const char* kReward = "Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonRewardVideo";
+constexpr const char* kVideo = "DontDestroyOnLoad/RewardedVideo";
+constexpr const char* kVideoCountdown = "DontDestroyOnLoad/RewardedVideo/Countdown/Text";
+constexpr const char* kVideoClose = "DontDestroyOnLoad/RewardedVideo/ButtonClose";
+constexpr const char* kConfirm = "PopupConfirm/Panel";
+constexpr const char* kConfirmOk = "PopupConfirm/Panel/Window/ButtonOk";
+constexpr const char* kChangeLetter = "ChangeLetterPopup/Panel";
+constexpr const char* kRecycle = "PanelBoard/PanelBottom/ButtonRecycle";
+constexpr const char* kDefinitions = "DefinitionPopup/Panel";
+constexpr const char* kRefill = "FillEnergyPopup/Panel";
 
 struct Screen {
   int width, height;
@@ -106,7 +131,11 @@ class Viewer {
         home_(MakeTempDir(std::string("screens-") + SizeName(screen) + screen.lang)),
         client_(server, home_, {{"LC_ALL", std::string(screen.lang) == "tr" ? "tr_TR.UTF-8" : "en_US.UTF-8"}},
                 {"--window-size", SizeName(screen)}),
-        shots_(ShotFolder(screen)) {}
+        shots_(ShotFolder(screen)) {
+    // Only this run's screenshots in the folder.
+    std::error_code ec;
+    for (const auto& f : fs::directory_iterator(shots_, ec)) fs::remove(f.path(), ec);
+  }
   ~Viewer() {
     client_.Run("quit", 5);
     client_.WaitForExit(10);
@@ -182,7 +211,7 @@ TEST_P(AllScreens, EveryTextOnEveryScreenLiesInsideItsRect) {
   const Screen screen = GetParam();
   const std::string lang = screen.lang;
   const People people = LongTexts(lang);
-  DevServer server("--seed 7 --bots --bot-invites 0");
+  DevServer server("--seed 7 --bots --bot-invites 0 --welcome-present");
   ASSERT_GT(server.port(), 0);
   Viewer v(server, screen);
 
@@ -210,6 +239,14 @@ TEST_P(AllScreens, EveryTextOnEveryScreenLiesInsideItsRect) {
       },
       60));
   ASSERT_TRUE(v.Wait("PopupLoading/Panel", "hidden", 30));
+  // The welcome present shows at once.
+  if (v.Wait(kPresent, "visible", 15)) {
+    v.Look("present");
+    v.Run("key back");
+    v.Wait(kPresent, "hidden");
+  } else {
+    v.Missed("present");
+  }
 
   // Two players with long names and profile texts: one hot, one asking for a duel, the other
   // for friendship.
@@ -225,6 +262,15 @@ TEST_P(AllScreens, EveryTextOnEveryScreenLiesInsideItsRect) {
   v.Look("lobby");
   EXPECT_FALSE(Overlap(v.Tree(kGear)["rect"], v.Tree(kFlag)["rect"]))
       << "the settings gear lies over the flag";
+  // The bottom bar's captions read alike: the long one takes two lines instead of shrinking.
+  {
+    const Json menu = v.Tree(std::string(kMenuButton) + "/Text");
+    const Json letters = v.Tree(std::string(kLettersButton) + "/Text");
+    EXPECT_GT(menu.value("pixelSize", 0), 0);
+    EXPECT_GE(letters.value("pixelSize", 0) * 10, menu.value("pixelSize", 0) * 9)
+        << "\"" << letters.value("text", "") << "\" drawn at " << letters.value("pixelSize", 0)
+        << " px beside " << menu.value("pixelSize", 0) << " px";
+  }
 
   if (v.Tap(kGear) && v.Wait(kSettings)) {
     v.Look("settings");
@@ -240,6 +286,65 @@ TEST_P(AllScreens, EveryTextOnEveryScreenLiesInsideItsRect) {
   } else {
     v.Missed("language");
   }
+  if (v.Tap(kOwnProfileButton) && v.Wait(kOwn)) {
+    v.Run("wait 0.5");
+    v.Look("own_profile");
+    v.Run("key back");
+    v.Wait(kOwn, "hidden");
+  } else {
+    v.Missed("own_profile");
+  }
+  // A hot bot's profile, with its photos in the viewer.
+  {
+    bool profile = false, viewer = false;
+    const Json hot = v.Tree(kHotRows);
+    std::vector<std::string> rows;
+    if (hot.contains("children"))
+      for (const Json& r : hot["children"]) rows.push_back(r.value("path", ""));
+    for (size_t i = 0; i < rows.size() && i < 3 && !viewer; ++i) {
+      if (!v.Tap(rows[i], 5) || !v.Wait(kOpponent, "visible", 10)) continue;
+      v.Until(
+          [](const Json& s) {
+            return s.contains("profile") && s["profile"].contains("opponent") &&
+                   s["profile"]["opponent"].value("social", false);
+          },
+          10);
+      v.Run("wait 0.5");
+      if (!profile) v.Look("opponent_profile");
+      profile = true;
+      const Json photos = v.Tree(std::string(kOpponent) + "/Card/Photos/Content");
+      if (photos.contains("children") && !photos["children"].empty() &&
+          v.Tap(photos["children"][0].value("path", ""), 5) &&
+          v.Wait(std::string(kOpponent) + "/PanelZoomedPhotos", "visible", 10)) {
+        v.Run("wait 1");
+        v.Look("photo_viewer");
+        viewer = true;
+        v.Run("key back");
+        v.Wait(std::string(kOpponent) + "/PanelZoomedPhotos", "hidden");
+      }
+      v.Run("key back");
+      v.Wait(kOpponent, "hidden");
+    }
+    if (!profile) v.Missed("opponent_profile");
+    if (!viewer) v.Missed("photo_viewer");
+  }
+  if (v.Tap(kReward, 30) && v.Wait(kVideo)) {
+    v.Wait(kVideoCountdown, "text=5", 20);
+    v.Run("wait 1");
+    v.Look("video");
+    v.Wait(std::string(kVideoCountdown), "hidden", 15);
+    v.Tap(kVideoClose);
+    if (v.Wait(kConfirm, "visible", 10)) {
+      v.Look("message_video_reward");
+      v.Tap(kConfirmOk);
+      v.Wait(kConfirm, "hidden");
+    } else {
+      v.Missed("message_video_reward");
+    }
+  } else {
+    v.Missed("video");
+  }
+
   if (v.Tap(kWaitingButton) && v.Wait(kWaiting)) {
     v.Look("waiting_boards");
     // Its rows are whole, and its veil lies over the bars too.
@@ -266,6 +371,22 @@ TEST_P(AllScreens, EveryTextOnEveryScreenLiesInsideItsRect) {
   // Requests, both tabs; the friendship is accepted, and the friend writes a long message.
   if (v.Tap(kInvitesButton) && v.Wait(kInvites) && v.Wait(kInviteRow)) {
     v.Look("requests_duels");
+    // The requester's profile (long name and profile text) and the block question.
+    if (v.Tap(std::string(kInviteRow) + "/Card/opponentImage") && v.Wait(kOpponent)) {
+      v.Run("wait 0.8");
+      v.Look("opponent_profile_long_texts");
+      if (v.Tap(std::string(kOpponent) + "/Card/ButtonBlock") && v.Wait(kReportBlock)) {
+        v.Look("report_block");
+        v.Run("key back");
+        v.Wait(kReportBlock, "hidden");
+      } else {
+        v.Missed("report_block");
+      }
+      v.Run("key back");
+      v.Wait(kOpponent, "hidden");
+    } else {
+      v.Missed("opponent_profile_long_texts");
+    }
     if (v.Tap(kFriendsTab) && v.Wait(std::string(kInviteRow) + "/Card/buttonAccept")) {
       v.Look("requests_friends");
       v.Tap(std::string(kInviteRow) + "/Card/buttonAccept");
@@ -310,11 +431,55 @@ TEST_P(AllScreens, EveryTextOnEveryScreenLiesInsideItsRect) {
   }
   ASSERT_TRUE(v.Wait(kIntro, "hidden"));
   v.Look("board");
+  const Json board = v.State()["board"];
+  if (board.contains("rack") && !board["rack"].empty() &&
+      Ok(v.Run("drag " + board["rack"][3].value("path", "") + " " + kRecycle)) && v.Wait(kChangeLetter)) {
+    v.Look("letter_change");
+    v.Run("key back");
+    v.Wait(kChangeLetter, "hidden");
+  } else {
+    v.Missed("letter_change");
+  }
+  // A letter of the word on the board: its definitions.
+  {
+    bool shown = false;
+    const Json letters = board.value("letters", Json::array());
+    for (size_t col = 0; col < letters.size() && !shown; ++col)
+      for (size_t row = 0; row < letters[col].size() && !shown; ++row) {
+        if (!letters[col][row].is_string() || letters[col][row].get<std::string>().empty()) continue;
+        const std::string cell =
+            "PanelBoard/BoardGridBase/BoardGrid/BT_" + std::to_string(col) + "_" + std::to_string(row);
+        if (v.Tap(cell, 3) && v.Wait(kDefinitions, "visible", 5)) {
+          v.Run("wait 1.5");
+          v.Look("definitions");
+          shown = true;
+          v.Run("key back");
+          v.Wait(kDefinitions, "hidden");
+        }
+        break;  // one try per column is enough
+      }
+    if (!shown) v.Missed("definitions");
+  }
   if (v.Tap(kSend) && v.Wait(kAsk)) {
     v.Look("question_pass");
     if (v.Tap(kAskYes) && v.Wait(kScore)) {
       v.Run("wait 5");  // the score screen's whole timeline
       v.Look("score");
+      if (v.Tap(kScoreOpponent) && v.Wait(kUserPopup)) {
+        v.Look("score_opponent_offers");
+        v.Run("key back");
+        v.Wait(kUserPopup, "hidden");
+      } else {
+        v.Missed("score_opponent_offers");
+      }
+      // Out of energy: the refill popup on the next pass.
+      server.Admin("player", {{"pid", pid}, {"energy", 0}});
+      if (v.Tap(kScoreNext) && v.Wait(kBoard) && v.Wait(kIntro, "hidden") && v.Tap(kSend) && v.Tap(kAskYes) &&
+          v.Wait(kRefill)) {
+        v.Look("refill");
+      } else {
+        v.Missed("refill");
+      }
     } else {
       v.Missed("score");
     }

@@ -4,6 +4,7 @@
 
 #include "platform/services/Crypto.h"
 #include "platform/services/HtmlEntities.h"
+#include "platform/services/PortableCrypto.h"
 
 namespace lv {
 namespace {
@@ -20,7 +21,16 @@ TEST(Crypto, Md5KnownVectors) {
        "57edf4a22be3c955ac49da2e2107b67a"},
       {"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6"},
   };
-  for (const auto& [in, out] : rows) EXPECT_EQ(crypto::Md5Hex(in), out) << in;
+  for (const auto& [in, out] : rows) {
+    EXPECT_EQ(crypto::Md5Hex(in), out) << in;
+    EXPECT_EQ(crypto::portable::Md5Hex(in), out) << in;  // the browser build's
+  }
+  // Inputs across the one- and two-block tails, and over many blocks, as OpenSSL digests them.
+  std::string text;
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(crypto::portable::Md5Hex(text), crypto::Md5Hex(text)) << text.size();
+    text.push_back(static_cast<char>(i * 37));
+  }
 }
 
 TEST(Crypto, Base64KnownVectorsAndRoundTrip) {
@@ -39,17 +49,23 @@ TEST(Crypto, Base64KnownVectorsAndRoundTrip) {
   for (const auto& [plain, encoded] : rows) {
     EXPECT_EQ(crypto::Base64Encode(plain), encoded);
     EXPECT_EQ(crypto::Base64Decode(encoded), plain);
+    EXPECT_EQ(crypto::portable::Base64Encode(plain), encoded);
+    EXPECT_EQ(crypto::portable::Base64Decode(encoded), plain);
   }
   std::string all;
   for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
   EXPECT_EQ(crypto::Base64Decode(crypto::Base64Encode(all)), all);
+  EXPECT_EQ(crypto::portable::Base64Encode(all), crypto::Base64Encode(all));
+  EXPECT_EQ(crypto::portable::Base64Decode(crypto::Base64Encode(all)), all);
 }
 
 TEST(Crypto, Base64DecodeLeniencyAndRejection) {
-  EXPECT_EQ(crypto::Base64Decode("Zm9vYg"), "foob");            // padding left off
-  EXPECT_EQ(crypto::Base64Decode("Zm9v\nYmFy\r\n"), "foobar");  // line breaks
-  for (const char* bad : {"Zm9v!", "Z", "Zm9=v", "Zg=", "Zm9vY", "====", "Zg==="})
-    EXPECT_FALSE(crypto::Base64Decode(bad).has_value()) << bad;
+  for (auto decode : {crypto::Base64Decode, crypto::portable::Base64Decode}) {
+    EXPECT_EQ(decode("Zm9vYg"), "foob");            // padding left off
+    EXPECT_EQ(decode("Zm9v\nYmFy\r\n"), "foobar");  // line breaks
+    for (const char* bad : {"Zm9v!", "Z", "Zm9=v", "Zg=", "Zm9vY", "====", "Zg==="})
+      EXPECT_FALSE(decode(bad).has_value()) << bad;
+  }
 }
 
 TEST(Crypto, RandomBytesAreFreshEachCall) {
