@@ -77,14 +77,14 @@ void PanelHandlerChat::Start() {
 
 void PanelHandlerChat::OnEnable() {
   if (duplicate_) return;
-  EventManager::StartListening(ServerOnlineAction::USER_RECEIVED_MESSAGE(),
-                               EventListener::Of(this, &PanelHandlerChat::OnMessagePushed));
+  subscriptions_.push_back(
+      EventManager::Subscribe(ServerOnlineAction::USER_RECEIVED_MESSAGE(),
+                              EventListener::Of(this, &PanelHandlerChat::OnMessagePushed)));
 }
 
 void PanelHandlerChat::OnDisable() {
   if (duplicate_) return;
-  EventManager::StopListening(ServerOnlineAction::USER_RECEIVED_MESSAGE(),
-                              EventListener::Of(this, &PanelHandlerChat::OnMessagePushed));
+  subscriptions_.clear();
 }
 
 bool PanelHandlerChat::isShown() const { return panelBase && panelBase->activeInHierarchy(); }
