@@ -3,7 +3,7 @@
 // with the token the server was started with.
 const { isLoopbackAddress, safeEqual, sendJSON, readBody } = require('./http-util');
 const { ENTRIES } = require('./catalogue');
-const { UserError } = require('./game');
+const { UserError } = require('./values');
 const rules = require('./rules');
 
 const PUSH_EVENTS = ['OA_MSG', 'OA_DUL', 'OA_FRN', 'OA_NOT', 'OA_HPA', 'OA_HPR', 'OA_HPL', 'OA_NFU', 'SR_SC', '_RCA_'];

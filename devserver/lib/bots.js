@@ -65,8 +65,27 @@ function findMove(board, candidates, values, isWord) {
   return pick();
 }
 
+// The candidate words of each game's languages, made once per language.
+const CANDIDATES = new WeakMap(); // game -> { lang: candidates }
+
+// A bot's turn on `board`, a random or a duel board: the bot pays it in energy like a player
+// and refills with gems when it runs out (the house tops up the gems of a bot that has none
+// left), then lays the move findMove chooses, or passes when it finds none.
+function playBotTurn(game, bot, board) {
+  game.refreshEnergy(bot);
+  if (bot.energy < rules.ENERGY.perMove) {
+    if (bot.gem < rules.ENERGY.fillGem) bot.gem += rules.ENERGY.fillGem * 10;
+    economy.fillEnergyWithGem(game, bot);
+  }
+  if (!CANDIDATES.has(game)) CANDIDATES.set(game, {});
+  const candidates = CANDIDATES.get(game);
+  if (!candidates[board.lang]) candidates[board.lang] = candidateWords(game.words[board.lang].words);
+  const move = findMove(board, candidates[board.lang], rules.letterValues(board.lang), (w) => game.isWord(board.lang, w));
+  const placed = move ? move.placed.map((t, i) => ({ ...t, p: i })) : [];
+  game.finishTurn(bot, board, placed, move ? move.points : 0, move ? move.words : []);
+}
+
 function startBots(game, { delay = 1500 } = {}) {
-  const candidates = {};
   const timers = new Set();
   const rotation = {};
   const challenged = new Set(); // "bot|player" pairs that had their duel request
@@ -88,17 +107,7 @@ function startBots(game, { delay = 1500 } = {}) {
       if (bots.length === 0) return;
       rotation[board.lang] = ((rotation[board.lang] || 0) + 1) % bots.length;
       const bot = bots[rotation[board.lang]];
-      // A bot pays its moves in energy like a player and refills it with gems when it runs out;
-      // the house tops up the gems of a bot that has none left.
-      game.refreshEnergy(bot);
-      if (bot.energy < rules.ENERGY.perMove) {
-        if (bot.gem < rules.ENERGY.fillGem) bot.gem += rules.ENERGY.fillGem * 10;
-        economy.fillEnergyWithGem(game, bot);
-      }
-      if (!candidates[board.lang]) candidates[board.lang] = candidateWords(game.words[board.lang].words);
-      const move = findMove(board, candidates[board.lang], rules.letterValues(board.lang), (w) => game.isWord(board.lang, w));
-      const placed = move ? move.placed.map((t, i) => ({ ...t, p: i })) : [];
-      game.finishTurn(bot, board, placed, move ? move.points : 0, move ? move.words : []);
+      playBotTurn(game, bot, board);
       challenge(bot, player, board.lang);
     }, delay);
     timer.unref();
@@ -107,4 +116,4 @@ function startBots(game, { delay = 1500 } = {}) {
   return { stop: () => { for (const t of timers) clearTimeout(t); timers.clear(); } };
 }
 
-module.exports = { startBots, findMove, candidateWords };
+module.exports = { startBots, playBotTurn, findMove, candidateWords };

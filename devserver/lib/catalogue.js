@@ -3,7 +3,7 @@
 // builds the reply's "data". A handler gets (game, player, data) and returns the data
 // object, or throws UserError for a reply with "error".
 const rules = require('./rules');
-const { UserError, toInt, str } = require('./game');
+const { UserError, toInt, str } = require('./values');
 const economy = require('./economy');
 const { registerPushId } = require('./push');
 const profiles = require('./profiles');

@@ -8,7 +8,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const rules = require('./rules');
-const { UserError, str } = require('./game');
+const { UserError, str } = require('./values');
 const { encodePNG } = require('./images');
 const { sendJSON } = require('./http-util');
 

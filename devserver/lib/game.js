@@ -4,9 +4,8 @@
 const rules = require('./rules');
 const B = require('./board');
 const { definitionsFor, GLOSSARY } = require('./glossary');
-
-// A refusal shown to the player: becomes the reply's "error".
-class UserError extends Error {}
+const { Meeting } = require('./meeting');
+const { UserError, toInt, str } = require('./values');
 
 const WEEK = 7 * 24 * 3600;
 const HOLD_SECONDS = 600;
@@ -15,12 +14,6 @@ const BOT_NAMES = {
   en: ['Alice', 'Oliver', 'Emma', 'Harry'],
   tr: ['Ayşe', 'Mehmet', 'Zeynep', 'Emre'],
 };
-
-function toInt(value, fallback = NaN) {
-  if (typeof value === 'number' && Number.isFinite(value)) return Math.trunc(value);
-  if (typeof value === 'string' && /^-?\d+$/.test(value.trim())) return parseInt(value, 10);
-  return fallback;
-}
 
 // Whole years from a birthday written MM/DD/YYYY to `now` (seconds); undefined when unreadable.
 function ageOn(birthday, now) {
@@ -31,10 +24,6 @@ function ageOn(birthday, now) {
   let age = today.getUTCFullYear() - year;
   if (today.getUTCMonth() + 1 < month || (today.getUTCMonth() + 1 === month && today.getUTCDate() < day)) age -= 1;
   return age >= 0 && age < 150 ? age : undefined;
-}
-
-function str(value) {
-  return typeof value === 'string' ? value : value === undefined || value === null ? '' : String(value);
 }
 
 class Game {
@@ -52,8 +41,8 @@ class Game {
     this.reports = []; // { reporter, reported, time, reason }
     this.guestCounter = 0;
     this.pushes = null; // (pid, event, payload) => void, set by the server
-    // Requests, friends and chat (required here: that module builds on this one).
-    this.meeting = new (require('./meeting').Meeting)(this);
+    // Requests, friends and chat.
+    this.meeting = new Meeting(this);
     this.seedWorld();
   }
 
@@ -572,4 +561,4 @@ class Game {
   }
 }
 
-module.exports = { Game, UserError, toInt, str };
+module.exports = { Game };

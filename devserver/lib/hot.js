@@ -4,7 +4,7 @@
 // a period ("OA_HPR", then the new list as "OA_HPL"). With rotation on (the --bots world), the
 // bots of each language take turns being hot for a few minutes, so the row keeps changing.
 const rules = require('./rules');
-const { UserError } = require('./game');
+const { UserError } = require('./values');
 
 const TICK_MS = 1000;
 

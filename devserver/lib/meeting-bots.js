@@ -3,9 +3,7 @@
 // it arrives, plays its turns on its duel boards, answers chat messages, greets a new friend
 // and a player who took its duel, and now and then invites a connected player to a duel. Choices are deterministic (rotation,
 // no random numbers), so --seed stays meaningful.
-const rules = require('./rules');
-const { findMove, candidateWords } = require('./bots');
-const economy = require('./economy');
+const { playBotTurn } = require('./bots');
 
 const REPLIES = {
   en: [
@@ -40,7 +38,6 @@ const DUEL_ON = {
 function startMeetingBots(game, { delay = 1500, inviteSeconds = 30, online = () => [] } = {}) {
   const meeting = game.meeting;
   const timers = new Set();
-  const candidates = {};
   const later = (fn, ms = delay) => {
     const t = setTimeout(() => {
       timers.delete(t);
@@ -64,17 +61,7 @@ function startMeetingBots(game, { delay = 1500, inviteSeconds = 30, online = () 
     if (board.finished || !isBot(board.duel.turn)) return;
     later(() => {
       if (board.finished || !isBot(board.duel.turn)) return;
-      const bot = game.player(board.duel.turn);
-      // Paid in energy like a random board's move (bots.js): refilled with gems when it runs out.
-      game.refreshEnergy(bot);
-      if (bot.energy < rules.ENERGY.perMove) {
-        if (bot.gem < rules.ENERGY.fillGem) bot.gem += rules.ENERGY.fillGem * 10;
-        economy.fillEnergyWithGem(game, bot);
-      }
-      if (!candidates[board.lang]) candidates[board.lang] = candidateWords(game.words[board.lang].words);
-      const move = findMove(board, candidates[board.lang], rules.letterValues(board.lang), (w) => game.isWord(board.lang, w));
-      const placed = move ? move.placed.map((t, i) => ({ ...t, p: i })) : [];
-      game.finishTurn(bot, board, placed, move ? move.points : 0, move ? move.words : []);
+      playBotTurn(game, game.player(board.duel.turn), board);
     });
   }
 

@@ -5,7 +5,7 @@
 // "OA_NOT" when a request was accepted. Bots listen to the events this module emits.
 const { EventEmitter } = require('events');
 const rules = require('./rules');
-const { UserError, toInt, str } = require('./game');
+const { UserError, toInt, str } = require('./values');
 
 const MESSAGE_MAX = 1000; // characters of one chat message
 

@@ -6,7 +6,7 @@
 // player's friendship and duel requests and messages to the blocker are refused before any
 // price is taken, and the requests already waiting for the blocker are withdrawn.
 const rules = require('./rules');
-const { UserError, str } = require('./game');
+const { UserError, str } = require('./values');
 
 const MAX_PHOTOS = 100; // kept per player; the client shows MAX_NUMBER_OF_PROFILE_PHOTOS of them
 const MAX_LIKES = 200;

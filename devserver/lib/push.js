@@ -14,6 +14,7 @@
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
+const { UserError } = require('./values');
 
 const TOPIC = /^[A-Za-z0-9_-]{1,64}$/;
 const KEEP_MESSAGES = 50;
@@ -202,7 +203,6 @@ function createPush({ clock, keepalive = 30000, textsFile } = {}) {
 // "ONE_S": the device's push id for this player. A device belongs to the player who registered
 // it last, so that what is meant for an earlier player of the device stops reaching it.
 function registerPushId(game, player, id) {
-  const { UserError } = require('./game');
   if (!TOPIC.test(id)) throw new UserError('This push id cannot be used.');
   for (const other of game.players.values()) if (other !== player && other.onesignal === id) other.onesignal = '';
   player.onesignal = id;

@@ -206,8 +206,9 @@ test('admin: people, messages and requests for tests', async (t) => {
   const s = await startServer();
   t.after(() => s.close());
   const [me] = await players(s, 1, 'admin');
-  const made = (await s.admin('guest', { pn: 'Zoë' })).body.player;
+  const made = (await s.admin('guest', { pn: 'Zoë', bio: 'Long words, hard boards.' })).body.player;
   assert.equal(made.pn, 'Zoë');
+  assert.equal(made.bio, 'Long words, hard boards.');
   const pushed = me.c.waitFor('OA_MSG');
   const sent = await s.admin('message', { from: made.pid, to: me.p.pid, content: 'hey' });
   assert.equal(sent.status, 200);
@@ -222,6 +223,8 @@ test('admin: people, messages and requests for tests', async (t) => {
     ['invite', { inviter: made.pid, guest: made.pid, kind: 'duel' }, 400],
     ['invite', { inviter: made.pid, guest: me.p.pid, kind: 'hug' }, 400],
     ['hand', { pid: me.p.pid, bid: 'nope' }, 404],
+    ['guest', { bio: 'x'.repeat(141) }, 400],
+    ['guest', { bio: 'two\nlines' }, 400],
   ];
   for (const [path, body, status] of cases) assert.equal((await s.admin(path, body)).status, status, `${path} ${JSON.stringify(body)}`);
 });

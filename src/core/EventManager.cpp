@@ -1,13 +1,61 @@
 #include "core/EventManager.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lv {
 
+namespace {
+
+EventManager& Engineless() {
+  static EventManager engineless;
+  return engineless;
+}
+
+}  // namespace
+
 EventManager* EventManager::Active() {
   if (Engine::current() != nullptr) return Instance();
-  static EventManager engineless;
-  return &engineless;
+  return &Engineless();
+}
+
+EventManager* EventManager::ActiveIfAny() {
+  if (Engine::current() != nullptr) return Existing();
+  return &Engineless();
+}
+
+Subscription::Subscription(std::string eventName, EventListener listener)
+    : eventName_(std::move(eventName)), listener_(std::make_unique<EventListener>(std::move(listener))) {}
+
+Subscription::Subscription(Subscription&& other) noexcept
+    : eventName_(std::move(other.eventName_)), listener_(std::move(other.listener_)) {}
+
+Subscription& Subscription::operator=(Subscription&& other) noexcept {
+  if (this != &other) {
+    Stop();
+    eventName_ = std::move(other.eventName_);
+    listener_ = std::move(other.listener_);
+  }
+  return *this;
+}
+
+void Subscription::Stop() {
+  if (!listener_) return;
+  const std::unique_ptr<EventListener> listener = std::move(listener_);
+  EventManager* m = EventManager::ActiveIfAny();
+  if (m == nullptr) return;
+  auto it = m->eventDictionary.find(eventName_);
+  if (it == m->eventDictionary.end()) return;
+  auto& list = it->second;
+  auto found = std::find(list.begin(), list.end(), *listener);
+  if (found != list.end()) list.erase(found);
+}
+
+Subscription EventManager::Subscribe(const std::string& eventName, EventListener listener) {
+  EventManager* m = Active();
+  if (m == nullptr) return {};
+  m->eventDictionary[eventName].push_back(listener);
+  return Subscription(eventName, std::move(listener));
 }
 
 void EventManager::StartListening(const std::string& eventName, EventListener listener) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -53,13 +54,41 @@ class EventListener {
   std::function<void()> fn_;
 };
 
+// A listener's hold on one event, owned by the subscriber: the listener is removed when the
+// subscription ends (Stop, a reassignment, or the subscriber's destruction taking its members
+// with it), so a destroyed screen never leaves a listener behind. Move-only.
+class Subscription {
+ public:
+  Subscription() = default;
+  Subscription(std::string eventName, EventListener listener);
+  Subscription(Subscription&& other) noexcept;
+  Subscription& operator=(Subscription&& other) noexcept;
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { Stop(); }
+
+  // Removes the listener from the bus that still has it; does nothing a second time.
+  void Stop();
+  bool active() const { return listener_ != nullptr; }
+
+ private:
+  std::string eventName_;
+  std::unique_ptr<EventListener> listener_;
+};
+
 class EventManager : public Singleton<EventManager> {
  public:
+  // Adds the listener and returns the subscription that removes it: how subscribers listen.
+  [[nodiscard]] static Subscription Subscribe(const std::string& eventName, EventListener listener);
+
   // The bus the static operations use: the engine's single instance (none once the
   // application is shutting down), or the engine-less bus when no engine runs.
   static EventManager* Active();
+  // As Active, but never creates the engine's bus (for removals while the engine stops).
+  static EventManager* ActiveIfAny();
 
-  // Creates the event's entry when needed, then appends the listener.
+  // Creates the event's entry when needed, then appends the listener. Subscribers use
+  // Subscribe, whose subscription removes the listener again.
   static void StartListening(const std::string& eventName, EventListener listener);
   // Removes the listener when the manager still exists and the event has an entry.
   static void StopListening(const std::string& eventName, const EventListener& listener);

@@ -139,41 +139,34 @@ void ButtonRewardVideoHandler::userTapped() {
 }
 
 void ButtonRewardVideoHandler::OnVideo(int result) {
-  switch (static_cast<ShowResult>(result)) {
-    case ShowResult::Finished:
-      log::Line("Video completed - Offer a reward to the player");
-      SendRequest(
-          hooks.request, ServerRequest::REWARD_VIDEO_VIEWED(), Json::object(),
-          BindAlive(this,
-                    [this](const Json& reply) {
-                      const int32_t gems = json::ToInt(json::FindPath(reply, {"data", "gained", "gem"}), 0);
-                      GlobalData* g = GlobalData::Instance();
-                      if (g && g->player) g->player->gem += gems;
-                      EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
-                      std::string text = Localization::REWARD_VIDEO_COMPLETED_TEXT();
-                      const std::string placeholder = "VALUE_1";
-                      for (size_t at = text.find(placeholder); at != std::string::npos;
-                           at = text.find(placeholder, at + 1)) {
-                        text.replace(at, placeholder.size(), std::to_string(gems));
-                      }
-                      if (hooks.showConfirm) {
-                        hooks.showConfirm(Localization::REWARD_VIDEO_COMPLETED_TITLE(), text,
-                                          Localization::OKAY());
-                      } else {
-                        log::Line("[Reward] " + text);
-                      }
-                      checkRewardVideoStatus();
-                    }),
-          BindAlive(this, [this](const std::string&) { checkRewardVideoStatus(); }));
-      return;
-    case ShowResult::Skipped:
-      log::Warn("Video was skipped - Do NOT reward the player");
-      break;
-    case ShowResult::Failed:
-      log::Error("Video failed to show");
-      break;
-  }
-  checkRewardVideoStatus();
+  OnRewardedVideo(
+      static_cast<ShowResult>(result),
+      [this] {
+        SendRequest(
+            hooks.request, ServerRequest::REWARD_VIDEO_VIEWED(), Json::object(),
+            BindAlive(this,
+                      [this](const Json& reply) {
+                        const int32_t gems = json::ToInt(json::FindPath(reply, {"data", "gained", "gem"}), 0);
+                        GlobalData* g = GlobalData::Instance();
+                        if (g && g->player) g->player->gem += gems;
+                        EventManager::TriggerEvent(ClientAction::UPDATE_TOP_PANEL().Value);
+                        std::string text = Localization::REWARD_VIDEO_COMPLETED_TEXT();
+                        const std::string placeholder = "VALUE_1";
+                        for (size_t at = text.find(placeholder); at != std::string::npos;
+                             at = text.find(placeholder, at + 1)) {
+                          text.replace(at, placeholder.size(), std::to_string(gems));
+                        }
+                        if (hooks.showConfirm) {
+                          hooks.showConfirm(Localization::REWARD_VIDEO_COMPLETED_TITLE(), text,
+                                            Localization::OKAY());
+                        } else {
+                          log::Line("[Reward] " + text);
+                        }
+                        checkRewardVideoStatus();
+                      }),
+            BindAlive(this, [this](const std::string&) { checkRewardVideoStatus(); }));
+      },
+      [this] { checkRewardVideoStatus(); });
 }
 
 }  // namespace lv

@@ -30,15 +30,12 @@ void PanelHandlerFillEnergyPopup::Awake() {
 
 void PanelHandlerFillEnergyPopup::OnEnable() {
   if (duplicate_) return;
-  EventManager::StartListening(ClientAction::UPDATE_TOP_PANEL().Value,
-                               EventListener::Of(this, &PanelHandlerFillEnergyPopup::OnRecordRefreshed));
-}
-
-void PanelHandlerFillEnergyPopup::OnDisable() {
-  if (duplicate_) return;
-  EventManager::StopListening(ClientAction::UPDATE_TOP_PANEL().Value,
+  recordRefreshed_ =
+      EventManager::Subscribe(ClientAction::UPDATE_TOP_PANEL().Value,
                               EventListener::Of(this, &PanelHandlerFillEnergyPopup::OnRecordRefreshed));
 }
+
+void PanelHandlerFillEnergyPopup::OnDisable() { recordRefreshed_.Stop(); }
 
 void PanelHandlerFillEnergyPopup::OnDestroy() {
   if (!duplicate_) SingleInstance<PanelHandlerFillEnergyPopup>::Release(this);
@@ -80,32 +77,25 @@ void PanelHandlerFillEnergyPopup::ButtonRewardVideoPressed() {
   if (!hooks.videos.show || refilling_) return;
   if (containerButtonVideo) containerButtonVideo->SetActive(false);
   hooks.videos.show(BindAlive(this, [this](ShowResult result, const std::string&) {
-    switch (result) {
-      case ShowResult::Finished:
-        log::Line("Video completed - Offer a reward to the player");
-        refilling_ = true;
-        SendRequest(hooks.request, ServerRequest::REWARD_VIDEO_FILL_ENERGY(), Json::object(),
-                    BindAlive(this,
-                              [this](const Json& reply) {
-                                if (log::Enabled())
-                                  log::Line("REWARD_VIDEO_FILL_ENERGY Response data:" + json::Dump(reply));
-                                Close();
-                              }),
-                    BindAlive(this,
-                              [this](const std::string&) {
-                                refilling_ = false;
-                                CheckRewardVideoStatus();
-                              }),
-                    BindAlive(this, [this] { RefillLost(); }));
-        return;
-      case ShowResult::Skipped:
-        log::Warn("Video was skipped - Do NOT reward the player");
-        break;
-      case ShowResult::Failed:
-        log::Error("Video failed to show");
-        break;
-    }
-    CheckRewardVideoStatus();
+    OnRewardedVideo(
+        result,
+        [this] {
+          refilling_ = true;
+          SendRequest(hooks.request, ServerRequest::REWARD_VIDEO_FILL_ENERGY(), Json::object(),
+                      BindAlive(this,
+                                [this](const Json& reply) {
+                                  if (log::Enabled())
+                                    log::Line("REWARD_VIDEO_FILL_ENERGY Response data:" + json::Dump(reply));
+                                  Close();
+                                }),
+                      BindAlive(this,
+                                [this](const std::string&) {
+                                  refilling_ = false;
+                                  CheckRewardVideoStatus();
+                                }),
+                      BindAlive(this, [this] { RefillLost(); }));
+        },
+        [this] { CheckRewardVideoStatus(); });
   }));
 }
 

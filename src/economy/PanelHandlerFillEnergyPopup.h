@@ -2,6 +2,7 @@
 // through the price button, or for a rewarded video while one is ready.
 #pragma once
 
+#include "core/EventManager.h"
 #include "economy/RewardedVideos.h"
 #include "net/Requester.h"
 #include "screens/PanelHandler.h"
@@ -54,8 +55,9 @@ class PanelHandlerFillEnergyPopup : public PanelHandler {
   void RefillLost();
   void OnRecordRefreshed();
   bool duplicate_ = false;
-  bool refilling_ = false;    // a refill request is on its way
-  bool awaitRecord_ = false;  // a refill's answer was lost: the next record tells
+  bool refilling_ = false;        // a refill request is on its way
+  Subscription recordRefreshed_;  // the player record's refills, while enabled
+  bool awaitRecord_ = false;      // a refill's answer was lost: the next record tells
 };
 
 }  // namespace lv

@@ -24,4 +24,10 @@ struct RewardedVideos {
 // The ads controller (made on first use) as a RewardedVideos.
 RewardedVideos AdsVideos();
 
+// What every offer of a video does with its result: a finished video runs `reward` (the
+// screen claims the reward from the server); a skipped or failed one is logged, earns nothing
+// and runs `noReward`.
+void OnRewardedVideo(ShowResult result, const std::function<void()>& reward,
+                     const std::function<void()>& noReward);
+
 }  // namespace lv

@@ -213,23 +213,6 @@ bool PanelHandlerBoard::ReadActiveBoard(const Json& reply) {
   return true;
 }
 
-void PanelHandlerBoard::OpenActiveBoard() {
-  Request(ServerRequest::GET_ACTIVE_BOARD(), Json::object(), [](const Json& reply) {
-    if (!ReadActiveBoard(reply)) return;
-    GlobalData* g = Global();
-    Json data{{"lang", g && g->board ? g->board->lang : GlobalData::currentLanguage}};
-    Request(ServerRequest::GET_PLAYER_LETTERS(), data, [](const Json& letters) {
-      GlobalData* gd = Global();
-      if (gd && letters.contains("data") && letters["data"].is_object()) {
-        const Json& d = letters["data"];
-        if (d.contains("letters")) gd->player->UpdateLetters(d["letters"]);
-        if (d.contains("cards")) gd->player->SetLetterUpgrades(d["cards"]);
-      }
-      SceneManager::LoadSceneAsync("Game");
-    });
-  });
-}
-
 bool PanelHandlerBoard::ReadNextBoard(const Json& reply) {
   if (!ReadActiveBoard(reply)) return false;
   SetText(textBoardId, Board()->id);

@@ -137,9 +137,6 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
 
   // Reads a "G_ACB" reply into the global board and challenge; false when it holds no board.
   static bool ReadActiveBoard(const Json& reply);
-  // The way in until the lobby opens the board itself: asks for the active board and the
-  // rack, then loads the scene "Game". Errors show the request layer's popup.
-  static void OpenActiveBoard();
 
   // Turn cycle.
   void setUpBoardForNewGame();
@@ -151,6 +148,8 @@ class PanelHandlerBoard : public Behaviour, public PlayerLetterPlacement {
   void GetActiveBoard();
   void GetPlayerLetters();
   void GetPlayerData();
+  // "RD_RB" with empty data, reply ignored. No control of this screen calls it: the duel on a
+  // board's opponent is asked, with its data, from the player popup (PanelHandlerUserBasedPopup).
   void RequestDuelOnRandomBoard();
   void UpdatePlayedStatus();
   void SetPlayersMovePoint();

@@ -22,13 +22,8 @@ void LocalizedText::Refresh() {
 }
 
 void LocalizedText::Awake() {
-  EventManager::StartListening(ClientAction::LANGUAGE_CHANGED().Value,
-                               EventListener::Of(this, &LocalizedText::Refresh));
-}
-
-void LocalizedText::OnDestroy() {
-  EventManager::StopListening(ClientAction::LANGUAGE_CHANGED().Value,
-                              EventListener::Of(this, &LocalizedText::Refresh));
+  languageChanged_ = EventManager::Subscribe(ClientAction::LANGUAGE_CHANGED().Value,
+                                             EventListener::Of(this, &LocalizedText::Refresh));
 }
 
 }  // namespace lv

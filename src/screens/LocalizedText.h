@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/EventManager.h"
 #include "platform/engine/Behaviour.h"
 
 namespace lv {
@@ -24,7 +25,9 @@ class LocalizedText : public Behaviour {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
+
+ private:
+  Subscription languageChanged_;
 };
 
 }  // namespace lv

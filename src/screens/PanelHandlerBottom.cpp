@@ -5,6 +5,7 @@
 #include "core/EventManager.h"
 #include "core/GlobalData.h"
 #include "core/Singleton.h"
+#include "net/ServerOnlineAction.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/services/Log.h"
@@ -13,10 +14,6 @@
 
 namespace lv {
 namespace {
-
-constexpr const char* kDuelPush = "OA_DUL";
-constexpr const char* kFriendPush = "OA_FRN";
-constexpr const char* kMessagePush = "OA_MSG";
 
 PanelManager::Panel Current() {
   PanelManager* m = PanelManager::Instance();
@@ -53,19 +50,18 @@ void PanelHandlerBottom::Start() {
 
 void PanelHandlerBottom::OnEnable() {
   if (duplicate_) return;
-  EventManager::StartListening(kDuelPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
-  EventManager::StartListening(kFriendPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
-  EventManager::StartListening(
-      kMessagePush, EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically));
+  subscriptions_.push_back(
+      EventManager::Subscribe(ServerOnlineAction::USER_RECEIVED_DUEL_REQUEST(),
+                              EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers)));
+  subscriptions_.push_back(
+      EventManager::Subscribe(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
+                              EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers)));
+  subscriptions_.push_back(EventManager::Subscribe(
+      ServerOnlineAction::USER_RECEIVED_MESSAGE(),
+      EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically)));
 }
 
-void PanelHandlerBottom::OnDisable() {
-  if (duplicate_) return;
-  EventManager::StopListening(kDuelPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
-  EventManager::StopListening(kFriendPush, EventListener::Of(this, &PanelHandlerBottom::UpdateBadgeNumbers));
-  EventManager::StopListening(
-      kMessagePush, EventListener::Of(this, &PanelHandlerBottom::UpdateMessageBadgeNumbersAutomatically));
-}
+void PanelHandlerBottom::OnDisable() { subscriptions_.clear(); }
 
 bool PanelHandlerBottom::IfNotSamePanel(PanelManager::Panel shouldNotEqualToThisPanelName) const {
   return shouldNotEqualToThisPanelName != Current();

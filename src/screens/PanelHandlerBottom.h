@@ -2,6 +2,9 @@
 // requests and the unread messages. While enabled it listens for the pushes that change them.
 #pragma once
 
+#include <vector>
+
+#include "core/EventManager.h"
 #include "platform/engine/Behaviour.h"
 #include "screens/PanelManager.h"
 
@@ -43,6 +46,7 @@ class PanelHandlerBottom : public Behaviour {
  private:
   void Open(PanelManager::Panel target);
   bool duplicate_ = false;
+  std::vector<Subscription> subscriptions_;  // the pushes heard while enabled
 };
 
 }  // namespace lv

@@ -54,13 +54,11 @@ PanelHandlerHotPlayers::Hooks& PanelHandlerHotPlayers::hooks() {
 
 void PanelHandlerHotPlayers::OnEnable() {
   for (const auto& event : HotEvents())
-    EventManager::StartListening(event, EventListener::Of(this, &PanelHandlerHotPlayers::OnHotPlayerEvent));
+    subscriptions_.push_back(
+        EventManager::Subscribe(event, EventListener::Of(this, &PanelHandlerHotPlayers::OnHotPlayerEvent)));
 }
 
-void PanelHandlerHotPlayers::OnDisable() {
-  for (const auto& event : HotEvents())
-    EventManager::StopListening(event, EventListener::Of(this, &PanelHandlerHotPlayers::OnHotPlayerEvent));
-}
+void PanelHandlerHotPlayers::OnDisable() { subscriptions_.clear(); }
 
 void PanelHandlerHotPlayers::OnHotPlayerEvent() { updateHotPlayerList(); }
 

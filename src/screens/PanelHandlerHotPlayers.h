@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EventManager.h"
 #include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Coroutine.h"
@@ -90,6 +91,7 @@ class PanelHandlerHotPlayers : public Behaviour {
   void Send(const std::string& code, Callback cb);
   void AddLists(const Json& reply);
   int32_t running_ = 0;
+  std::vector<Subscription> subscriptions_;  // the pushes heard while enabled
 };
 
 // The row's parts in the lobby's hot-player area (built by BuildHotPlayerRow).

@@ -97,22 +97,19 @@ void PanelHandlerInvites::Start() {
 
 void PanelHandlerInvites::OnEnable() {
   if (duplicate_) return;
-  EventManager::StartListening(ServerOnlineAction::USER_RECEIVED_DUEL_REQUEST(),
-                               EventListener::Of(this, &PanelHandlerInvites::OnDuelPushed));
-  EventManager::StartListening(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
-                               EventListener::Of(this, &PanelHandlerInvites::OnFriendPushed));
-  EventManager::StartListening(ClientAction::REQUESTS_CHANGED(),
-                               EventListener::Of(this, &PanelHandlerInvites::Redraw));
+  subscriptions_.push_back(
+      EventManager::Subscribe(ServerOnlineAction::USER_RECEIVED_DUEL_REQUEST(),
+                              EventListener::Of(this, &PanelHandlerInvites::OnDuelPushed)));
+  subscriptions_.push_back(
+      EventManager::Subscribe(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
+                              EventListener::Of(this, &PanelHandlerInvites::OnFriendPushed)));
+  subscriptions_.push_back(EventManager::Subscribe(ClientAction::REQUESTS_CHANGED(),
+                                                   EventListener::Of(this, &PanelHandlerInvites::Redraw)));
 }
 
 void PanelHandlerInvites::OnDisable() {
   if (duplicate_) return;
-  EventManager::StopListening(ServerOnlineAction::USER_RECEIVED_DUEL_REQUEST(),
-                              EventListener::Of(this, &PanelHandlerInvites::OnDuelPushed));
-  EventManager::StopListening(ServerOnlineAction::USER_RECEIVED_FRIENDSHIP_REQUEST(),
-                              EventListener::Of(this, &PanelHandlerInvites::OnFriendPushed));
-  EventManager::StopListening(ClientAction::REQUESTS_CHANGED(),
-                              EventListener::Of(this, &PanelHandlerInvites::Redraw));
+  subscriptions_.clear();
 }
 
 void PanelHandlerInvites::InitAfterLogin() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EventManager.h"
 #include "data/DataRequest.h"
 #include "data/LVDataContainer.h"
 #include "net/Requester.h"
@@ -138,6 +139,7 @@ class PanelHandlerInvites : public Behaviour {
 
   std::set<std::string> answering_;  // keys whose accept or refuse is on its way
   bool duplicate_ = false;
+  std::vector<Subscription> subscriptions_;  // the pushes heard while enabled
 };
 
 // Builds the requests screen under the lobby's screen area (hidden until shown).

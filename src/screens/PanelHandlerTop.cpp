@@ -40,15 +40,11 @@ void PanelHandlerTop::Start() {
 
 void PanelHandlerTop::OnEnable() {
   if (!duplicate_)
-    EventManager::StartListening(ClientAction::UPDATE_TOP_PANEL().Value,
-                                 EventListener::Of(this, &PanelHandlerTop::Redraw));
+    subscriptions_.push_back(EventManager::Subscribe(ClientAction::UPDATE_TOP_PANEL().Value,
+                                                     EventListener::Of(this, &PanelHandlerTop::Redraw)));
 }
 
-void PanelHandlerTop::OnDisable() {
-  if (!duplicate_)
-    EventManager::StopListening(ClientAction::UPDATE_TOP_PANEL().Value,
-                                EventListener::Of(this, &PanelHandlerTop::Redraw));
-}
+void PanelHandlerTop::OnDisable() { subscriptions_.clear(); }
 
 void PanelHandlerTop::Redraw() {
   SetValues();

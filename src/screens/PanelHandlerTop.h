@@ -3,7 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "core/EventManager.h"
 #include "platform/engine/Behaviour.h"
 
 namespace lv {
@@ -46,6 +48,7 @@ class PanelHandlerTop : public Behaviour {
   // Every change of the player record ("UPDATE_TOP") redraws the bar at once.
   void Redraw();
   bool duplicate_ = false;
+  std::vector<Subscription> subscriptions_;  // the player record's changes, while enabled
 };
 
 }  // namespace lv

@@ -28,8 +28,9 @@ void PushNotificationInitializer::StartSdk() {
 }
 
 void PushNotificationInitializer::OnAwake() {
-  EventManager::StartListening(ClientAction::UPDATE_TOP_PANEL().Value,
-                               EventListener::Of(this, &PushNotificationInitializer::OnPlayerFilled));
+  playerFilled_ =
+      EventManager::Subscribe(ClientAction::UPDATE_TOP_PANEL().Value,
+                              EventListener::Of(this, &PushNotificationInitializer::OnPlayerFilled));
 }
 
 void PushNotificationInitializer::Start() {
@@ -40,8 +41,7 @@ void PushNotificationInitializer::Start() {
 }
 
 void PushNotificationInitializer::OnDestroyed() {
-  EventManager::StopListening(ClientAction::UPDATE_TOP_PANEL().Value,
-                              EventListener::Of(this, &PushNotificationInitializer::OnPlayerFilled));
+  playerFilled_.Stop();
   // The SDK's threads end with the run they served.
   PushNotifications::Shutdown();
 }

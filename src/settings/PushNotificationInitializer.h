@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "core/EventManager.h"
 #include "core/Singleton.h"
 #include "net/Requester.h"
 #include "platform/services/JsonUtil.h"
@@ -66,6 +67,7 @@ class PushNotificationInitializer : public Singleton<PushNotificationInitializer
   void OnPlayerFilled();
   bool requestInFlight_ = false;
   std::string sentId_;  // the id the server confirmed in this run
+  Subscription playerFilled_;
 };
 
 }  // namespace lv

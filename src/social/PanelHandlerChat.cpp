@@ -16,6 +16,7 @@
 #include "platform/engine/ToChars.h"
 #include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
+#include "platform/services/Numbers.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/ScrollRect.h"
@@ -76,14 +77,14 @@ void PanelHandlerChat::Start() {
 
 void PanelHandlerChat::OnEnable() {
   if (duplicate_) return;
-  EventManager::StartListening(ServerOnlineAction::USER_RECEIVED_MESSAGE(),
-                               EventListener::Of(this, &PanelHandlerChat::OnMessagePushed));
+  subscriptions_.push_back(
+      EventManager::Subscribe(ServerOnlineAction::USER_RECEIVED_MESSAGE(),
+                              EventListener::Of(this, &PanelHandlerChat::OnMessagePushed)));
 }
 
 void PanelHandlerChat::OnDisable() {
   if (duplicate_) return;
-  EventManager::StopListening(ServerOnlineAction::USER_RECEIVED_MESSAGE(),
-                              EventListener::Of(this, &PanelHandlerChat::OnMessagePushed));
+  subscriptions_.clear();
 }
 
 bool PanelHandlerChat::isShown() const { return panelBase && panelBase->activeInHierarchy(); }
@@ -141,12 +142,14 @@ void PanelHandlerChat::SetStartProps() {
 
 void PanelHandlerChat::MarkRead() {
   if (!activeOpponent) return;
-  const int32_t unread = activeOpponent->unreadMessageCount;
+  // The server's count for this conversation: one below zero counts as none read.
+  const int32_t unread = std::max(0, activeOpponent->unreadMessageCount);
   std::weak_ptr<DataChallenge> record = activeOpponent;
   SendRequest(hooks.request, ServerRequest::SET_OPPONENT_MESSAGES_AS_READ(), Json{{"opponentid", Pid()}},
               BindAlive(this, [this, unread, record](const Json& reply) {
                 log::Line("SetOpponentMessagesAsRead: " + json::Dump(reply));
-                GlobalData::countUnreadMessages = std::max(0, GlobalData::countUnreadMessages - unread);
+                GlobalData::countUnreadMessages =
+                    std::max(0, SaturatingSub(GlobalData::countUnreadMessages, unread));
                 // Read now: the friends list shows none for this person either.
                 if (auto r = record.lock()) r->unreadMessageCount = 0;
                 if (hooks.updateBadges) hooks.updateBadges();

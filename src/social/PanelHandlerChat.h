@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EventManager.h"
 #include "net/Requester.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Prefab.h"
@@ -132,6 +133,7 @@ class PanelHandlerChat : public Behaviour {
   bool historyComplete_ = false;
   bool sending_ = false;
   bool duplicate_ = false;
+  std::vector<Subscription> subscriptions_;  // the pushes heard while enabled
 };
 
 // Builds the chat under the lobby's screen area (hidden until shown).

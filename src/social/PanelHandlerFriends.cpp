@@ -86,14 +86,14 @@ void PanelHandlerFriends::Start() {
 
 void PanelHandlerFriends::OnEnable() {
   if (duplicate_) return;
-  EventManager::StartListening(ServerOnlineAction::USER_RECEIVED_MESSAGE(),
-                               EventListener::Of(this, &PanelHandlerFriends::RebuildRows));
+  subscriptions_.push_back(
+      EventManager::Subscribe(ServerOnlineAction::USER_RECEIVED_MESSAGE(),
+                              EventListener::Of(this, &PanelHandlerFriends::RebuildRows)));
 }
 
 void PanelHandlerFriends::OnDisable() {
   if (duplicate_) return;
-  EventManager::StopListening(ServerOnlineAction::USER_RECEIVED_MESSAGE(),
-                              EventListener::Of(this, &PanelHandlerFriends::RebuildRows));
+  subscriptions_.clear();
 }
 
 void PanelHandlerFriends::InitAfterLogin() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EventManager.h"
 #include "net/Requester.h"
 #include "platform/engine/Prefab.h"
 #include "platform/services/JsonUtil.h"
@@ -97,6 +98,7 @@ class PanelHandlerFriends : public PanelHandler {
   bool allLoaded_ = false;
   bool listHeard_ = false;  // a list of conversations came back
   bool duplicate_ = false;
+  std::vector<Subscription> subscriptions_;  // the pushes heard while enabled
 };
 
 // Builds the friends screen under the lobby's screen area (hidden until shown).

@@ -57,6 +57,7 @@ struct MoveGenerator::Search {
   // A rack letter; equal letters share one entry and are placed by count.
   struct RackLetter {
     std::u16string units;  // its codes in the word graph
+    uint32_t code = 0;     // its one code when it is one below 64 (a bit of a cross set), else 0
     int32_t value = 0;
     int count = 0;
     int8_t slots[kTiles] = {};
@@ -67,11 +68,12 @@ struct MoveGenerator::Search {
     const std::u16string* units = nullptr;  // the board's letter (graph codes); null on an empty cell
     bool poison = false;                    // a board letter no word can hold (not valid UTF-8)
     int32_t bonus = 1;
-    int32_t value = 0;      // the board letter's points
-    bool hasCross = false;  // a letter placed here also forms a word across the line
-    uint8_t allowed = 0;    // bit i: rack letter i may be placed here
-    uint8_t need = kNever;  // tiles from here on before a play starting here touches the board
-    int8_t crossStart = 0;  // the word across the line: its first cell and length
+    int32_t value = 0;        // the board letter's points
+    bool hasCross = false;    // a letter placed here also forms a word across the line
+    uint64_t crossCodes = 0;  // bit c: the word across is listed with the letter of code c here
+    uint8_t allowed = 0;      // bit i: rack letter i may be placed here (its code is in crossCodes)
+    uint8_t need = kNever;    // tiles from here on before a play starting here touches the board
+    int8_t crossStart = 0;    // the word across the line: its first cell and length
     int8_t crossCells = 1;
     int32_t crossPoints[kTiles] = {};  // that word's points with rack letter i here
   };
@@ -126,6 +128,7 @@ struct MoveGenerator::Search {
       while (i < letterCount && letters[i].units != codes) ++i;
       if (i == letterCount) {
         letters[letterCount].units = codes;
+        letters[letterCount].code = codes.size() == 1 && codes[0] < 64 ? codes[0] : 0;
         letters[letterCount].value = LetterValue(table, s);
         ++letterCount;
       }
@@ -185,13 +188,24 @@ struct MoveGenerator::Search {
         base.add(cellValue[i], board.bonus[static_cast<size_t>(i)], false);
       }
       if (prefix == nullptr) continue;  // nothing can be placed here
-      for (int li = 0; li < letterCount; ++li) {
-        const TreeNode* n = StepUnits(walk, prefix, letters[li].units);
+      // The word across with `n` the edge of the letter placed here: listed or not.
+      auto listedFrom = [&](const TreeNode* n) {
         for (int k = 1; k <= after && n != nullptr; ++k) {
           const int i = (c + k * dc) * size + (r + k * dr);
           n = cellPoison[i] ? nullptr : StepUnits(walk, n, cellUnits[i]);
         }
-        if (n == nullptr || !n->isWord) continue;
+        return n != nullptr && n->isWord;
+      };
+      // The cross set over the list's letters: every edge after the letters before the cell.
+      for (uint32_t e = 0; e < prefix->childCount; ++e) {
+        const TreeNode* n = walk.pool + prefix->firstChild + e;
+        if (n->L < 64 && listedFrom(n)) cell.crossCodes |= uint64_t{1} << n->L;
+      }
+      for (int li = 0; li < letterCount; ++li) {
+        // A letter of several codes (or one beyond the set's 63) is walked on its own.
+        const bool listed = letters[li].code != 0 ? ((cell.crossCodes >> letters[li].code) & 1) != 0
+                                                  : listedFrom(StepUnits(walk, prefix, letters[li].units));
+        if (!listed) continue;
         cell.allowed |= static_cast<uint8_t>(1u << li);
         WordScore w = base;
         w.add(letters[li].value, cell.bonus, true);

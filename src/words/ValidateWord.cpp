@@ -4,12 +4,8 @@
 #include <climits>
 #include <iterator>
 
-#include "core/Constants.h"
-#include "core/GlobalData.h"
 #include "match/DataBoard.h"
-#include "platform/services/Log.h"
 #include "platform/services/Utf8.h"
-#include "words/Dictionary.h"
 #include "words/PlayerLetterPlacement.h"
 #include "words/TreeRoot.h"
 #include "words/WordScore.h"
@@ -161,53 +157,6 @@ struct CheckCells {
 };
 
 }  // namespace
-
-void ValidateWord::SetPlayerLetters(const PlayerLetterPlacement* tiles, const Object* owner) {
-  playerLetters_ = tiles;
-  playerLettersOwner_ = owner != nullptr ? owner->lifeToken() : nullptr;
-}
-
-bool ValidateWord::CurrentInputs(const DataBoard*& board, const PlayerLetterPlacement*& tiles,
-                                 const TreeRoot*& tree, const LetterTable*& letters) const {
-  static const TreeRoot kNoWords;
-  GlobalData* global = GlobalData::Instance();
-  board = global != nullptr ? global->board.get() : nullptr;
-  tiles = playerLettersOwner_ && !playerLettersOwner_->alive ? nullptr : playerLetters_;
-  if (board == nullptr || tiles == nullptr) {
-    log::Warn("[ValidateWord] no {} to check", board == nullptr ? "board" : "rack");
-    return false;
-  }
-  // Without the word list every word is wrong, as after a list that could not be read.
-  Dictionary* dictionary = Dictionary::Instance();
-  tree = dictionary != nullptr ? &dictionary->treex : &kNoWords;
-  auto table = Constants::letterPoints.find(GlobalData::currentLanguage);
-  letters = table != Constants::letterPoints.end() ? &table->second : nullptr;
-  return true;
-}
-
-int32_t ValidateWord::checkLettersOnTheBoard() {
-  const DataBoard* board;
-  const PlayerLetterPlacement* tiles;
-  const TreeRoot* tree;
-  const LetterTable* letters;
-  // Nothing placed that could be checked: the same answer as a move that touches nothing.
-  if (!CurrentInputs(board, tiles, tree, letters)) return ERROR_TEXT_NEED_ADJANCED_LETTERS;
-  return checkLettersOnTheBoard(Inputs{*board, *tiles, *tree, letters});
-}
-
-std::string ValidateWord::findWordOnBoard(bool isVertical, int32_t c, int32_t r,
-                                          std::vector<int32_t>& tempWordPoints, bool isPlayerWord) {
-  const DataBoard* board;
-  const PlayerLetterPlacement* tiles;
-  const TreeRoot* tree;
-  const LetterTable* letters;
-  if (!CurrentInputs(board, tiles, tree, letters)) {
-    tempWordPoints.push_back(0);
-    return {};
-  }
-  return findWordOnBoard(Inputs{*board, *tiles, *tree, letters}, isVertical, c, r, tempWordPoints,
-                         isPlayerWord);
-}
 
 std::string ValidateWord::findWordOnBoard(const Inputs& in, bool isVertical, int32_t c, int32_t r,
                                           std::vector<int32_t>& tempWordPoints, bool isPlayerWord) {

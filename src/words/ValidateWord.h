@@ -5,11 +5,8 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
-
-#include "core/Singleton.h"
 
 namespace lv {
 
@@ -17,7 +14,7 @@ class DataBoard;
 class PlayerLetterPlacement;
 class TreeRoot;
 
-class ValidateWord : public Singleton<ValidateWord> {
+class ValidateWord {
  public:
   // Results of a check. Callers compare them as numbers: below 8500 stops a send, above 3500
   // means words were formed and points can be shown.
@@ -45,17 +42,6 @@ class ValidateWord : public Singleton<ValidateWord> {
   // Points of the last check that formed words.
   int32_t totalPoints = -1;
 
-  // Checks the player's tiles on the board of the global state, looking the words up in the
-  // word list of the client's language (Dictionary) and scoring them with the letter values of
-  // that language (Constants). The tiles are those the board screen registered.
-  int32_t checkLettersOnTheBoard();
-  std::string findWordOnBoard(bool isVertical, int32_t c, int32_t r, std::vector<int32_t>& tempWordPoints,
-                              bool isPlayerWord);
-
-  // The board screen registers its rack while it exists; `owner` is the screen, so a rack whose
-  // screen has been destroyed is never read.
-  void SetPlayerLetters(const PlayerLetterPlacement* tiles, const Object* owner);
-
   // Checks the tiles placed on `in.board`. Sets wrongWords and totalPoints when the check gets
   // as far as forming words (4000 and 9000); earlier failures leave them as they were.
   int32_t checkLettersOnTheBoard(const Inputs& in);
@@ -64,14 +50,6 @@ class ValidateWord : public Singleton<ValidateWord> {
   // points are appended to `tempWordPoints`. `isPlayerWord` lets a word bonus count.
   static std::string findWordOnBoard(const Inputs& in, bool isVertical, int32_t c, int32_t r,
                                      std::vector<int32_t>& tempWordPoints, bool isPlayerWord);
-
- private:
-  // What the no-argument forms read; false (logged) when there is no board or no rack.
-  bool CurrentInputs(const DataBoard*& board, const PlayerLetterPlacement*& tiles, const TreeRoot*& tree,
-                     const LetterTable*& letters) const;
-
-  const PlayerLetterPlacement* playerLetters_ = nullptr;
-  std::shared_ptr<detail::LifeToken> playerLettersOwner_;
 };
 
 }  // namespace lv

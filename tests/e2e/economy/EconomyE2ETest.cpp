@@ -7,73 +7,37 @@
 
 #include <string>
 
-#include "e2e/E2EClient.h"
+#include "e2e/E2ESteps.h"
 
 namespace lv::test {
 namespace {
 
-const char* kPlay = "Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonPlay";
 const char* kShopButton = "Panel/PanelBottom/ButtonShop";
 const char* kLobbyShop = "Panel/Screens/PanelHandlerShop/Panel";
 const char* kReward = "Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonRewardVideo";
 const char* kVideoClose = "DontDestroyOnLoad/RewardedVideo/ButtonClose";
 const char* kVideoCountdown = "DontDestroyOnLoad/RewardedVideo/Countdown/Text";
-const char* kSend = "PanelBoard/PanelBottom/ButtonPlay";
-const char* kAskYes = "PanelHandlerYesNoPopup/Panel/Window/ButtonPositive";
-const char* kScore = "ScoreScreen/Panel";
-const char* kScoreNext = "ScoreScreen/Panel/Card/ButtonNext";
-const char* kIntro = "RaundIntro/Panel";
 const char* kRefill = "FillEnergyPopup/Panel";
 const char* kRefillGems = "FillEnergyPopup/Panel/Card/ContainerButtonGem/ButtonPurchase";
-const char* kConfirm = "PopupConfirm/Panel";
-const char* kConfirmOk = "PopupConfirm/Panel/Window/ButtonOk";
 
 std::string Card(const std::string& shop, int i) {
   return shop + "/Scroll/PanelShopItemsBaseScroll/panelGoldPackItemsGrid/ShopCard[" + std::to_string(i) + "]";
 }
 
-fs::path Shot(const std::string& name) {
-  fs::path dir = fs::path(LETTROVEX_BINARY_DIR) / "artefacts" / "e2e";
-  fs::create_directories(dir);
-  return dir / ("economy_" + name + ".png");
-}
+fs::path Shot(const std::string& name) { return Artefacts() / ("economy_" + name + ".png"); }
 
 // One guest's client, with the steps the tests take.
-class Guest {
+class Guest : public E2EUser {
  public:
-  Guest(const DevServer& server, const std::string& name)
-      : server_(server), home_(MakeTempDir(name)), client_(server, home_, {{"LC_ALL", "en_US.UTF-8"}}) {}
-  ~Guest() {
-    client_.Run("quit", 5);
-    client_.WaitForExit(10);
-    std::error_code ec;
-    if (!::testing::Test::HasFailure()) fs::remove_all(home_, ec);
-  }
+  Guest(const DevServer& server, const std::string& name) : E2EUser(server, name), server_(server) {}
 
-  Client& client() { return client_; }
   const std::string& pid() const { return pid_; }
 
-  // Taps once the control takes touches: shown, not under a fade or a popup.
-  bool Tap(const std::string& path, double seconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      Json t = client_.Run("tree " + path);
-      const bool ready = Ok(t) && t["tree"].value("active", false) && t["tree"].value("interactable", true);
-      if (ready && Ok(client_.Run("tap " + path))) return true;
-      client_.Run("wait 0.1");
-    }
-    ADD_FAILURE() << "could not tap " << path;
-    return false;
-  }
   bool WaitFor(const std::string& what, double seconds = 20) {
     return Ok(client_.Run("waitfor " + what + " " + std::to_string(seconds), seconds + 10));
   }
   void Screenshot(const std::string& name) { client_.Run("screenshot " + Shot(name).string()); }
 
-  Json State() {
-    Json s = client_.Run("state");
-    return Ok(s) && s["state"].is_object() ? s["state"] : Json::object();
-  }
   Json Economy() {
     Json s = State();
     return s.contains("economy") ? s["economy"] : Json::object();
@@ -112,8 +76,6 @@ class Guest {
 
  private:
   const DevServer& server_;
-  fs::path home_;
-  Client client_;
   std::string pid_;
 };
 

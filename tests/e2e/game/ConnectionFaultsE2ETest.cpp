@@ -17,9 +17,6 @@
 namespace lv::test {
 namespace {
 
-const char* kConfirm = "PopupConfirm/Panel";
-const char* kConfirmBody = "PopupConfirm/Panel/Window/Body";
-const char* kConfirmOk = "PopupConfirm/Panel/Window/ButtonOk";
 const char* kLostText = "The connection was lost before the server answered.";
 
 enum class Fault { CloseAfterAck, PingTimeout, Restart };

@@ -14,27 +14,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "e2e/E2EClient.h"
+#include "e2e/E2ESteps.h"
 
 namespace lv::test {
 
-inline const char* const kPlay = "Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonPlay";
-inline const char* const kSend = "PanelBoard/PanelBottom/ButtonPlay";
-inline const char* const kIntro = "RaundIntro/Panel";
-inline const char* const kScore = "ScoreScreen/Panel";
 inline const char* const kScorePoints = "ScoreScreen/Panel/Card/textPointPlayer";
-inline const char* const kScoreNext = "ScoreScreen/Panel/Card/ButtonNext";
-inline const char* const kAskYes = "PanelHandlerYesNoPopup/Panel/Window/ButtonPositive";
 inline const char* const kScoreBestPlay = "ScoreScreen/Panel/Card/textBestPlay";
-
-// The screenshots' folder: the build's artefacts/e2e, or LETTROVEX_ARTEFACTS when set (a run
-// with the build folder moved away).
-inline fs::path Artefacts() {
-  const char* given = std::getenv("LETTROVEX_ARTEFACTS");
-  fs::path dir = given && *given ? fs::path(given) : fs::path(LETTROVEX_BINARY_DIR) / "artefacts" / "e2e";
-  fs::create_directories(dir);
-  return dir;
-}
 
 // The shipped list of a language ("en", "tr"), as the server and the client read it.
 inline const std::unordered_set<std::string>& Words(const std::string& lang) {
@@ -120,28 +105,14 @@ inline std::optional<std::vector<Placement>> FindMove(const Json& letters,
 }
 
 // One player's client with the steps of a turn.
-class Player {
+class Player : public E2EUser {
  public:
   // `lang`: the client's language, from the system locale it starts with.
   Player(const DevServer& server, const std::string& name, const std::string& lang = "en")
-      : home_(MakeTempDir(name)),
-        client_(server, home_, {{"LC_ALL", lang == "tr" ? "tr_TR.UTF-8" : "en_US.UTF-8"}}),
-        name_(name) {}
+      : E2EUser(server, name, lang == "tr" ? "tr_TR.UTF-8" : "en_US.UTF-8") {}
 
-  Client& client() { return client_; }
-  const fs::path& home() const { return home_; }
-
-  // Taps a control once it takes touches: shown, not under a fade, not covered.
-  bool Tap(const std::string& path, double seconds = 15) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      Json t = client_.Run("tree " + path);
-      const bool ready = Ok(t) && t["tree"].value("active", false) && t["tree"].value("interactable", true);
-      if (ready && Ok(client_.Run("tap " + path))) return true;
-      client_.Run("wait 0.1");
-    }
-    return false;
-  }
+  // Taps a control once it takes touches; the caller says what a control that never does means.
+  bool Tap(const std::string& path, double seconds = 15) { return TapWhenReady(client_, path, seconds); }
 
   bool SignInAsGuest() {
     if (!Ok(client_.Run("waitfor Panel/ButtonGuest visible 30"))) return false;
@@ -158,10 +129,6 @@ class Player {
     return false;
   }
 
-  Json State() {
-    Json s = client_.Run("state");
-    return Ok(s) && s["state"].is_object() ? s["state"] : Json::object();
-  }
   Json Board() {
     Json s = State();
     return s.contains("board") ? s["board"] : Json();
@@ -243,29 +210,7 @@ class Player {
     client_.Run("screenshot " + (Artefacts() / (shotPrefix + "_score.png")).string());
     return result;
   }
-
-  ~Player() {
-    client_.Run("quit", 5);
-    client_.WaitForExit(10);
-    std::error_code ec;
-    if (!::testing::Test::HasFailure()) fs::remove_all(home_, ec);
-  }
-
- private:
-  fs::path home_;
-  Client client_;
-  std::string name_;
 };
-
-// The player id of the connection that signed in last.
-inline std::string NewestPid(const DevServer& server, const std::set<std::string>& known) {
-  Json clients = server.AdminGet("clients");
-  if (!clients.is_object() || !clients.contains("clients")) return "";
-  for (const Json& c : clients["clients"]) {
-    if (c["pid"].is_string() && !known.count(c["pid"].get<std::string>())) return c["pid"].get<std::string>();
-  }
-  return "";
-}
 
 inline int ServerPoints(const DevServer& server, const std::string& boardId) {
   Json b = server.AdminGet("board?id=" + boardId);

@@ -4,18 +4,10 @@
 // video is on offer, so none is.)
 #include <gtest/gtest.h>
 
-#include "e2e/E2EClient.h"
+#include "e2e/E2ESteps.h"
 
 namespace lv::test {
 namespace {
-
-const char* kPlay = "Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonPlay";
-
-fs::path Artefacts() {
-  fs::path dir = fs::path(LETTROVEX_BINARY_DIR) / "artefacts" / "e2e";
-  fs::create_directories(dir);
-  return dir;
-}
 
 Json Frames(Client& c) {
   Json s = c.Run("state");

@@ -3,23 +3,13 @@
 // that never holds the token.
 #include <gtest/gtest.h>
 
-#include "e2e/E2EClient.h"
+#include "e2e/E2ESteps.h"
 
 namespace lv::test {
 namespace {
 
-struct LoginE2E : ::testing::Test {
-  DevServer server{"--seed 11"};
-  fs::path home;
-  void SetUp() override {
-    ASSERT_GT(server.port(), 0);
-    home = MakeTempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    ASSERT_FALSE(home.empty());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!::testing::Test::HasFailure()) fs::remove_all(home, ec);
-  }
+struct LoginE2E : E2EWithServer {
+  LoginE2E() : E2EWithServer("--seed 11") {}
 };
 
 TEST_F(LoginE2E, GuestSignInReachesTheLobby) {

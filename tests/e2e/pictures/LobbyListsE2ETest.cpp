@@ -11,18 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/E2EClient.h"
+#include "e2e/E2ESteps.h"
 
 namespace lv::test {
 namespace {
 
 constexpr const char* kLobby = "Panel/Screens/PanelMainMenu/Panel";
-
-fs::path Artefacts() {
-  fs::path dir = fs::path(LETTROVEX_BINARY_DIR) / "artefacts" / "e2e";
-  fs::create_directories(dir);
-  return dir;
-}
 
 std::string At(const std::string& rest) { return std::string(kLobby) + "/" + rest; }
 // The waiting boards' panel lies over the bars, in front of the lobby's screens.
@@ -43,7 +37,6 @@ bool WaitForState(Client& c, const std::function<bool(const Json&)>& ok, double 
   return false;
 }
 
-// Taps once the element is shown and its button takes taps (a popup takes them once faded in).
 // Waits until the element at path is shown and takes taps (a popup's fade-in has ended).
 bool WaitUntilReady(Client& c, const std::string& path, double seconds = 10) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -53,10 +46,6 @@ bool WaitUntilReady(Client& c, const std::string& path, double seconds = 10) {
     c.Run("wait 0.1");
   }
   return false;
-}
-
-bool TapWhenReady(Client& c, const std::string& path, double seconds = 10) {
-  return WaitUntilReady(c, path, seconds) && Ok(c.Run("tap " + path));
 }
 
 bool IsPhoto(const Json& name) { return name.is_string() && name.get<std::string>().rfind("http", 0) == 0; }

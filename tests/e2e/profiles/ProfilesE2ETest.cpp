@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/E2EClient.h"
+#include "e2e/E2ESteps.h"
 #include "profiles/WebImageController.h"
 
 namespace lv::test {
@@ -18,25 +18,7 @@ constexpr const char* kLobby = "Panel/Screens/PanelMainMenu/Panel";
 constexpr const char* kOpponent = "OpponentProfilePopup/Panel";
 constexpr const char* kOwn = "PlayerProfilePopup/Panel";
 
-fs::path Artefacts() {
-  fs::path dir = fs::path(LETTROVEX_BINARY_DIR) / "artefacts" / "e2e";
-  fs::create_directories(dir);
-  return dir;
-}
-
 std::string In(const char* base, const std::string& rest) { return std::string(base) + "/" + rest; }
-
-// Taps once the element is shown and its button takes taps (a popup takes them once faded in).
-bool TapWhenReady(Client& c, const std::string& path, double seconds = 15) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    Json t = c.Run("tree " + path);
-    const bool ready = Ok(t) && t["tree"].value("active", false) && t["tree"].value("interactable", true);
-    if (ready && Ok(c.Run("tap " + path))) return true;
-    c.Run("wait 0.1");
-  }
-  return false;
-}
 
 // The paths of the shown children of an element (list rows, strip items), in order.
 std::vector<std::string> ShownChildren(Client& c, const std::string& path) {
@@ -90,18 +72,8 @@ size_t Count(const Json& state, const char* what) {
   return list && list->contains(what) && (*list)[what].is_array() ? (*list)[what].size() : 0;
 }
 
-struct ProfilesE2E : ::testing::Test {
-  DevServer server{"--seed 5"};
-  fs::path home;
-  void SetUp() override {
-    ASSERT_GT(server.port(), 0);
-    home = MakeTempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    ASSERT_FALSE(home.empty());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!::testing::Test::HasFailure()) fs::remove_all(home, ec);
-  }
+struct ProfilesE2E : E2EWithServer {
+  ProfilesE2E() : E2EWithServer("--seed 5") {}
   std::string SignInWithFacebook(Client& c) {
     EXPECT_TRUE(Ok(c.Run("waitfor Panel/ButtonFacebook visible 20")));
     EXPECT_TRUE(Ok(c.Run("tap Panel/ButtonFacebook")));

@@ -7,8 +7,9 @@
 // Visited: sign-in, the welcome present, lobby (hot row), settings, language, own profile, a
 // hot bot's profile and its photo viewer, the rewarded video and its message, waiting boards,
 // requests (duels, friends), a requester's profile, the block question, friends, chat, letter
-// upgrades, shop, turn intro, board, letter change, definitions, the pass question, score, the
-// score's opponent offers, and the refill popup.
+// upgrades, shop, the quit question, turn intro, board, letter change, definitions, the pass
+// question, score (with the best play), the score's opponent offers, the refill popup and the
+// question before leaving the board.
 //
 // Each size and language is its own test case, so that ctest runs them side by side.
 #include <gtest/gtest.h>
@@ -419,6 +420,16 @@ TEST_P(AllScreens, EveryTextOnEveryScreenLiesInsideItsRect) {
   else
     v.Missed("shop");
   ASSERT_TRUE(v.Tap(kMenuButton) && v.Wait(kLobby));
+  v.Run("wait 1");
+  // The back key in the lobby asks whether to quit; the back key again answers no.
+  v.Run("key back");
+  if (v.Wait(kAsk, "visible", 5)) {
+    v.Look("question_quit");
+    v.Run("key back");
+    v.Wait(kAsk, "hidden");
+  } else {
+    v.Missed("question_quit");
+  }
 
   // A turn: its intro, the board, the question before a pass, the score screen.
   ASSERT_TRUE(v.Tap(kPlay));
@@ -477,6 +488,17 @@ TEST_P(AllScreens, EveryTextOnEveryScreenLiesInsideItsRect) {
       if (v.Tap(kScoreNext) && v.Wait(kBoard) && v.Wait(kIntro, "hidden") && v.Tap(kSend) && v.Tap(kAskYes) &&
           v.Wait(kRefill)) {
         v.Look("refill");
+        v.Run("key back");
+        v.Wait(kRefill, "hidden");
+        // The back key on the board asks whether to leave it.
+        v.Run("wait 0.5");
+        v.Run("key back");
+        if (v.Wait(kAsk, "visible", 5)) {
+          v.Look("question_leave_board");
+          v.Run("key back");
+        } else {
+          v.Missed("question_leave_board");
+        }
       } else {
         v.Missed("refill");
       }

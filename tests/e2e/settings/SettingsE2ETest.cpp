@@ -22,8 +22,6 @@ constexpr const char* kFlag = "Panel/Screens/PanelMainMenu/Panel/PanelProfile/Bu
 constexpr const char* kGear = "Panel/Screens/PanelMainMenu/Panel/PanelProfile/ButtonOptions";
 constexpr const char* kLanguage = "PanelHandlerLanguageSelect/Panel";
 constexpr const char* kSettings = "PanelHandlerSettings/Panel";
-constexpr const char* kConfirmBody = "PopupConfirm/Panel/Window/Body";
-constexpr const char* kConfirmOk = "PopupConfirm/Panel/Window/ButtonOk";
 
 int Count(const Json& counts, const std::string& code) {
   return counts.is_object() ? counts.value(code, 0) : 0;

@@ -7,26 +7,17 @@
 
 #include <set>
 
-#include "e2e/E2EClient.h"
+#include "e2e/E2ESteps.h"
 
 namespace lv::test {
 namespace {
 
-const char* kPlay = "Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonPlay";
-const char* kSend = "PanelBoard/PanelBottom/ButtonPlay";
-const char* kAskYes = "PanelHandlerYesNoPopup/Panel/Window/ButtonPositive";
-const char* kIntro = "RaundIntro/Panel";
-const char* kScore = "ScoreScreen/Panel";
 const char* kScoreOpponent = "ScoreScreen/Panel/Card/PanelProfile2/imageOpponent";
 const char* kScoreOpponentName = "ScoreScreen/Panel/Card/PanelProfile2/textOpponentName";
 const char* kScoreHome = "ScoreScreen/Panel/Card/ButtonHome";
-const char* kScoreNext = "ScoreScreen/Panel/Card/ButtonNext";
 const char* kPopup = "PanelHandlerUserBasedPopup/Panel";
 const char* kOfferFriend = "PanelHandlerUserBasedPopup/Panel/Card/buttonFriendship";
 const char* kOfferDuel = "PanelHandlerUserBasedPopup/Panel/Card/buttonDuel";
-const char* kConfirm = "PopupConfirm/Panel";
-const char* kConfirmBody = "PopupConfirm/Panel/Window/Body";
-const char* kConfirmOk = "PopupConfirm/Panel/Window/ButtonOk";
 const char* kBanner = "DontDestroyOnLoad/PanelHandlerGameNotification/panelBase";
 const char* kBannerTitle = "DontDestroyOnLoad/PanelHandlerGameNotification/panelBase/textTitle";
 const char* kInvitesButton = "Panel/PanelBottom/ButtonInvites";
@@ -42,25 +33,11 @@ const char* kFriendRow = "Panel/Screens/PanelHandlerFriends/Panel/Card/Scroll/pa
 const char* kChat = "Panel/Screens/PanelHandlerChat/Panel";
 const char* kChatInput = "Panel/Screens/PanelHandlerChat/Panel/chatMessage";
 
-fs::path Artefacts() {
-  fs::path dir = fs::path(LETTROVEX_BINARY_DIR) / "artefacts" / "e2e";
-  fs::create_directories(dir);
-  return dir;
-}
-
 // One player's client with the steps these tests need.
-class Person {
+class Person : public E2EUser {
  public:
-  Person(const DevServer& server, const std::string& name)
-      : home_(MakeTempDir(name)), client_(server, home_, {{"LC_ALL", "en_US.UTF-8"}}), name_(name) {}
-  ~Person() {
-    client_.Run("quit", 5);
-    client_.WaitForExit(10);
-    std::error_code ec;
-    if (!::testing::Test::HasFailure()) fs::remove_all(home_, ec);
-  }
+  Person(const DevServer& server, const std::string& name) : E2EUser(server, name) {}
 
-  Client& client() { return client_; }
   Json Run(const std::string& command, double timeout = 30) { return client_.Run(command, timeout); }
   bool Wait(const std::string& path, const std::string& what, double seconds = 20) {
     return Ok(client_.Run("waitfor " + path + " " + what + " " + std::to_string(seconds), seconds + 10));
@@ -68,22 +45,6 @@ class Person {
   std::string Text(const std::string& path) { return TextOf(client_, path); }
   void Shot(const std::string& file) { client_.Run("screenshot " + (Artefacts() / file).string()); }
 
-  // Taps a control once it takes touches: shown, not under a fade, not covered.
-  bool Tap(const std::string& path, double seconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      Json t = client_.Run("tree " + path);
-      const bool ready = Ok(t) && t["tree"].value("active", false) && t["tree"].value("interactable", true);
-      if (ready && Ok(client_.Run("tap " + path))) return true;
-      client_.Run("wait 0.1");
-    }
-    ADD_FAILURE() << name_ << ": could not tap " << path;
-    return false;
-  }
-  Json State() {
-    Json s = client_.Run("state");
-    return Ok(s) && s["state"].is_object() ? s["state"] : Json::object();
-  }
   Json Social() { return State().value("social", Json::object()); }
   // Waits until `holds` is true of the state.
   bool Until(const std::function<bool(const Json&)>& holds, double seconds = 20) {
@@ -161,22 +122,7 @@ class Person {
     }
     return nullptr;
   }
-
- private:
-  fs::path home_;
-  Client client_;
-  std::string name_;
 };
-
-// The player ids of the connections, in the order they signed in (new ones after `known`).
-std::string NewestPid(const DevServer& server, const std::set<std::string>& known) {
-  Json clients = server.AdminGet("clients");
-  if (!clients.is_object() || !clients.contains("clients")) return "";
-  for (const Json& c : clients["clients"]) {
-    if (c["pid"].is_string() && !known.count(c["pid"].get<std::string>())) return c["pid"].get<std::string>();
-  }
-  return "";
-}
 
 std::string NameOf(const DevServer& server, const std::string& pid) {
   Json players = server.AdminGet("players");

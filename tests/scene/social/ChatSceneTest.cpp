@@ -1,6 +1,8 @@
 // The chat against the dev server: the history in pages with the view kept in place, the unsent
 // text per person, sending, messages arriving live, the unread counts, and messages of every
 // kind the server may hold.
+#include <limits>
+
 #include "data/DataChallenge.h"
 #include "platform/engine/Button.h"
 #include "platform/ui/InputField.h"
@@ -153,6 +155,20 @@ TEST_F(ChatSceneTest, OpeningReadsTheConversationAndLiveMessagesAreReadAsTheyCom
   EXPECT_EQ(Contents().back(), "live");
   EXPECT_EQ(Contents().size(), rows + 1);
   EXPECT_EQ(GlobalData::countUnreadMessages, 1) << "only the other conversation's message";
+}
+
+// A conversation's unread count comes from the server: one at the bottom of the range reads as
+// none, and the total stays where it was instead of wrapping.
+TEST_F(ChatSceneTest, ANegativeUnreadCountFromTheServerLeavesTheTotalAsItWas) {
+  const std::string ada = Guest("Ada");
+  Message(ada, me, "unread");
+  ASSERT_TRUE(PumpUntil([] { return GlobalData::countUnreadMessages == 1; }));
+  GlobalData::Instance()->friendList.Get(ada)->unreadMessageCount = std::numeric_limits<int32_t>::min();
+  GlobalData::countUnreadMessages = 2;
+  ASSERT_TRUE(OpenChat(ada));
+  ASSERT_TRUE(
+      PumpUntil([&] { return GlobalData::Instance()->friendList.Get(ada)->unreadMessageCount == 0; }));
+  EXPECT_EQ(GlobalData::countUnreadMessages, 2);
 }
 
 TEST_F(ChatSceneTest, MessagesOfEveryKindAreShownAsWrittenAndLongOnesGrowTheirRow) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 #include "core/ClientAction.h"
 #include "core/EventManager.h"
+#include "platform/engine/Behaviour.h"
+#include "unit/core/CoreFixture.h"
 
 namespace lv {
 namespace {
@@ -68,6 +73,55 @@ TEST(EventManager, ListenerRemovedDuringDeliveryIsNotCalled) {
   EventManager::StartListening("EM_DISABLE", secondListener);
   EventManager::TriggerEvent("EM_DISABLE");
   EXPECT_EQ(second.calls, 0);
+}
+
+TEST(EventManager, ASubscriptionHearsItsEventUntilItEnds) {
+  Counter c;
+  {
+    Subscription held = EventManager::Subscribe("EM_HELD", EventListener::Of(&c, &Counter::Hit));
+    EventManager::TriggerEvent("EM_HELD");
+    Subscription moved = std::move(held);  // the hold moves; the listener stays once
+    EXPECT_EQ(EventManager::ListenerCount("EM_HELD"), 1u);
+    EventManager::TriggerEvent("EM_HELD");
+    held = EventManager::Subscribe("EM_HELD", EventListener::Of(&c, &Counter::Other));
+    held = Subscription();  // a reassignment ends the hold it replaces
+    EXPECT_EQ(EventManager::ListenerCount("EM_HELD"), 1u);
+    moved.Stop();
+    moved.Stop();  // a second Stop removes nothing more
+  }
+  EXPECT_EQ(EventManager::ListenerCount("EM_HELD"), 0u);
+  EventManager::TriggerEvent("EM_HELD");
+  EXPECT_EQ(c.calls, 2);
+}
+
+// A screen that subscribes on enable and never unsubscribes itself.
+struct ForgetfulScreen : Behaviour {
+  int calls = 0;
+  Subscription pushes;
+  void OnEnable() override {
+    pushes = EventManager::Subscribe("EM_SCREEN", EventListener::Of(this, &ForgetfulScreen::Hit));
+  }
+  void Hit() { ++calls; }
+};
+
+using EventManagerInEngine = test::CoreEngineTest;
+
+TEST_F(EventManagerInEngine, ADestroyedSubscriberLeavesNoSubscription) {
+  ForgetfulScreen* screen = nullptr;
+  Element* root = Load("Lobby", [&](Element& r) { screen = r.AddChild("Screen")->add<ForgetfulScreen>(); });
+  ASSERT_NE(screen, nullptr);
+  EventManager::TriggerEvent("EM_SCREEN");
+  EXPECT_EQ(screen->calls, 1);
+  Destroy(root->find("Screen"));
+  engine->advance(0.02);
+  EXPECT_EQ(EventManager::ListenerCount("EM_SCREEN"), 0u);
+
+  // A scene change takes the screen's subscription with it too.
+  Load("Lobby", [&](Element& r) { r.AddChild("Screen")->add<ForgetfulScreen>(); });
+  EXPECT_EQ(EventManager::ListenerCount("EM_SCREEN"), 1u);
+  Load("Other", [](Element&) {});
+  engine->advance(0.02);
+  EXPECT_EQ(EventManager::ListenerCount("EM_SCREEN"), 0u);
 }
 
 TEST(ClientAction, UpdateTopPanelName) {

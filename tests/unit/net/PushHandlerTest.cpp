@@ -166,6 +166,7 @@ TEST_F(PushTest, CountsAtTheTopOfTheRangeStayThereWhenAPushAddsOne) {
   EXPECT_EQ(GlobalData::countUnreadMessages, kMax);
   EXPECT_EQ(global->friendList.At(0)->unreadMessageCount, kMax);
 
+  // The waiting-request counts are the server's: a request's push leaves them where they stand.
   GlobalData::countDuelInviteRequests = GlobalData::countFriendshipInviteRequests = kMax;
   const Json request{{"data",
                       {{"request",

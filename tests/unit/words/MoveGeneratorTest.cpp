@@ -430,5 +430,25 @@ TEST(MoveGenerator, UnreadableLettersAgreeWithTheMoveCheck) {
   ExpectSamePlays(expected, Generated(board, rack, tree, kEnglishPoints));
 }
 
+// A letter of two UTF-16 code units (outside the Basic Multilingual Plane) is no single letter
+// code: the cells where it would form a word across the line are worked out for it on its own.
+TEST(MoveGenerator, ALetterOfTwoCodeUnitsIsPlacedWhereItsCrossWordIsListed) {
+  const std::string wide = "\xF0\x9D\x90\x80";  // U+1D400
+  TreeRoot tree;
+  for (const std::string& w :
+       {"A" + wide, std::string("AB"), "AB" + wide, "B" + wide, wide + "A", wide + "AB", wide + "B"})
+    tree.add(std::string_view(w));
+  tree.Compact();
+  const DataBoard board = MakeBoard({u"....", u".AB.", u"....", u"...."});
+  const ValidateWord::LetterTable points = {{"A", 1}, {"B", 3}, {wide, 5}};
+  const std::vector<std::string> rack = {wide, "A", "B", wide};
+  const auto expected = BruteForce(board, rack, tree, points);
+  size_t withWide = 0;
+  for (const auto& [key, value] : expected)
+    for (const auto& [c, r, letter] : key) withWide += letter == wide && c == 1 && r != 1;
+  EXPECT_GT(withWide, 0u) << "the board should take the wide letter above or below A";
+  ExpectSamePlays(expected, Generated(board, rack, tree, points));
+}
+
 }  // namespace
 }  // namespace lv
