@@ -170,9 +170,11 @@ void WebImageController::getCachedWWW(const std::string& url, PictureCallback ca
     reading_[url].push_back(std::move(callback));
     cacheReader_->Load(
         file.string(), "",
-        Bind(this, [url, path = file.string()](WebImageController* self, PictureLoader::Result result) {
-          self->OnCacheRead(url, path, std::move(result));
-        }));
+        Bind(this,
+             [url, path = file.string()](WebImageController* self, PictureLoader::Result result) {
+               self->OnCacheRead(url, path, std::move(result));
+             }),
+        url);
     return;
   }
   QueueDownload(url, file.string(), {std::move(callback)});

@@ -13,10 +13,10 @@ PictureLoader::PictureLoader(Fetch fetch, Store store, Poster poster, PictureLim
 
 PictureLoader::~PictureLoader() { Shutdown(); }
 
-void PictureLoader::Load(std::string url, std::string cacheFile, Done done) {
+void PictureLoader::Load(std::string url, std::string cacheFile, Done done, std::string name) {
   std::lock_guard lock(mutex_);
   if (stopping_) return;
-  queue_.push_back(Job{std::move(url), std::move(cacheFile), std::move(done)});
+  queue_.push_back(Job{std::move(url), std::move(cacheFile), std::move(done), std::move(name)});
   cv_.notify_one();
 }
 
@@ -56,7 +56,7 @@ PictureLoader::Result PictureLoader::Run(const Job& job) {
       r.storeError = error.empty() ? "cannot write the cache file" : error;
     }
   }
-  r.sprite = MakePictureSprite(job.url, std::move(picture));
+  r.sprite = MakePictureSprite(job.name.empty() ? job.url : job.name, std::move(picture));
   return r;
 }
 

@@ -47,8 +47,9 @@ class PictureLoader {
   PictureLoader& operator=(const PictureLoader&) = delete;
 
   // Queues one picture: `cacheFile` is written when it arrives (empty: not cached). `done` runs
-  // through the poster, unless the loader is shut down first.
-  void Load(std::string url, std::string cacheFile, Done done);
+  // through the poster, unless the loader is shut down first. The sprite is named `name`, or
+  // `url` when none is given (a file read from the cache is still named by its address).
+  void Load(std::string url, std::string cacheFile, Done done, std::string name = {});
 
   // Drops what waits, aborts the running fetch, skips the steps the running job has left and
   // joins the worker: every step is bounded (the fetch sees the flag within 100 ms, a decode is
@@ -60,6 +61,7 @@ class PictureLoader {
     std::string url;
     std::string cacheFile;
     Done done;
+    std::string name;
   };
   void WorkerLoop();
   Result Run(const Job& job);

@@ -138,6 +138,7 @@ TEST_F(WebImageTest, ASecondLoadIsReadFromTheCacheFolderOffTheMainThread) {
   EXPECT_EQ(third, nullptr) << "decoded on the cache reader, not in the frame";
   ASSERT_TRUE(Until([&] { return third != nullptr && fourth != nullptr; }));
   EXPECT_EQ(third->pixelHeight(), 96);
+  EXPECT_EQ(third->name(), url) << "named by its address, as a downloaded one";
   EXPECT_EQ(fourth, third) << "one read for both";
   EXPECT_EQ(net->Asked().size(), 1u);
   EXPECT_EQ(pictures->counters().diskHits, 1);
