@@ -41,11 +41,6 @@ void ShowBadge(Element* badge, Text* text, int32_t count) {
 }
 
 // The records of "data"."requestslist" into a container (an inviter already held is replaced).
-PanelHandlerInvites::Hooks& PanelHandlerInvites::hooks() {
-  static Hooks wired;
-  return wired;
-}
-
 void Load(const PanelHandlerInvites::Json& reply, bool duel) {
   const auto* list = json::FindPath(reply, {"data", "requestslist"});
   GlobalData* g = GlobalData::Instance();
@@ -63,6 +58,11 @@ int32_t& CountOf(bool duel) {
 }
 
 }  // namespace
+
+PanelHandlerInvites::Hooks& PanelHandlerInvites::hooks() {
+  static Hooks wired;
+  return wired;
+}
 
 // ---- a row --------------------------------------------------------------------------------
 
