@@ -256,7 +256,7 @@ void PanelHandlerInvites::InitializeRows() {
       row->buttonDelete->onClick.AddListener(BindAlive(this, [this, pid, key] { RefuseRequest(pid, key); }));
     row->opponentId = pid;
     row->isFriendship = !isDuelRequest;
-    row->openProfile = [this, alive = Weak<PanelHandlerInvites>(this)](const std::string& who) {
+    row->openProfile = [alive = Weak<PanelHandlerInvites>(this)](const std::string& who) {
       if (alive.get() && hooks().openOpponentProfile) hooks().openOpponentProfile(who);
     };
     rowInvites[key] = row;

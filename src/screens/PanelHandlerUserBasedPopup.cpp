@@ -68,7 +68,7 @@ void PanelHandlerUserBasedPopup::ShowPanel(const std::string& textName, const st
   photo::LoadSmall(profilePic, targetUserFbid, targetUserId);
   if (profilePicButton) {
     profilePicButton->onClick.RemoveAllListeners();
-    profilePicButton->onClick.AddListener(BindAlive(this, [this, target] {
+    profilePicButton->onClick.AddListener(BindAlive(this, [target] {
       if (hooks().openOpponentProfile) hooks().openOpponentProfile(target);
     }));
   }

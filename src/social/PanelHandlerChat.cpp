@@ -149,7 +149,7 @@ void PanelHandlerChat::MarkRead() {
   const int32_t unread = activeOpponent->unreadMessageCount;
   std::weak_ptr<DataChallenge> record = activeOpponent;
   SendRequest(hooks().request, ServerRequest::SET_OPPONENT_MESSAGES_AS_READ(), Json{{"opponentid", Pid()}},
-              BindAlive(this, [this, unread, record](const Json& reply) {
+              BindAlive(this, [unread, record](const Json& reply) {
                 log::Line("SetOpponentMessagesAsRead: " + json::Dump(reply));
                 GlobalData::countUnreadMessages = std::max(0, GlobalData::countUnreadMessages - unread);
                 // Read now: the friends list shows none for this person either.

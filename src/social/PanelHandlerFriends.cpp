@@ -200,7 +200,7 @@ void PanelHandlerFriends::RebuildRows() {
     photo::LoadSmall(row->photo, c->opponent.fbid, pid);
     if (row->photoButton) {
       row->photoButton->onClick.RemoveAllListeners();
-      row->photoButton->onClick.AddListener(BindAlive(this, [this, pid] {
+      row->photoButton->onClick.AddListener(BindAlive(this, [pid] {
         if (hooks().openOpponentProfile) hooks().openOpponentProfile(pid);
       }));
     }
