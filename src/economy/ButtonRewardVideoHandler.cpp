@@ -19,6 +19,11 @@ namespace lv {
 
 using Json = nlohmann::ordered_json;
 
+ButtonRewardVideoHandler::Hooks& ButtonRewardVideoHandler::hooks() {
+  static Hooks wired;
+  return wired;
+}
+
 void ButtonRewardVideoHandler::Awake() {
   if (!button) button = element()->get<Button>();
   if (button) button->onClick.AddListener(BindAlive(this, [this] { userTapped(); }));
@@ -40,16 +45,16 @@ void ButtonRewardVideoHandler::Start() {
 
 void ButtonRewardVideoHandler::InitAfterLogin() {
   log::Line("!!! === InitAfterLogin ");
-  if (hooks.videos.isSupported()) checkRewardVideoStatus();
+  if (hooks().videos.isSupported()) checkRewardVideoStatus();
 }
 
 void ButtonRewardVideoHandler::checkRewardVideoStatus() {
   CancelInvoke("checkRewardVideoStatus");
-  if (!hooks.videos.isReady()) {
+  if (!hooks().videos.isReady()) {
     Invoke("checkRewardVideoStatus", kVideoCheckSeconds, [this] { checkRewardVideoStatus(); });
     return;
   }
-  SendRequest(hooks.request, ServerRequest::REWARD_VIDEO_REMAINING_TIME(), Json::object(),
+  SendRequest(hooks().request, ServerRequest::REWARD_VIDEO_REMAINING_TIME(), Json::object(),
               BindAlive(this, [this](const Json& reply) {
                 if (log::Enabled()) log::Line("REWARD_VIDEO_REMAINING_TIME: " + json::Dump(reply));
                 const Json* time = json::FindPath(reply, {"data", "time"});
@@ -122,7 +127,7 @@ void ButtonRewardVideoHandler::idleAnimaton() {
 }
 
 void ButtonRewardVideoHandler::userTapped() {
-  if (!available_ || !hooks.videos.show) return;
+  if (!available_ || !hooks().videos.show) return;
   available_ = false;
   if (button) button->interactable = false;
   StopAnimations();
@@ -134,7 +139,7 @@ void ButtonRewardVideoHandler::userTapped() {
   }
   if (rewardBox) DOFade(rewardBox, 0, 1)->SetDelay(1);
   if (textInfo) DOFade(textInfo, 0, 0.5f);
-  hooks.videos.show(
+  hooks().videos.show(
       BindAlive(this, [this](ShowResult result, const std::string&) { OnVideo(static_cast<int>(result)); }));
 }
 
@@ -143,7 +148,7 @@ void ButtonRewardVideoHandler::OnVideo(int result) {
       static_cast<ShowResult>(result),
       [this] {
         SendRequest(
-            hooks.request, ServerRequest::REWARD_VIDEO_VIEWED(), Json::object(),
+            hooks().request, ServerRequest::REWARD_VIDEO_VIEWED(), Json::object(),
             BindAlive(this,
                       [this](const Json& reply) {
                         const int32_t gems = json::ToInt(json::FindPath(reply, {"data", "gained", "gem"}), 0);
@@ -156,9 +161,9 @@ void ButtonRewardVideoHandler::OnVideo(int result) {
                              at = text.find(placeholder, at + 1)) {
                           text.replace(at, placeholder.size(), std::to_string(gems));
                         }
-                        if (hooks.showConfirm) {
-                          hooks.showConfirm(Localization::REWARD_VIDEO_COMPLETED_TITLE(), text,
-                                            Localization::OKAY());
+                        if (hooks().showConfirm) {
+                          hooks().showConfirm(Localization::REWARD_VIDEO_COMPLETED_TITLE(), text,
+                                              Localization::OKAY());
                         } else {
                           log::Line("[Reward] " + text);
                         }

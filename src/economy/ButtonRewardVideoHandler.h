@@ -28,7 +28,7 @@ class ButtonRewardVideoHandler : public Behaviour {
     // The confirmation popup (title, body, button); unset: logged.
     std::function<void(const std::string&, const std::string&, const std::string&)> showConfirm;
   };
-  Hooks hooks;
+  static Hooks& hooks();
 
   Image* rewardBox = nullptr;
   Image* rewardCover = nullptr;

@@ -20,6 +20,11 @@ namespace lv {
 
 using Json = nlohmann::ordered_json;
 
+PanelHandlerFillEnergyPopup::Hooks& PanelHandlerFillEnergyPopup::hooks() {
+  static Hooks wired;
+  return wired;
+}
+
 PanelHandlerFillEnergyPopup* PanelHandlerFillEnergyPopup::Instance() {
   return SingleInstance<PanelHandlerFillEnergyPopup>::Get();
 }
@@ -67,21 +72,21 @@ void PanelHandlerFillEnergyPopup::ShowPanel() {
 
 void PanelHandlerFillEnergyPopup::CheckRewardVideoStatus() {
   CancelInvoke("CheckRewardVideoStatus");
-  const bool ready = !refilling_ && hooks.videos.isReady();
+  const bool ready = !refilling_ && hooks().videos.isReady();
   if (containerButtonVideo) containerButtonVideo->SetActive(ready);
   if (ready || !isShown()) return;
   Invoke("CheckRewardVideoStatus", kVideoCheckSeconds, [this] { CheckRewardVideoStatus(); });
 }
 
 void PanelHandlerFillEnergyPopup::ButtonRewardVideoPressed() {
-  if (!hooks.videos.show || refilling_) return;
+  if (!hooks().videos.show || refilling_) return;
   if (containerButtonVideo) containerButtonVideo->SetActive(false);
-  hooks.videos.show(BindAlive(this, [this](ShowResult result, const std::string&) {
+  hooks().videos.show(BindAlive(this, [this](ShowResult result, const std::string&) {
     OnRewardedVideo(
         result,
         [this] {
           refilling_ = true;
-          SendRequest(hooks.request, ServerRequest::REWARD_VIDEO_FILL_ENERGY(), Json::object(),
+          SendRequest(hooks().request, ServerRequest::REWARD_VIDEO_FILL_ENERGY(), Json::object(),
                       BindAlive(this,
                                 [this](const Json& reply) {
                                   if (log::Enabled())
@@ -103,7 +108,7 @@ void PanelHandlerFillEnergyPopup::FillWithGems() {
   if (refilling_) return;
   refilling_ = true;
   if (containerButtonVideo) containerButtonVideo->SetActive(false);
-  SendRequest(hooks.request, ServerRequest::FILL_ENERGY_WITH_GEM(), Json::object(),
+  SendRequest(hooks().request, ServerRequest::FILL_ENERGY_WITH_GEM(), Json::object(),
               BindAlive(this,
                         [this](const Json& reply) {
                           if (log::Enabled())

@@ -22,7 +22,7 @@ class PanelHandlerFillEnergyPopup : public PanelHandler {
     Requester request;      // unset: the request layer
     RewardedVideos videos;  // unset: no video is offered
   };
-  Hooks hooks;
+  static Hooks& hooks();
 
   Text* textFieldTitle = nullptr;
   Text* textFieldMain = nullptr;

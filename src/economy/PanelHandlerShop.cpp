@@ -38,6 +38,11 @@ void WordCard(Element& card, const DataShopItem& pack) {
 
 }  // namespace
 
+PanelHandlerShop::Hooks& PanelHandlerShop::hooks() {
+  static Hooks wired;
+  return wired;
+}
+
 PanelHandlerShop* PanelHandlerShop::Instance() { return SingleInstance<PanelHandlerShop>::Get(); }
 
 void PanelHandlerShop::Awake() {
@@ -65,7 +70,7 @@ void PanelHandlerShop::ShowPanel() {
   // Shown by the bottom bar: its back leads to the lobby.
   if (!returnTo_) fromPriceButton_ = false;
   if (panelBase) panelBase->SetActive(true);
-  if (hooks.showScreen) hooks.showScreen();
+  if (hooks().showScreen) hooks().showScreen();
   if (!isInstantiated) BuildCards();
   WordTexts();
 }
@@ -93,7 +98,7 @@ void PanelHandlerShop::HidePanel() {
 }
 
 void PanelHandlerShop::FadeOutPanels() {
-  if (hooks.coverFadeIn) hooks.coverFadeIn();
+  if (hooks().coverFadeIn) hooks().coverFadeIn();
 }
 
 void PanelHandlerShop::OpenFrom(ButtonPurchaseHandler& from) {
@@ -103,8 +108,8 @@ void PanelHandlerShop::OpenFrom(ButtonPurchaseHandler& from) {
   PanelFader* popup = from.element() ? from.element()->getInParent<PanelFader>() : nullptr;
   returnPopup_ = popup && popup->isShown() ? popup : nullptr;
   if (PanelFader* p = returnPopup_.get()) p->HidePanel();
-  if (hooks.openFrom) {
-    hooks.openFrom(from);
+  if (hooks().openFrom) {
+    hooks().openFrom(from);
   } else {
     ShowPanel();
   }
@@ -117,8 +122,8 @@ void PanelHandlerShop::Back() {
   returnTo_.reset();
   returnPopup_.reset();
   fromPriceButton_ = false;
-  if (hooks.back) {
-    hooks.back(fromPriceButton);
+  if (hooks().back) {
+    hooks().back(fromPriceButton);
   } else {
     HidePanel();
   }
@@ -187,7 +192,7 @@ void PanelHandlerShop::BuyPack(const std::string& key) {
   // One purchase of a pack at a time: a second tap while the first is on its way is not a
   // second purchase.
   SetBuying(key, true);
-  SendRequest(hooks.request, ServerRequest::PURCHASE_WITH_GEM(), Json{{"itemtype", key}},
+  SendRequest(hooks().request, ServerRequest::PURCHASE_WITH_GEM(), Json{{"itemtype", key}},
               BindAlive(this,
                         [this, key](const Json& reply) {
                           if (log::Enabled()) log::Line("PURCHASE_WITH_GEM : " + json::Dump(reply));

@@ -42,7 +42,7 @@ class PanelHandlerShop : public Behaviour {
     // a price button sent the player here.
     std::function<void(bool fromPriceButton)> back;
   };
-  Hooks hooks;
+  static Hooks& hooks();
 
   Element* panelBase = nullptr;
   Element* panelShopItemsBaseScroll = nullptr;  // the scrolling content

@@ -12,6 +12,11 @@
 
 namespace lv {
 
+PresentsController::Hooks& PresentsController::hooks() {
+  static Hooks wired;
+  return wired;
+}
+
 void PresentsController::Start() {
   GlobalData* g = GlobalData::Instance();
   if (g && g->isLoggedIn()) GetPresents();
@@ -19,7 +24,8 @@ void PresentsController::Start() {
 
 void PresentsController::GetPresents() {
   const Json data{{"timestamp", std::to_string(Utility::GetTimestamp())}, {"count", "20"}};
-  SendRequest(hooks.request, ServerRequest::GET_PRESENTS(), data, BindAlive(this, [this](const Json& reply) {
+  SendRequest(hooks().request, ServerRequest::GET_PRESENTS(), data,
+              BindAlive(this, [this](const Json& reply) {
                 if (log::Enabled()) log::Line("GetPresentsResponse data:" + json::Dump(reply));
                 presents_.clear();
                 const Json* list = json::FindPath(reply, {"data", "presents"});
@@ -64,7 +70,7 @@ void PresentsController::ShowNext() {
 }
 
 void PresentsController::OpenPresent(const std::string& presentId) {
-  SendRequest(hooks.request, ServerRequest::OPEN_PRESENT(), Json{{"presentid", presentId}},
+  SendRequest(hooks().request, ServerRequest::OPEN_PRESENT(), Json{{"presentid", presentId}},
               BindAlive(this,
                         [this](const Json& reply) {
                           if (log::Enabled()) log::Line("OpenPresentResponse data:" + json::Dump(reply));

@@ -21,7 +21,7 @@ class PresentsController : public Behaviour {
   struct Hooks {
     Requester request;  // unset: the request layer
   };
-  Hooks hooks;
+  static Hooks& hooks();
 
   // "G_PRS" with the time in whole seconds and "count" "20"; the reply's presents are shown.
   void GetPresents();

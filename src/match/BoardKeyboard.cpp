@@ -48,6 +48,11 @@ std::string Utf8Of(char32_t cp) {
 
 }  // namespace
 
+BoardKeyboard::Hooks& BoardKeyboard::hooks() {
+  static Hooks wired;
+  return wired;
+}
+
 BoardKeyboard* BoardKeyboard::Instance() { return SingleInstance<BoardKeyboard>::Get(); }
 
 void BoardKeyboard::Awake() {
@@ -230,7 +235,7 @@ void BoardKeyboard::Reset() {
 void BoardKeyboard::Update() {
   if (duplicate_ || !board) return;
   if (InputField::focused() != nullptr) return;
-  if (hooks.blocked && hooks.blocked()) return;
+  if (hooks().blocked && hooks().blocked()) return;
   if (Input::GetKeyDown(Key::Left)) MoveCursor(-1, 0);
   if (Input::GetKeyDown(Key::Right)) MoveCursor(1, 0);
   if (Input::GetKeyDown(Key::Up)) MoveCursor(0, -1);

@@ -36,7 +36,7 @@ class BoardKeyboard : public Behaviour {
     // True while something covers the board (the score screen, a popup): keys are left alone.
     std::function<bool()> blocked;
   };
-  Hooks hooks;
+  static Hooks& hooks();
 
   PanelHandlerBoard* board = nullptr;  // the screen it plays on; set by whoever adds it
 

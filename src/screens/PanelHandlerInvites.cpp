@@ -59,6 +59,11 @@ int32_t& CountOf(bool duel) {
 
 }  // namespace
 
+PanelHandlerInvites::Hooks& PanelHandlerInvites::hooks() {
+  static Hooks wired;
+  return wired;
+}
+
 // ---- a row --------------------------------------------------------------------------------
 
 void InviteRowHandler::OpenOponentProfile() {
@@ -114,9 +119,9 @@ void PanelHandlerInvites::OnDisable() {
 
 void PanelHandlerInvites::InitAfterLogin() {
   const Json page{{"timestamp", std::to_string(Utility::GetTimestamp())}, {"count", "20"}};
-  SendRequest(hooks.request, ServerRequest::GET_ACTIVE_DUEL_REQUESTS(), page,
+  SendRequest(hooks().request, ServerRequest::GET_ACTIVE_DUEL_REQUESTS(), page,
               Bind(this, &PanelHandlerInvites::OnDuelRequests));
-  SendRequest(hooks.request, ServerRequest::GET_REQUEST_COUNTS(), Json::object(),
+  SendRequest(hooks().request, ServerRequest::GET_REQUEST_COUNTS(), Json::object(),
               Bind(this, &PanelHandlerInvites::OnRequestCounts));
 }
 
@@ -178,7 +183,7 @@ void PanelHandlerInvites::ButtonClickFriendships() {
   if (!didRequestSendForFriendshipRequests) {
     didRequestSendForFriendshipRequests = true;
     const Json page{{"timestamp", std::to_string(Utility::GetTimestamp())}, {"count", "20"}};
-    SendRequest(hooks.request, ServerRequest::GET_ACTIVE_FRIENDSHIP_REQUESTS(), page,
+    SendRequest(hooks().request, ServerRequest::GET_ACTIVE_FRIENDSHIP_REQUESTS(), page,
                 Bind(this, &PanelHandlerInvites::OnFriendRequests));
   }
   // Drawn at once from what is held; the first fetch's reply draws again.
@@ -251,8 +256,8 @@ void PanelHandlerInvites::InitializeRows() {
       row->buttonDelete->onClick.AddListener(BindAlive(this, [this, pid, key] { RefuseRequest(pid, key); }));
     row->opponentId = pid;
     row->isFriendship = !isDuelRequest;
-    row->openProfile = [this, alive = Weak<PanelHandlerInvites>(this)](const std::string& who) {
-      if (alive.get() && hooks.openOpponentProfile) hooks.openOpponentProfile(who);
+    row->openProfile = [alive = Weak<PanelHandlerInvites>(this)](const std::string& who) {
+      if (alive.get() && hooks().openOpponentProfile) hooks().openOpponentProfile(who);
     };
     rowInvites[key] = row;
   }
@@ -270,7 +275,7 @@ void PanelHandlerInvites::AcceptRequest(const std::string& pid, const std::strin
   InitializeRows();
   const std::string code =
       duel ? ServerRequest::USER_ACCEPTS_DUEL_REQUEST() : ServerRequest::USER_ACCEPTS_FRIEND_REQUEST();
-  SendRequest(hooks.request, code, Json{{"opponentid", pid}},
+  SendRequest(hooks().request, code, Json{{"opponentid", pid}},
               BindAlive(this,
                         [this, duel, key](const Json& reply) {
                           log::Line("accepted: " + json::Dump(reply));
@@ -289,7 +294,7 @@ void PanelHandlerInvites::RefuseRequest(const std::string& pid, const std::strin
   InitializeRows();
   const std::string code =
       duel ? ServerRequest::USER_REJECTS_DUEL_REQUEST() : ServerRequest::USER_REJECTS_FRIEND_REQUEST();
-  SendRequest(hooks.request, code, Json{{"opponentid", pid}},
+  SendRequest(hooks().request, code, Json{{"opponentid", pid}},
               BindAlive(this,
                         [this, duel, key](const Json& reply) {
                           log::Line("refused: " + json::Dump(reply));
@@ -335,7 +340,7 @@ void PanelHandlerInvites::ButtonClickAcceptAllInvites() {
   const bool duel = isDuelRequest;
   const std::string code = duel ? ServerRequest::USER_ACCEPTS_ALL_DUEL_REQUESTS()
                                 : ServerRequest::USER_ACCEPTS_ALL_FRIEND_REQUESTS();
-  SendRequest(hooks.request, code, Json::object(), BindAlive(this, [this, duel](const Json& reply) {
+  SendRequest(hooks().request, code, Json::object(), BindAlive(this, [this, duel](const Json& reply) {
                 log::Line("accepted all: " + json::Dump(reply));
                 GlobalData* gd = GlobalData::Instance();
                 if (!gd) return;
@@ -381,7 +386,7 @@ void PanelHandlerInvites::UpdateInviteCounts() {
 }
 
 void PanelHandlerInvites::UpdateBadges() {
-  if (hooks.updateBadges) hooks.updateBadges();
+  if (hooks().updateBadges) hooks().updateBadges();
 }
 
 // The lists changed elsewhere: rows, header and badges as the global state has them now.

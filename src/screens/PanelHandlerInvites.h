@@ -62,7 +62,7 @@ class PanelHandlerInvites : public Behaviour {
     std::function<void()> updateBadges;  // the bottom bar's badges
     std::function<void(const std::string& pid)> openOpponentProfile;
   };
-  Hooks hooks;
+  static Hooks& hooks();
 
   // State.
   bool isDuelRequest = true;

@@ -23,6 +23,11 @@ namespace lv {
 using kit::SetText;
 using kit::Show;
 
+PanelHandlerUserBasedPopup::Hooks& PanelHandlerUserBasedPopup::hooks() {
+  static Hooks wired;
+  return wired;
+}
+
 PanelHandlerUserBasedPopup* PanelHandlerUserBasedPopup::Instance() {
   return SingleInstance<PanelHandlerUserBasedPopup>::Get();
 }
@@ -55,7 +60,7 @@ void PanelHandlerUserBasedPopup::ShowPanel(const std::string& textName, const st
   Show(buttonFriendship, false);
   Show(buttonDuel, false);
   const std::string target = target_;
-  SendRequest(hooks.request, ServerRequest::CHECK_USER_INTERACTION(), Json{{"opponentid", target}},
+  SendRequest(hooks().request, ServerRequest::CHECK_USER_INTERACTION(), Json{{"opponentid", target}},
               BindAlive(this, [this, target](const Json& reply) {
                 if (target == target_) OnInteraction(reply);  // not a popup opened since
               }));
@@ -63,8 +68,8 @@ void PanelHandlerUserBasedPopup::ShowPanel(const std::string& textName, const st
   photo::LoadSmall(profilePic, targetUserFbid, targetUserId);
   if (profilePicButton) {
     profilePicButton->onClick.RemoveAllListeners();
-    profilePicButton->onClick.AddListener(BindAlive(this, [this, target] {
-      if (hooks.openOpponentProfile) hooks.openOpponentProfile(target);
+    profilePicButton->onClick.AddListener(BindAlive(this, [target] {
+      if (hooks().openOpponentProfile) hooks().openOpponentProfile(target);
     }));
   }
   SetText(textFieldName, textName);
@@ -97,7 +102,7 @@ void PanelHandlerUserBasedPopup::OnInteraction(const Json& reply) {
 void PanelHandlerUserBasedPopup::RequestFriendship() {
   if (asking_ || target_.empty()) return;
   asking_ = true;
-  SendRequest(hooks.request, ServerRequest::REQUEST_FRIENDSHIP(), Json{{"opponentid", target_}},
+  SendRequest(hooks().request, ServerRequest::REQUEST_FRIENDSHIP(), Json{{"opponentid", target_}},
               BindAlive(this, [this](const Json&) { Sent(false); }),
               BindAlive(this, [this](const std::string&) {
                 asking_ = false;
@@ -110,8 +115,8 @@ void PanelHandlerUserBasedPopup::RequestDuel() {
   asking_ = true;
   Json data{{"opponentid", target_}, {"lang", GlobalData::currentLanguage}};
   if (duelCode_ == ServerRequest::REQUEST_DUEL_ON_RANDOM_BOARD().Value)
-    data["bid"] = hooks.currentBoardId ? hooks.currentBoardId() : std::string();
-  SendRequest(hooks.request, duelCode_, data, BindAlive(this, [this](const Json&) { Sent(true); }),
+    data["bid"] = hooks().currentBoardId ? hooks().currentBoardId() : std::string();
+  SendRequest(hooks().request, duelCode_, data, BindAlive(this, [this](const Json&) { Sent(true); }),
               BindAlive(this, [this](const std::string&) {
                 asking_ = false;
                 FadeOutPanels();
@@ -121,9 +126,9 @@ void PanelHandlerUserBasedPopup::RequestDuel() {
 void PanelHandlerUserBasedPopup::Sent(bool duel) {
   log::Line(duel ? "duel request sent" : "friendship request sent");
   asking_ = false;
-  hooks.popups.Confirm(duel ? Localization::REQUEST_DUEL() : Localization::REQUEST_FRIENDSHIP(),
-                       duel ? Localization::DUEL_REQUEST_SENT() : Localization::FRIENDSHIP_REQUEST_SENT(),
-                       Localization::OKAY());
+  hooks().popups.Confirm(duel ? Localization::REQUEST_DUEL() : Localization::REQUEST_FRIENDSHIP(),
+                         duel ? Localization::DUEL_REQUEST_SENT() : Localization::FRIENDSHIP_REQUEST_SENT(),
+                         Localization::OKAY());
   GlobalData* g = GlobalData::Instance();
   if (g && g->player) {
     if (duel)
@@ -131,7 +136,7 @@ void PanelHandlerUserBasedPopup::Sent(bool duel) {
     else
       g->player->gem -= Constants::FR_REQ;
   }
-  if (hooks.setTopValues) hooks.setTopValues();
+  if (hooks().setTopValues) hooks().setTopValues();
   FadeOutPanels();
 }
 

@@ -36,7 +36,7 @@ class PanelHandlerUserBasedPopup : public PanelHandler {
     std::function<std::string()> currentBoardId;                      // "bid" of a board duel
     Popups popups;  // the confirmation once a request is sent
   };
-  Hooks hooks;
+  static Hooks& hooks();
 
   // Wired by the layout.
   Element* buttonFriendship = nullptr;

@@ -50,6 +50,11 @@ Text* FirstText(Element& e) {
 
 }  // namespace
 
+PanelHandlerChat::Hooks& PanelHandlerChat::hooks() {
+  static Hooks wired;
+  return wired;
+}
+
 PanelHandlerChat* PanelHandlerChat::Instance() { return SingleInstance<PanelHandlerChat>::Get(); }
 
 void PanelHandlerChat::Awake() {
@@ -134,7 +139,7 @@ void PanelHandlerChat::SetStartProps() {
   InitializeMessages();
   ScrollToBottom();
   RequestOlderMessages();
-  if (hooks.setTopValues) hooks.setTopValues();
+  if (hooks().setTopValues) hooks().setTopValues();
   MarkRead();
   if (textOpponentName) textOpponentName->text = activeOpponent->opponent.pn;
   photo::LoadSmall(imageOpponent, activeOpponent->opponent.fbid, pid);
@@ -145,14 +150,14 @@ void PanelHandlerChat::MarkRead() {
   // The server's count for this conversation: one below zero counts as none read.
   const int32_t unread = std::max(0, activeOpponent->unreadMessageCount);
   std::weak_ptr<DataChallenge> record = activeOpponent;
-  SendRequest(hooks.request, ServerRequest::SET_OPPONENT_MESSAGES_AS_READ(), Json{{"opponentid", Pid()}},
-              BindAlive(this, [this, unread, record](const Json& reply) {
+  SendRequest(hooks().request, ServerRequest::SET_OPPONENT_MESSAGES_AS_READ(), Json{{"opponentid", Pid()}},
+              BindAlive(this, [unread, record](const Json& reply) {
                 log::Line("SetOpponentMessagesAsRead: " + json::Dump(reply));
                 GlobalData::countUnreadMessages =
                     std::max(0, SaturatingSub(GlobalData::countUnreadMessages, unread));
                 // Read now: the friends list shows none for this person either.
                 if (auto r = record.lock()) r->unreadMessageCount = 0;
-                if (hooks.updateBadges) hooks.updateBadges();
+                if (hooks().updateBadges) hooks().updateBadges();
               }));
 }
 
@@ -166,7 +171,7 @@ void PanelHandlerChat::RequestOlderMessages() {
   const Json data{{"timestamp", Decimal(activeOpponent->messages.sortValMin)},
                   {"msgcount", std::to_string(kPageSize)},
                   {"opponentid", pid}};
-  SendRequest(hooks.request, ServerRequest::GET_OPPONENT_MESSAGES_BEFORE_TIMESTAMP(), data,
+  SendRequest(hooks().request, ServerRequest::GET_OPPONENT_MESSAGES_BEFORE_TIMESTAMP(), data,
               BindAlive(this, [this, pid, keepView](const Json& reply) { OnHistory(reply, pid, keepView); }),
               BindAlive(this, [this](const std::string&) { historyOnItsWay_ = false; }));
 }
@@ -354,7 +359,7 @@ void PanelHandlerChat::RequestSendChatMessage(const std::string& content, const 
   sending_ = true;
   log::Line("opponentid: " + opponentid + "  content: " + content);
   SendRequest(
-      hooks.request, ServerRequest::SEND_CHAT_MESSAGE(),
+      hooks().request, ServerRequest::SEND_CHAT_MESSAGE(),
       Json{{"content", content}, {"type", type}, {"opponentid", opponentid}},
       BindAlive(this,
                 [this, opponentid](const Json& reply) {

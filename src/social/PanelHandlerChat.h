@@ -47,7 +47,7 @@ class PanelHandlerChat : public Behaviour {
     std::function<void()> back;          // to the friends list (the header's back button)
     std::function<void(const std::string& pid)> openOpponentProfile;
   };
-  Hooks hooks;
+  static Hooks& hooks();
 
   // State.
   std::shared_ptr<DataChallenge> activeOpponent;

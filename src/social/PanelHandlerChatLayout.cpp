@@ -77,15 +77,15 @@ PanelHandlerChat* BuildPanelHandlerChat(Element& screens) {
   // Header: back, photo, name.
   Element* header = Place(*base, "Header", TopStrip(-10, 64));
   MakeButton(*header, "ButtonBack", Anchored(kLeft, {20, 0}, {52, 52}),
-             {.sprite = "button_round", .sliced = false}, BindAlive(s, [s] {
-               if (s->hooks.back) s->hooks.back();
+             {.sprite = "button_round", .sliced = false}, BindAlive(s, [] {
+               if (PanelHandlerChat::hooks().back) PanelHandlerChat::hooks().back();
              }));
   Picture(*header->find("ButtonBack"), "Icon", Center({0, 0}, {26, 26}), "icon_back");
   s->imageOpponent = Picture(*header, "imageOpponent", Anchored(kLeft, {84, 0}, {52, 52}), "avatar_0",
                              {.keepAspect = true, .hits = true, .round = true});
   s->imageOpponent->element()->add<Button>()->onClick.AddListener(BindAlive(s, [s] {
-    if (s->hooks.openOpponentProfile && s->activeOpponent)
-      s->hooks.openOpponentProfile(s->activeOpponent->opponent.pid);
+    if (PanelHandlerChat::hooks().openOpponentProfile && s->activeOpponent)
+      PanelHandlerChat::hooks().openOpponentProfile(s->activeOpponent->opponent.pid);
   }));
   s->textOpponentName =
       Label(*header, "textOpponentName", Span({0, 0}, {1, 1}, {148, 0}, {-20, 0}),

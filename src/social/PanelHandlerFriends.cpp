@@ -64,6 +64,11 @@ FriendRow PartsOf(Element& root) {
 
 }  // namespace
 
+PanelHandlerFriends::Hooks& PanelHandlerFriends::hooks() {
+  static Hooks wired;
+  return wired;
+}
+
 PanelHandlerFriends* PanelHandlerFriends::Instance() { return SingleInstance<PanelHandlerFriends>::Get(); }
 
 void PanelHandlerFriends::Awake() {
@@ -98,7 +103,7 @@ void PanelHandlerFriends::OnDisable() {
 
 void PanelHandlerFriends::InitAfterLogin() {
   RequestNextPage();
-  SendRequest(hooks.request, ServerRequest::GET_FRIENDS(), Json::object(),
+  SendRequest(hooks().request, ServerRequest::GET_FRIENDS(), Json::object(),
               Bind(this, &PanelHandlerFriends::OnFriends));
 }
 
@@ -107,7 +112,7 @@ void PanelHandlerFriends::RequestNextPage() {
   if (!g || pageOnItsWay_ || allLoaded_) return;
   pageOnItsWay_ = true;
   const Json data{{"timestamp", Decimal(g->friendList.sortValMin)}, {"msgcount", std::to_string(kPageSize)}};
-  SendRequest(hooks.request, ServerRequest::GET_MESSAGE_LIST_BEFORE_TIMESTAMP(), data,
+  SendRequest(hooks().request, ServerRequest::GET_MESSAGE_LIST_BEFORE_TIMESTAMP(), data,
               BindAlive(this, [this](const Json& reply) { OnMessageList(reply); }),
               BindAlive(this, [this](const std::string&) { pageOnItsWay_ = false; }));
 }
@@ -195,8 +200,8 @@ void PanelHandlerFriends::RebuildRows() {
     photo::LoadSmall(row->photo, c->opponent.fbid, pid);
     if (row->photoButton) {
       row->photoButton->onClick.RemoveAllListeners();
-      row->photoButton->onClick.AddListener(BindAlive(this, [this, pid] {
-        if (hooks.openOpponentProfile) hooks.openOpponentProfile(pid);
+      row->photoButton->onClick.AddListener(BindAlive(this, [pid] {
+        if (hooks().openOpponentProfile) hooks().openOpponentProfile(pid);
       }));
     }
   }
@@ -215,7 +220,7 @@ void PanelHandlerFriends::OpenChat(const std::string& pid) {
   std::shared_ptr<DataChallenge> c = g->friendList.Get(pid);
   if (!c) return;
   g->activeChallenge = c;
-  if (hooks.showChat) hooks.showChat();
+  if (hooks().showChat) hooks().showChat();
 }
 
 void PanelHandlerFriends::Update() {

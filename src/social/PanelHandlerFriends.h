@@ -49,7 +49,7 @@ class PanelHandlerFriends : public PanelHandler {
     std::function<void()> showChat;  // hides the active screen and shows the chat
     std::function<void(const std::string& pid)> openOpponentProfile;
   };
-  Hooks hooks;
+  static Hooks& hooks();
 
   // Wired by the layout.
   Element* panelFriendsScroll = nullptr;  // the scrolling content

@@ -5,6 +5,11 @@
 
 #include "core/GlobalData.h"
 #include "economy/ButtonPurchaseHandler.h"
+#include "economy/ButtonRewardVideoHandler.h"
+#include "economy/PanelHandlerFillEnergyPopup.h"
+#include "economy/PanelHandlerShop.h"
+#include "economy/PresentsController.h"
+#include "match/BoardKeyboard.h"
 #include "match/PanelHandlerBoard.h"
 #include "match/PanelHandlerChangeLetterPopup.h"
 #include "match/PanelHandlerScoreScreen.h"
@@ -16,6 +21,8 @@
 #include "screens/BackButtonHandler.h"
 #include "screens/OpponentProfileLink.h"
 #include "screens/PanelHandlerHotPlayers.h"
+#include "screens/PanelHandlerInvites.h"
+#include "screens/PanelHandlerUserBasedPopup.h"
 #include "screens/PanelHandlerWaitingBoards.h"
 #include "screens/PanelHandlerYesNoPopup.h"
 #include "screens/PanelMainMenu.h"
@@ -23,6 +30,8 @@
 #include "settings/PanelHandlerLanguageSelect.h"
 #include "settings/PanelHandlerSettings.h"
 #include "settings/PushNotificationInitializer.h"
+#include "social/PanelHandlerChat.h"
+#include "social/PanelHandlerFriends.h"
 #include "words/Dictionary.h"
 
 namespace lv::test {
@@ -46,6 +55,15 @@ inline void ResetClientWiring() {
   PanelHandlerSettings::hooks() = {};
   PanelHandlerLanguageSelect::hooks() = {};
   PushNotificationInitializer::hooks() = {};
+  ButtonRewardVideoHandler::hooks() = {};
+  PanelHandlerFillEnergyPopup::hooks() = {};
+  PanelHandlerShop::hooks() = {};
+  PresentsController::hooks() = {};
+  BoardKeyboard::hooks() = {};
+  PanelHandlerInvites::hooks() = {};
+  PanelHandlerUserBasedPopup::hooks() = {};
+  PanelHandlerChat::hooks() = {};
+  PanelHandlerFriends::hooks() = {};
   GlobalData::setUpPushNotifications = {};
   photo::SetLoader({});
   profile::SetOpener({});

@@ -43,12 +43,15 @@ void AddShop(MainMenuLayout& l) {
                                           [weak] {
                                             if (PanelHandlerShop* s = weak.get()) s->FadeOutPanels();
                                           }});
-  shop->hooks.request = RequestLayer();
-  shop->hooks.showScreen = [] { PanelManager::StandardShow(Panel::Shop, nullptr); };
-  shop->hooks.coverFadeIn = [] { PanelManager::CoverFadeIn(); };
+  // The lobby's shop is a screen of the screen manager; the hooks are this scene's.
+  PanelHandlerShop::Hooks& hooks = PanelHandlerShop::hooks();
+  hooks = {};
+  hooks.request = RequestLayer();
+  hooks.showScreen = [] { PanelManager::StandardShow(Panel::Shop, nullptr); };
+  hooks.coverFadeIn = [] { PanelManager::CoverFadeIn(); };
   // The screen a price button sent the player from, to go back to.
   auto returnTo = std::make_shared<Panel>(Panel::Menu);
-  shop->hooks.openFrom = [returnTo](ButtonPurchaseHandler&) {
+  hooks.openFrom = [returnTo](ButtonPurchaseHandler&) {
     PanelManager* m = PanelManager::Instance();
     if (!m) return;
     *returnTo = m->currentPanel;
@@ -56,7 +59,7 @@ void AddShop(MainMenuLayout& l) {
     m->HideActivePanel();
     m->ShowScreen(Panel::Shop);
   };
-  shop->hooks.back = [returnTo](bool fromPriceButton) {
+  hooks.back = [returnTo](bool fromPriceButton) {
     PanelManager* m = PanelManager::Instance();
     if (!m) return;
     const Panel to =
@@ -72,10 +75,12 @@ void AddRewardButton(MainMenuLayout& l) {
   // Beside PLAY, in the lobby's middle area; its right edge (caption included) lines up with
   // the profile card's, inside the screen's margin.
   if (!l.menu || !l.menu->panelMiddle) return;
-  ButtonRewardVideoHandler* button = BuildRewardVideoButton(*l.menu->panelMiddle, {178, 34});
-  button->hooks.request = RequestLayer();
-  button->hooks.videos = AdsVideos();
-  button->hooks.showConfirm = [](const std::string& title, const std::string& body, const std::string& ok) {
+  BuildRewardVideoButton(*l.menu->panelMiddle, {178, 34});
+  ButtonRewardVideoHandler::Hooks& hooks = ButtonRewardVideoHandler::hooks();
+  hooks = {};
+  hooks.request = RequestLayer();
+  hooks.videos = AdsVideos();
+  hooks.showConfirm = [](const std::string& title, const std::string& body, const std::string& ok) {
     if (PopupConfirm* popup = PopupConfirm::Instance()) {
       popup->ShowPanel(title, body, ok, {});
     } else {
@@ -87,17 +92,21 @@ void AddRewardButton(MainMenuLayout& l) {
 void AddEconomyPopups(Element& root) {
   BuildSinglePurchasePopup(root);
   BuildOpenPresentPopup(root);
-  root.AddChild("Presents")->add<PresentsController>()->hooks.request = RequestLayer();
+  root.AddChild("Presents")->add<PresentsController>();
+  PresentsController::hooks() = {RequestLayer()};
 }
 
 void AddGameEconomy(Element& root) {
-  PanelHandlerFillEnergyPopup* refill = BuildFillEnergyPopup(root);
-  refill->hooks.request = RequestLayer();
-  refill->hooks.videos = AdsVideos();
+  BuildFillEnergyPopup(root);
+  PanelHandlerFillEnergyPopup::Hooks& refill = PanelHandlerFillEnergyPopup::hooks();
+  refill = {};
+  refill.request = RequestLayer();
+  refill.videos = AdsVideos();
   // Over the board the shop comes and goes by itself (no screen manager in a game), under the
   // game's top bar.
   PanelHandlerShop* shop = BuildPanelHandlerShop(root, true);
-  shop->hooks.request = RequestLayer();
+  PanelHandlerShop::hooks() = {};
+  PanelHandlerShop::hooks().request = RequestLayer();
   shop->element()->rt.setOffsetMax({0, -layout::kCompactTopBarHeight});
 }
 

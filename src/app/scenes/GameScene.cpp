@@ -224,11 +224,13 @@ void WireTurnScreens() {
 }
 
 // The request popup's collaborators in a game.
-void WireUserPopup(PanelHandlerUserBasedPopup& popup) {
-  popup.hooks.openOpponentProfile = profile::ShowOpponentProfile;
-  popup.hooks.request = RequestLayer();
-  popup.hooks.popups = ScenePopups();
-  popup.hooks.setTopValues = [] {
+void WireUserPopup() {
+  PanelHandlerUserBasedPopup::Hooks& popup = PanelHandlerUserBasedPopup::hooks();
+  popup = {};
+  popup.openOpponentProfile = profile::ShowOpponentProfile;
+  popup.request = RequestLayer();
+  popup.popups = ScenePopups();
+  popup.setTopValues = [] {
     if (PanelHandlerTop* top = PanelHandlerTop::Instance()) {
       top->SetValues();
     } else {
@@ -236,7 +238,7 @@ void WireUserPopup(PanelHandlerUserBasedPopup& popup) {
     }
   };
   // The board the opponent was met on: the one just played (the record may already hold the next).
-  popup.hooks.currentBoardId = [] {
+  popup.currentBoardId = [] {
     if (!GlobalData::lastPlayedBoardId.empty()) return GlobalData::lastPlayedBoardId;
     GlobalData* g = GlobalData::Instance();
     return g && g->board ? g->board->id : std::string();
@@ -268,11 +270,12 @@ void BuildGameScene(Element& root) {
   };
   BoardKeyboard* keys = root.AddChild("BoardKeyboard")->add<BoardKeyboard>();
   keys->board = board;
-  keys->hooks.blocked = BoardCovered;
+  BoardKeyboard::hooks() = {BoardCovered};
   // Overlays above the board, in the order they may lie over one another.
   BuildRaundIntro(root);
   BuildScoreScreen(root);
-  WireUserPopup(*BuildUserBasedPopup(root));
+  BuildUserBasedPopup(root);
+  WireUserPopup();
   BuildDefinitionPopup(root);
   BuildChangeLetterPopup(root);
   AddProfilePopups(root);

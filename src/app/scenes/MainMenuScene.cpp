@@ -95,26 +95,28 @@ std::function<void()> SwitchTo(PanelManager& manager, PanelManager::Panel panel)
 void AddInvitations(MainMenuLayout& l) {
   PanelHandlerInvites* invites = BuildPanelHandlerInvites(*l.screens);
   Register(*l.manager, PanelManager::Panel::Invites, invites);
-  invites->hooks.request = RequestLayer();
-  invites->hooks.updateBadges = UpdateBadges;
-  invites->hooks.openOpponentProfile = profile::ShowOpponentProfile;
+  PanelHandlerInvites::hooks() = {RequestLayer(), UpdateBadges, profile::ShowOpponentProfile};
 }
 
 // The friends list (Friends) leads to the chat (Chat), whose back button leads back.
 void AddFriendsAndChat(MainMenuLayout& l) {
   PanelHandlerFriends* friends = BuildPanelHandlerFriends(*l.screens);
   Register(*l.manager, PanelManager::Panel::Friends, friends);
-  friends->hooks.request = RequestLayer();
-  friends->hooks.showChat = SwitchTo(*l.manager, PanelManager::Panel::Chat);
-  friends->hooks.openOpponentProfile = profile::ShowOpponentProfile;
+  PanelHandlerFriends::Hooks& friendsHooks = PanelHandlerFriends::hooks();
+  friendsHooks = {};
+  friendsHooks.request = RequestLayer();
+  friendsHooks.showChat = SwitchTo(*l.manager, PanelManager::Panel::Chat);
+  friendsHooks.openOpponentProfile = profile::ShowOpponentProfile;
 
   PanelHandlerChat* chat = BuildPanelHandlerChat(*l.screens);
   Register(*l.manager, PanelManager::Panel::Chat, chat);
-  chat->hooks.request = RequestLayer();
-  chat->hooks.back = SwitchTo(*l.manager, PanelManager::Panel::Friends);
-  chat->hooks.setTopValues = SetTopValues;
-  chat->hooks.updateBadges = UpdateBadges;
-  chat->hooks.openOpponentProfile = profile::ShowOpponentProfile;
+  PanelHandlerChat::Hooks& chatHooks = PanelHandlerChat::hooks();
+  chatHooks = {};
+  chatHooks.request = RequestLayer();
+  chatHooks.back = SwitchTo(*l.manager, PanelManager::Panel::Friends);
+  chatHooks.setTopValues = SetTopValues;
+  chatHooks.updateBadges = UpdateBadges;
+  chatHooks.openOpponentProfile = profile::ShowOpponentProfile;
 }
 
 // What end-to-end tests and QA scripts read of the social side through the automation door.

@@ -21,11 +21,11 @@ struct UserPopupSceneTest : SocialSceneTest {
     if (HasFatalFailure()) return;
     // The popup as a game shows it over the score screen (the player stays signed in).
     SceneManager::Register("PopupOnly", [](Element& root) {
-      auto* p = BuildUserBasedPopup(root);
-      p->hooks.popups.confirm = [](const std::string& t, const std::string& b, const std::string& ok,
-                                   std::function<void()> onOk) {
-        PopupConfirm::Instance()->ShowPanel(t, b, ok, std::move(onOk));
-      };
+      BuildUserBasedPopup(root);
+      PanelHandlerUserBasedPopup::hooks().popups.confirm =
+          [](const std::string& t, const std::string& b, const std::string& ok, std::function<void()> onOk) {
+            PopupConfirm::Instance()->ShowPanel(t, b, ok, std::move(onOk));
+          };
       BuildPopups(root);
     });
     SceneManager::LoadScene("PopupOnly");

@@ -122,6 +122,11 @@ struct EconomyScreensTest : CoreEngineTest {
     GlobalData::Instance()->player->gem = 50;
   }
   void TearDown() override {
+    // The screens' hooks are the class's: the next test starts without this one's.
+    ButtonRewardVideoHandler::hooks() = {};
+    PanelHandlerFillEnergyPopup::hooks() = {};
+    PanelHandlerShop::hooks() = {};
+    PresentsController::hooks() = {};
     Constants::ResetToDefaults();
     CoreEngineTest::TearDown();
   }
@@ -137,11 +142,10 @@ struct RewardButtonTest : EconomyScreensTest {
   void SetUp() override {
     EconomyScreensTest::SetUp();
     button = BuildRewardVideoButton(*root, {0, 0});
-    button->hooks.request = server.requester();
-    button->hooks.videos = video.videos();
-    button->hooks.showConfirm = [this](const std::string& title, const std::string&, const std::string&) {
-      confirms.push_back(title);
-    };
+    ButtonRewardVideoHandler::hooks().request = server.requester();
+    ButtonRewardVideoHandler::hooks().videos = video.videos();
+    ButtonRewardVideoHandler::hooks().showConfirm = [this](const std::string& title, const std::string&,
+                                                           const std::string&) { confirms.push_back(title); };
     engine->advance(kFrame);  // Start
     button->InitAfterLogin();
   }
@@ -195,8 +199,8 @@ struct FillEnergyTest : EconomyScreensTest {
   void SetUp() override {
     EconomyScreensTest::SetUp();
     popup = BuildFillEnergyPopup(*root);
-    popup->hooks.request = server.requester();
-    popup->hooks.videos = video.videos();
+    PanelHandlerFillEnergyPopup::hooks().request = server.requester();
+    PanelHandlerFillEnergyPopup::hooks().videos = video.videos();
     engine->advance(kFrame);  // Start: hidden
     popup->ShowPanel();
     Frames(0.6);
@@ -334,7 +338,7 @@ TEST_F(EconomyScreensTest, APackIsBoughtOnceAtATimeAndARefusalLetsThePlayerBuyIt
     GlobalData::Instance()->shopItemsListGoldPacks.push_back(pack);
   }
   PanelHandlerShop* shop = BuildPanelHandlerShop(*root, true);
-  shop->hooks.request = server.requester();
+  PanelHandlerShop::hooks().request = server.requester();
   engine->advance(kFrame);
   shop->ShowPanel();
   ASSERT_EQ(shop->cards().size(), 2u);
@@ -373,7 +377,7 @@ TEST_F(EconomyScreensTest, ASecondTapWithin300MsIsTheSamePressOnEveryPriceButton
   pack.storeKey = pack.productKey = "GOLD_BY_GEM_T1";
   GlobalData::Instance()->shopItemsListGoldPacks = {pack};
   PanelHandlerShop* shop = BuildPanelHandlerShop(*root, true);
-  shop->hooks.request = server.requester();
+  PanelHandlerShop::hooks().request = server.requester();
   Element* holder = root->AddChild("Price");
   ButtonPurchaseHandler* price = BuildPurchaseButton(*holder);
   engine->advance(kFrame);
@@ -423,7 +427,7 @@ TEST_F(EconomyScreensTest, APresentRefusedOrLostDoesNotHoldBackTheNext) {
   };
   PanelHandlerOpenPresentPopup* popup = BuildOpenPresentPopup(*root);
   auto* presents = root->AddChild("Presents")->add<PresentsController>();
-  presents->hooks.request = server.requester();
+  PresentsController::hooks().request = server.requester();
   engine->advance(kFrame);  // Start: not signed in, nothing asked for
   ASSERT_TRUE(server.calls.empty());
   const Json gold{{"type", "gold"}, {"amount", 100}};
