@@ -86,19 +86,7 @@ void PanelHandlerFillEnergyPopup::ButtonRewardVideoPressed() {
         result,
         [this] {
           refilling_ = true;
-          SendRequest(hooks().request, ServerRequest::REWARD_VIDEO_FILL_ENERGY(), Json::object(),
-                      BindAlive(this,
-                                [this](const Json& reply) {
-                                  if (log::Enabled())
-                                    log::Line("REWARD_VIDEO_FILL_ENERGY Response data:" + json::Dump(reply));
-                                  Close();
-                                }),
-                      BindAlive(this,
-                                [this](const std::string&) {
-                                  refilling_ = false;
-                                  CheckRewardVideoStatus();
-                                }),
-                      BindAlive(this, [this] { RefillLost(); }));
+          SendRefill(ServerRequest::REWARD_VIDEO_FILL_ENERGY(), "REWARD_VIDEO_FILL_ENERGY");
         },
         [this] { CheckRewardVideoStatus(); });
   }));
@@ -108,11 +96,17 @@ void PanelHandlerFillEnergyPopup::FillWithGems() {
   if (refilling_) return;
   refilling_ = true;
   if (containerButtonVideo) containerButtonVideo->SetActive(false);
-  SendRequest(hooks().request, ServerRequest::FILL_ENERGY_WITH_GEM(), Json::object(),
+  SendRefill(ServerRequest::FILL_ENERGY_WITH_GEM(), "FILL_ENERGY_WITH_GEM");
+}
+
+// Either refill: the popup closes on the answer; a refusal lets the player try again; a lost
+// answer is settled from the refreshed player record.
+void PanelHandlerFillEnergyPopup::SendRefill(const ServerRequest& request, const char* name) {
+  SendRequest(hooks().request, request, Json::object(),
               BindAlive(this,
-                        [this](const Json& reply) {
+                        [this, name](const Json& reply) {
                           if (log::Enabled())
-                            log::Line("FILL_ENERGY_WITH_GEM Response data:" + json::Dump(reply));
+                            log::Line(std::string(name) + " Response data:" + json::Dump(reply));
                           Close();
                         }),
               BindAlive(this,

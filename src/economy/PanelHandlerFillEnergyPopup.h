@@ -5,6 +5,7 @@
 #include "core/EventManager.h"
 #include "economy/RewardedVideos.h"
 #include "net/Requester.h"
+#include "net/ServerRequest.h"
 #include "screens/PanelHandler.h"
 
 namespace lv {
@@ -49,6 +50,7 @@ class PanelHandlerFillEnergyPopup : public PanelHandler {
 
  private:
   void FillWithGems();
+  void SendRefill(const ServerRequest& request, const char* name);
   void Close();
   // The refill's answer went with the connection: whether it was carried out shows in the
   // player record the request layer fetches again.

@@ -18,6 +18,13 @@ namespace lv::test {
 
 // Elements that tests of several areas reach.
 inline const char* const kPlay = "Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonPlay";
+inline const char* const kLobby = "Panel/Screens/PanelMainMenu/Panel";
+inline const char* const kInviteRow =
+    "Panel/Screens/PanelHandlerInvites/Panel/Card/Scroll/panelInviteScroll/InviteRow";
+inline const char* const kFriends = "Panel/Screens/PanelHandlerFriends/Panel";
+inline const char* const kFriendRow =
+    "Panel/Screens/PanelHandlerFriends/Panel/Card/Scroll/panelFriendsScroll/FriendRow";
+inline const char* const kChat = "Panel/Screens/PanelHandlerChat/Panel";
 inline const char* const kSend = "PanelBoard/PanelBottom/ButtonPlay";
 inline const char* const kIntro = "RaundIntro/Panel";
 inline const char* const kScore = "ScoreScreen/Panel";

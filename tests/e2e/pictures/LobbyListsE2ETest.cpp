@@ -16,8 +16,6 @@
 namespace lv::test {
 namespace {
 
-constexpr const char* kLobby = "Panel/Screens/PanelMainMenu/Panel";
-
 std::string At(const std::string& rest) { return std::string(kLobby) + "/" + rest; }
 // The waiting boards' panel lies over the bars, in front of the lobby's screens.
 std::string Waiting(const std::string& rest = "") {

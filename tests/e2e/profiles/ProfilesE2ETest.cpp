@@ -14,7 +14,6 @@
 namespace lv::test {
 namespace {
 
-constexpr const char* kLobby = "Panel/Screens/PanelMainMenu/Panel";
 constexpr const char* kOpponent = "OpponentProfilePopup/Panel";
 constexpr const char* kOwn = "PlayerProfilePopup/Panel";
 

@@ -21,13 +21,12 @@
 #include <vector>
 
 #include "e2e/E2EClient.h"
+#include "e2e/E2ESteps.h"
 
 namespace lv::test {
 namespace {
 
 constexpr const char* kGuest = "Panel/ButtonGuest";
-constexpr const char* kPlay = "Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonPlay";
-constexpr const char* kLobby = "Panel/Screens/PanelMainMenu/Panel";
 constexpr const char* kGear = "Panel/Screens/PanelMainMenu/Panel/PanelProfile/ButtonOptions";
 constexpr const char* kFlag = "Panel/Screens/PanelMainMenu/Panel/PanelProfile/ButtonFlag";
 constexpr const char* kSettings = "PanelHandlerSettings/Panel";
@@ -40,21 +39,11 @@ constexpr const char* kFriendsButton = "Panel/PanelBottom/ButtonFriends";
 constexpr const char* kShopButton = "Panel/PanelBottom/ButtonShop";
 constexpr const char* kMenuButton = "Panel/PanelBottom/ButtonMenu";
 constexpr const char* kInvites = "Panel/Screens/PanelHandlerInvites/Panel";
-constexpr const char* kInviteRow =
-    "Panel/Screens/PanelHandlerInvites/Panel/Card/Scroll/panelInviteScroll/InviteRow";
 constexpr const char* kFriendsTab = "Panel/Screens/PanelHandlerInvites/Panel/ButtonFriends";
-constexpr const char* kFriends = "Panel/Screens/PanelHandlerFriends/Panel";
-constexpr const char* kFriendRow =
-    "Panel/Screens/PanelHandlerFriends/Panel/Card/Scroll/panelFriendsScroll/FriendRow";
-constexpr const char* kChat = "Panel/Screens/PanelHandlerChat/Panel";
 constexpr const char* kLetters = "Panel/Screens/PanelHandlerLetters/Panel";
 constexpr const char* kShop = "Panel/Screens/PanelHandlerShop/Panel";
 constexpr const char* kBoard = "PanelBoard";
-constexpr const char* kIntro = "RaundIntro/Panel";
-constexpr const char* kSend = "PanelBoard/PanelBottom/ButtonPlay";
 constexpr const char* kAsk = "PanelHandlerYesNoPopup/Panel";
-constexpr const char* kAskYes = "PanelHandlerYesNoPopup/Panel/Window/ButtonPositive";
-constexpr const char* kScore = "ScoreScreen/Panel";
 constexpr const char* kScoreOpponent = "ScoreScreen/Panel/Card/PanelProfile2/imageOpponent";
 constexpr const char* kScoreNext = "ScoreScreen/Panel/Card/ButtonNext";
 constexpr const char* kUserPopup = "PanelHandlerUserBasedPopup/Panel";

@@ -10,24 +10,13 @@
 #include <string>
 
 #include "e2e/E2EClient.h"
+#include "e2e/E2ESteps.h"
 
 namespace lv::test {
 namespace {
 
-constexpr const char* kLobby = "Panel/Screens/PanelMainMenu/Panel";
-constexpr const char* kPlay = "Panel/Screens/PanelMainMenu/Panel/PanelMiddle/ButtonPlay";
-constexpr const char* kFriends = "Panel/Screens/PanelHandlerFriends/Panel";
-constexpr const char* kFriendRow =
-    "Panel/Screens/PanelHandlerFriends/Panel/Card/Scroll/panelFriendsScroll/FriendRow";
-constexpr const char* kInviteRow =
-    "Panel/Screens/PanelHandlerInvites/Panel/Card/Scroll/panelInviteScroll/InviteRow";
-constexpr const char* kChat = "Panel/Screens/PanelHandlerChat/Panel";
 constexpr const char* kOwn = "PlayerProfilePopup/Panel/Card";
 constexpr const char* kOpponent = "OpponentProfilePopup/Panel/Card";
-constexpr const char* kSend = "PanelBoard/PanelBottom/ButtonPlay";
-constexpr const char* kAskYes = "PanelHandlerYesNoPopup/Panel/Window/ButtonPositive";
-constexpr const char* kScore = "ScoreScreen/Panel";
-constexpr const char* kIntro = "RaundIntro/Panel";
 constexpr const char* kChangePrice = "ChangeLetterPopup/Panel/Card/Purchase/ButtonPurchase";
 constexpr const char* kRefillPrice = "FillEnergyPopup/Panel/Card/ContainerButtonGem/ButtonPurchase";
 

@@ -26,11 +26,7 @@ const char* kFriendsButton = "Panel/PanelBottom/ButtonFriends";
 const char* kMessageBadge = "Panel/PanelBottom/ButtonFriends/BadgeMessage";
 const char* kMenuButton = "Panel/PanelBottom/ButtonMenu";
 const char* kInvites = "Panel/Screens/PanelHandlerInvites/Panel";
-const char* kInviteRow = "Panel/Screens/PanelHandlerInvites/Panel/Card/Scroll/panelInviteScroll/InviteRow";
 const char* kFriendsTab = "Panel/Screens/PanelHandlerInvites/Panel/ButtonFriends";
-const char* kFriends = "Panel/Screens/PanelHandlerFriends/Panel";
-const char* kFriendRow = "Panel/Screens/PanelHandlerFriends/Panel/Card/Scroll/panelFriendsScroll/FriendRow";
-const char* kChat = "Panel/Screens/PanelHandlerChat/Panel";
 const char* kChatInput = "Panel/Screens/PanelHandlerChat/Panel/chatMessage";
 
 // One player's client with the steps these tests need.
