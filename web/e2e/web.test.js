@@ -25,6 +25,7 @@ const SCORE_POINTS = 'ScoreScreen/Panel/Card/textPointPlayer';
 const CHROMIUM_FLAGS = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
+const ADMIN_TOKEN = 'web-e2e-admin';
 let server;
 let port;
 let profile;
@@ -34,7 +35,8 @@ let page;
 function startServer() {
   return new Promise((resolve, reject) => {
     const child = spawn(process.execPath, [path.join(ROOT, 'devserver', 'server.js'), '--host', '127.0.0.1',
-      '--port', '0', '--seed', '7', '--web-dir', WEB_DIR], { stdio: ['ignore', 'pipe', 'pipe'] });
+      '--port', '0', '--seed', '7', '--web-dir', WEB_DIR],
+    { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, LETTROVEX_ADMIN_TOKEN: ADMIN_TOKEN } });
     let out = '';
     let err = '';
     child.stderr.on('data', (d) => { err += d; });
@@ -85,6 +87,17 @@ async function until(what, predicate, seconds = 30) {
     if (Date.now() > end) assert.fail(`${what}: ${JSON.stringify(s).slice(0, 400)}`);
     await door('wait 0.1');
   }
+}
+
+// The dev server's admin API (loopback, with the token it was started with).
+async function admin(method, route, body) {
+  const res = await fetch(`http://127.0.0.1:${port}/admin/${route}`, {
+    method, headers: { Authorization: `Bearer ${ADMIN_TOKEN}`, 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const answer = await res.json();
+  assert.ok(res.ok, `${method} /admin/${route}: ${JSON.stringify(answer)}`);
+  return answer;
 }
 
 async function shot(name) {
@@ -181,6 +194,9 @@ after(async () => {
 test('a guest signs in, plays a scored turn and is the same player after a reload', async () => {
   const started = Date.now();
   await openPage();
+  // The page has no threads: it runs, and the turn below plays, without cross-origin isolation.
+  assert.deepStrictEqual(await page.evaluate(() => [window.crossOriginIsolated, typeof SharedArrayBuffer]),
+    [false, 'undefined'], 'the page is not cross-origin isolated');
   await ok('waitfor Panel/ButtonGuest visible 30');
   process.stderr.write(`web e2e: Login after ${Date.now() - started} ms (page load included)\n`);
   await shot('login.png');
@@ -222,4 +238,20 @@ test('a guest signs in, plays a scored turn and is the same player after a reloa
   const again = (await state()).player;
   await shot('after_reload.png');
   assert.ok(player && again && player.pid && again.pid === player.pid && again.name === player.name, `${JSON.stringify(player)} / ${JSON.stringify(again)}`);
+});
+
+// The push stream is a long HTTP answer the page reads as it arrives (the browser's fetch): a
+// notification published to the player's topic reaches the client while it runs.
+test('a push notification reaches the page', async () => {
+  await openPage();
+  await tap('Panel/ButtonGuest');
+  await ok(`waitfor ${PLAY} visible 40`);
+  const pid = (await state()).player.pid;
+  const before = (await until('the push stream opens', (s) => s.push && s.push.connected === true, 30)).push;
+  const { topic } = await admin('GET', `push?pid=${encodeURIComponent(pid)}`);
+  assert.ok(topic, `no push id registered for ${pid}`);
+  await admin('POST', 'push-message', { topic, title: 'Lettrovex', message: 'a push to the page', tags: ['message'] });
+  const after = (await until('the push arrives', (s) => s.push && s.push.messages > before.messages, 20)).push;
+  assert.strictEqual(after.messages, before.messages + 1);
+  assert.strictEqual(after.connected, true, 'the stream stays open after a message');
 });
