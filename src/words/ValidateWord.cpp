@@ -148,7 +148,7 @@ struct CheckCells {
       score.add(Value(letter, units == 1 ? code : 0), v, IsPlaced(c, r), true);
     }
     out.points = score.points();
-    found = n != nullptr && n != root && n->isWord;
+    found = n != nullptr && n != root && n->isWord();
     if (!found && out.cells >= 2) {
       for (int32_t k = 0; k < out.cells; ++k) out.word += board.letterAt(c0 + k * dc, r0 + k * dr);
     }
