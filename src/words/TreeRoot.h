@@ -161,19 +161,17 @@ struct TreeRoot::Walk {
 
   // The edge after `n` with code `c`, or nullptr. Inlined: the walk keeps its state in registers.
   [[gnu::always_inline]] const TreeNode* step(const TreeNode* n, uint32_t c) const {
-    if (masked) {
-      const uint32_t present = n->bits & ~1u;  // bit 0 is the edge's own word end
-      if (c >= 32 || ((present >> c) & 1) == 0) return nullptr;
-      return pool + (n->link >> TreeNode::kMaskFirstShift) + detail::countBits32(present & ((1u << c) - 1));
-    }
+    if (masked) return c < 32 ? maskedStep(n, c) : nullptr;
     return wideStep(n, c);
   }
 
   // step() for a code of this graph (0 ... letterCount()) in a masked graph.
+  // Bit 0 of the code set is the edge's own word end: the test leaves it out (code 0 is no
+  // letter), and so does the count, whose mask (the codes 1 ... c - 1) is ready before the edge.
   [[gnu::always_inline]] const TreeNode* maskedStep(const TreeNode* n, uint32_t c) const {
-    const uint32_t present = n->bits & ~1u;
-    if (((present >> c) & 1) == 0) return nullptr;
-    return pool + (n->link >> TreeNode::kMaskFirstShift) + detail::countBits32(present & ((1u << c) - 1));
+    const uint32_t bits = n->bits;
+    if ((((bits & ~1u) >> c) & 1) == 0) return nullptr;
+    return pool + (n->link >> TreeNode::kMaskFirstShift) + detail::countBits32(bits & ((1u << c) - 2));
   }
 
  private:
@@ -208,9 +206,9 @@ inline bool TreeRoot::check(std::string_view utf8Word) const {
   for (size_t i = 2; i < size; ++i) {
     if (p[i] >= 0x80) return checkUtf8(utf8Word);
     const uint32_t c = codes[p[i]];
-    const uint32_t present = n->bits & ~1u;
-    if (((present >> c) & 1) == 0) return false;
-    n = pool + (n->link >> TreeNode::kMaskFirstShift) + detail::countBits32(present & ((1u << c) - 1));
+    const uint32_t bits = n->bits;  // as in Walk::maskedStep
+    if ((((bits & ~1u) >> c) & 1) == 0) return false;
+    n = pool + (n->link >> TreeNode::kMaskFirstShift) + detail::countBits32(bits & ((1u << c) - 2));
   }
   return n->isWord();
 }
