@@ -10,7 +10,6 @@
 
 #include "platform/engine/MainThread.h"
 #include "platform/sdk/OAuthSupport.h"
-#include "platform/services/Browser.h"
 #include "platform/services/CredentialStore.h"
 #include "platform/services/Crypto.h"
 #include "platform/services/Http.h"
@@ -97,7 +96,7 @@ FacebookLoginResult RunLogin(const FacebookSdk::Options& o, const std::vector<st
     r.error = "cannot listen for the sign-in redirect: " + error;
     return r;
   }
-  const std::string redirectUri = "http://127.0.0.1:" + std::to_string(listener.port()) + kRedirectPath;
+  const std::string redirectUri = listener.redirectUri(kRedirectPath);
   const std::string state = crypto::RandomHex(16);
   const std::string verifier = oauth::MakeCodeVerifier();
   if (state.empty() || verifier.empty()) {
@@ -128,7 +127,7 @@ FacebookLoginResult RunLogin(const FacebookSdk::Options& o, const std::vector<st
     }
     query = std::string(oauth::QueryOf(probe.location));
   } else {
-    if (std::string why; !browser::Open(o.browserCommand, authAddress, &why)) {
+    if (std::string why; !listener.Show(o.browserCommand, authAddress, &why)) {
       r.error = "cannot open the browser: " + why;
       return r;
     }

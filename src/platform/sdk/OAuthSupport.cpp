@@ -6,17 +6,24 @@
 #include <sys/socket.h>
 #include <unistd.h>
 // The browser build has neither libcurl nor OpenSSL, nor a loopback port a browser could be sent
-// to: the desktop's sign-in flow is not offered there (Open and GetWithoutRedirect fail).
-#ifndef __EMSCRIPTEN__
+// to: GetWithoutRedirect fails there, and the listener hears the page instead of a port.
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
 #endif
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
 
+#include "platform/services/Browser.h"
 #include "platform/services/Crypto.h"
+#include "platform/services/PortableCrypto.h"
 
 namespace lv::oauth {
 namespace {
@@ -113,8 +120,7 @@ std::string MakeCodeVerifier() {
 
 std::string CodeChallengeS256(const std::string& verifier) {
 #ifdef __EMSCRIPTEN__
-  (void)verifier;
-  return {};
+  return Base64Url(crypto::portable::Sha256(verifier));
 #else
   unsigned char digest[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest);
@@ -176,15 +182,100 @@ RedirectProbe GetWithoutRedirect(const std::string& url, double timeoutSeconds) 
 
 LoopbackListener::LoopbackListener() = default;
 
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+// The last answer the page passed on, for the listener waiting (one sign-in at a time).
+struct PageAnswer {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::optional<std::string> query;
+};
+
+PageAnswer& Answer() {
+  static PageAnswer answer;
+  return answer;
+}
+
+}  // namespace
+
+LoopbackListener::~LoopbackListener() = default;
+
+bool LoopbackListener::Open(std::string*) {
+  fd_ = -1;  // no socket: the page hears the answer
+  std::lock_guard lock(Answer().mutex);
+  Answer().query.reset();  // an answer that came before this sign-in is not its answer
+  return true;
+}
+
+std::string LoopbackListener::redirectUri(const std::string&) const {
+  // The page's origin; a worker of the page has it too.
+  char origin[512] = {};
+  // clang-format off
+  EM_ASM({ stringToUTF8(self.location.origin, $0, $1); }, origin, sizeof origin);
+  // clang-format on
+  return std::string(origin) + "/signin.html";
+}
+
+bool LoopbackListener::Show(const std::string&, const std::string& url, std::string* error) {
+  // clang-format off
+  const int shown = MAIN_THREAD_EM_ASM_INT({
+    return Module.lettrovexSignInWindow ? Module.lettrovexSignInWindow(UTF8ToString($0)) : 0;
+  }, url.c_str());
+  // clang-format on
+  if (!shown && error) *error = "the sign-in window did not open";
+  return shown != 0;
+}
+
+void LoopbackListener::Cancel() {
+  cancelled_ = true;
+  Answer().arrived.notify_all();
+}
+
+bool LoopbackListener::WaitForRedirect(const std::string&, double timeoutSeconds, const std::string&,
+                                       std::string* query) {
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(static_cast<int64_t>(timeoutSeconds * 1000));
+  std::unique_lock lock(Answer().mutex);
+  while (!cancelled_ && !Answer().query) {
+    if (Answer().arrived.wait_until(lock, deadline) == std::cv_status::timeout) break;
+  }
+  if (cancelled_ || !Answer().query) return false;
+  *query = std::move(*Answer().query);
+  Answer().query.reset();
+  return true;
+}
+
+}  // namespace lv::oauth
+
+// The page hands on what its sign-in page was sent back with (its query, without '?').
+extern "C" EMSCRIPTEN_KEEPALIVE void lettrovex_signin_answer(const char* query) {
+  auto& answer = lv::oauth::Answer();
+  {
+    std::lock_guard lock(answer.mutex);
+    answer.query = query ? query : "";
+  }
+  answer.arrived.notify_all();
+}
+
+namespace lv::oauth {
+
+#else
+
 LoopbackListener::~LoopbackListener() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+std::string LoopbackListener::redirectUri(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+bool LoopbackListener::Show(const std::string& command, const std::string& url, std::string* error) {
+  return browser::Open(command, url, error);
+}
+
 bool LoopbackListener::Open(std::string* error) {
-#ifdef __EMSCRIPTEN__
-  if (error) *error = "no loopback listener in the browser";
-  return false;
-#endif
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd_ < 0) {
     if (error) *error = std::string("socket: ") + std::strerror(errno);
@@ -255,5 +346,7 @@ bool LoopbackListener::WaitForRedirect(const std::string& path, double timeoutSe
   }
   return false;
 }
+
+#endif
 
 }  // namespace lv::oauth
