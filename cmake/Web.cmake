@@ -71,13 +71,12 @@ foreach(t Threads::Threads OpenSSL::SSL OpenSSL::Crypto CURL::libcurl PkgConfig:
 endforeach()
 set(LIBSECRET_FOUND FALSE)
 
-# The client's workers (downloads, picture decoding, the best-play search, music synthesis) are
-# the page's threads: shared memory, which the page has when the dev server serves it
-# cross-origin isolated (devserver/web.js).
-add_compile_options(-pthread)
-add_link_options(-pthread)
+# No -pthread: a page without cross-origin isolation has no shared memory, so there are no
+# threads in the page. What runs on a worker on the desktop (downloads, picture decoding, the
+# best-play search, music synthesis, the push stream) runs on the page's main thread, in slices
+# between frames or through the browser's own asynchronous calls (fetch).
 
-# The page: lettrovex.js, lettrovex.wasm, lettrovex.worker.js and lettrovex.data (the
+# The page: lettrovex.js, lettrovex.wasm and lettrovex.data (the
 # resources, mounted at /resources) next to web/'s own files, in <build>/web/. Emscripten's
 # own page (-o page.html) is not used: web/index.html is ours.
 function(lettrovex_web_page target)
@@ -86,7 +85,7 @@ function(lettrovex_web_page target)
   file(WRITE ${CMAKE_BINARY_DIR}/web-library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${out})
   target_link_options(${target} PRIVATE
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sPTHREAD_POOL_SIZE=8
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0 -lwebsocket.js -lidbfs.js
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json
     "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','FS','IDBFS','UTF8ToString']"
@@ -100,4 +99,4 @@ endfunction()
 
 # The desktop files that have a browser variant in the web/ folder next to them.
 set(LETTROVEX_SOURCE_EXCLUDE
-  "^(platform/services/(Crypto|Http)|platform/socketio/SocketIOClient|platform/sdk/DesktopNotifier)\\.cpp$")
+  "^(platform/services/(Crypto|Http|HttpClient)|platform/render/PictureLoader|platform/socketio/SocketIOClient|platform/sdk/DesktopNotifier)\\.cpp$")

@@ -19,7 +19,7 @@ const WEB_DIR = process.env.LETTROVEX_WEB_DIR || path.join(ROOT, 'build-web', 'w
 const FLAGS = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 const PAGE_FILES = ['index.html', 'lettrovex-page.js', 'lettrovex.js', 'lettrovex.wasm', 'lettrovex.data',
-  'lettrovex.worker.js', 'manifest.webmanifest', 'icon-192.png'];
+  'manifest.webmanifest', 'icon-192.png'];
 
 function startServer() {
   return new Promise((resolve, reject) => {

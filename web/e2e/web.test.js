@@ -150,6 +150,14 @@ async function touchWhenReady(p, seconds = 20) {
 
 const keyboardFocused = () => page.evaluate(() => document.activeElement === document.getElementById('keyboard'));
 
+// The admin API's reports (GET).
+async function adminGet(query) {
+  const res = await fetch(`http://127.0.0.1:${port}/admin/${query}`, { headers: { Authorization: `Bearer ${ADMIN_TOKEN}` } });
+  const answer = await res.json();
+  assert.ok(answer.ok, `admin ${query}: ${JSON.stringify(answer)}`);
+  return answer;
+}
+
 async function admin(command, body) {
   const res = await fetch(`http://127.0.0.1:${port}/admin/${command}`, {
     method: 'POST',
@@ -260,6 +268,9 @@ after(async () => {
 test('a guest signs in, plays a scored turn and is the same player after a reload', async () => {
   const started = Date.now();
   await openPage();
+  // The page has no threads: it runs, and the turn below plays, without cross-origin isolation.
+  assert.deepStrictEqual(await page.evaluate(() => [window.crossOriginIsolated, typeof SharedArrayBuffer]),
+    [false, 'undefined'], 'the page is not cross-origin isolated');
   await ok('waitfor Panel/ButtonGuest visible 30');
   process.stderr.write(`web e2e: Login after ${Date.now() - started} ms (page load included)\n`);
   await shot('login.png');
@@ -364,6 +375,20 @@ test('the page and a desktop player become friends and chat, the page typing on 
     if (passed) desktop.remove();
     else process.stderr.write(`web e2e: the desktop client's folder is kept: ${desktop.home}\n`);
   }
+});
+
+// The push stream is a long HTTP answer the page reads as it arrives (the browser's fetch): a
+// notification published to the player's topic reaches the client while it runs.
+test('a push notification reaches the page', async () => {
+  await openPage();
+  const pid = (await signInAsGuest(door)).player.pid;
+  const before = (await until('the push stream opens', (s) => s.push && s.push.connected === true, 30)).push;
+  const { topic } = await adminGet(`push?pid=${encodeURIComponent(pid)}`);
+  assert.ok(topic, `no push id registered for ${pid}`);
+  await admin('push-message', { topic, title: 'Lettrovex', message: 'a push to the page', tags: ['message'] });
+  const after = (await until('the push arrives', (s) => s.push && s.push.messages > before.messages, 20)).push;
+  assert.strictEqual(after.messages, before.messages + 1);
+  assert.strictEqual(after.connected, true, 'the stream stays open after a message');
 });
 
 test('a player signs in with Facebook in a window of the page, and is signed in again after a reload', async () => {
