@@ -9,6 +9,7 @@
 // to: GetWithoutRedirect fails there, and the listener hears the page instead of a port.
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #else
 #include <curl/curl.h>
 #include <openssl/crypto.h>
@@ -16,11 +17,10 @@
 #endif
 
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <optional>
 
+#include "platform/engine/MainThread.h"
 #include "platform/services/Browser.h"
 #include "platform/services/Crypto.h"
 #include "platform/services/PortableCrypto.h"
@@ -186,41 +186,47 @@ LoopbackListener::LoopbackListener() = default;
 
 namespace {
 
-// The last answer the page passed on, for the listener waiting (one sign-in at a time).
-struct PageAnswer {
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::optional<std::string> query;
+// The answer the page is waited for by (one sign-in at a time), and its time-out.
+struct PageWait {
+  const LoopbackListener* listener = nullptr;
+  std::function<void(const std::optional<std::string>&)> answer;
+  long timer = 0;
 };
 
-PageAnswer& Answer() {
-  static PageAnswer answer;
-  return answer;
+PageWait& Waiting() {
+  static PageWait wait;
+  return wait;
+}
+
+// Hands `query` (none: the time ran out) to the sign-in waiting, in the next frame.
+void Answer(std::optional<std::string> query) {
+  PageWait& w = Waiting();
+  if (!w.answer) return;
+  if (w.timer) emscripten_clear_timeout(w.timer);
+  RunOnMainThread([answer = std::move(w.answer), query = std::move(query)] { answer(query); });
+  w = {};
 }
 
 }  // namespace
 
-LoopbackListener::~LoopbackListener() = default;
+LoopbackListener::~LoopbackListener() { Cancel(); }
 
 bool LoopbackListener::Open(std::string*) {
   fd_ = -1;  // no socket: the page hears the answer
-  std::lock_guard lock(Answer().mutex);
-  Answer().query.reset();  // an answer that came before this sign-in is not its answer
   return true;
 }
 
 std::string LoopbackListener::redirectUri(const std::string&) const {
-  // The page's origin; a worker of the page has it too.
   char origin[512] = {};
   // clang-format off
-  EM_ASM({ stringToUTF8(self.location.origin, $0, $1); }, origin, sizeof origin);
+  EM_ASM({ stringToUTF8(location.origin, $0, $1); }, origin, sizeof origin);
   // clang-format on
   return std::string(origin) + "/signin.html";
 }
 
 bool LoopbackListener::Show(const std::string&, const std::string& url, std::string* error) {
   // clang-format off
-  const int shown = MAIN_THREAD_EM_ASM_INT({
+  const int shown = EM_ASM_INT({
     return Module.lettrovexSignInWindow ? Module.lettrovexSignInWindow(UTF8ToString($0)) : 0;
   }, url.c_str());
   // clang-format on
@@ -228,35 +234,32 @@ bool LoopbackListener::Show(const std::string&, const std::string& url, std::str
   return shown != 0;
 }
 
-void LoopbackListener::Cancel() {
-  cancelled_ = true;
-  Answer().arrived.notify_all();
+void LoopbackListener::OnAnswer(std::function<void(const std::optional<std::string>&)> answer,
+                                double timeoutSeconds) {
+  PageWait& w = Waiting();
+  if (w.timer) emscripten_clear_timeout(w.timer);
+  w.listener = this;
+  w.answer = std::move(answer);
+  w.timer = emscripten_set_timeout([](void*) { Answer(std::nullopt); }, timeoutSeconds * 1000, nullptr);
 }
 
-bool LoopbackListener::WaitForRedirect(const std::string&, double timeoutSeconds, const std::string&,
-                                       std::string* query) {
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(static_cast<int64_t>(timeoutSeconds * 1000));
-  std::unique_lock lock(Answer().mutex);
-  while (!cancelled_ && !Answer().query) {
-    if (Answer().arrived.wait_until(lock, deadline) == std::cv_status::timeout) break;
-  }
-  if (cancelled_ || !Answer().query) return false;
-  *query = std::move(*Answer().query);
-  Answer().query.reset();
-  return true;
+void LoopbackListener::Cancel() {
+  cancelled_ = true;
+  PageWait& w = Waiting();
+  if (w.listener != this) return;
+  if (w.timer) emscripten_clear_timeout(w.timer);
+  w = {};
+}
+
+bool LoopbackListener::WaitForRedirect(const std::string&, double, const std::string&, std::string*) {
+  return false;  // the page has no thread to wait on: OnAnswer
 }
 
 }  // namespace lv::oauth
 
 // The page hands on what its sign-in page was sent back with (its query, without '?').
 extern "C" EMSCRIPTEN_KEEPALIVE void lettrovex_signin_answer(const char* query) {
-  auto& answer = lv::oauth::Answer();
-  {
-    std::lock_guard lock(answer.mutex);
-    answer.query = query ? query : "";
-  }
-  answer.arrived.notify_all();
+  lv::oauth::Answer(std::string(query ? query : ""));
 }
 
 namespace lv::oauth {

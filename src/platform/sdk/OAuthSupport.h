@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,8 +56,13 @@ class LoopbackListener {
   // Sends the user to `url`: the system's browser (`command`, empty: the system's opener of
   // links), or in the browser a window of the page.
   bool Show(const std::string& command, const std::string& url, std::string* error);
+#ifdef __EMSCRIPTEN__
+  // The page's answer, on the main thread in a later frame: its query, or none after
+  // `timeoutSeconds` (the page has no threads to wait on). Cancel() drops it.
+  void OnAnswer(std::function<void(const std::optional<std::string>&)> answer, double timeoutSeconds);
+#endif
   // Waits for a request to `path` until the deadline or Cancel(); returns its query (without
-  // '?'), or false. The browser is answered with `pageHtml`.
+  // '?'), or false. The browser is answered with `pageHtml`. (Not in the browser build.)
   bool WaitForRedirect(const std::string& path, double timeoutSeconds, const std::string& pageHtml,
                        std::string* query);
   void Cancel();
