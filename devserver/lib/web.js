@@ -14,6 +14,7 @@ const TYPES = {
   '.data': 'application/octet-stream',
   '.webmanifest': 'application/manifest+json',
   '.png': 'image/png',
+  '.txt': 'text/plain; charset=utf-8',
 };
 const NAME = /^[A-Za-z0-9][A-Za-z0-9._-]*$/;
 

@@ -29,6 +29,8 @@ const INTRO = 'RaundIntro/Panel';
 const SCORE = 'ScoreScreen/Panel';
 const SCORE_POINTS = 'ScoreScreen/Panel/Card/textPointPlayer';
 const GUEST = 'Panel/ButtonGuest';
+const FLAG = 'Panel/Screens/PanelMainMenu/Panel/PanelProfile/ButtonFlag';
+const LANGUAGE = 'PanelHandlerLanguageSelect/Panel';
 const INVITES_BUTTON = 'Panel/PanelBottom/ButtonInvites';
 const FRIENDS_TAB = 'Panel/Screens/PanelHandlerInvites/Panel/ButtonFriends';
 const INVITE_ROW = 'Panel/Screens/PanelHandlerInvites/Panel/Card/Scroll/panelInviteScroll/InviteRow';
@@ -389,6 +391,40 @@ test('a push notification reaches the page', async () => {
   const after = (await until('the push arrives', (s) => s.push && s.push.messages > before.messages, 20)).push;
   assert.strictEqual(after.messages, before.messages + 1);
   assert.strictEqual(after.connected, true, 'the stream stays open after a message');
+});
+
+// The page's data holds no word list: the current language's is fetched when it is first asked
+// for, and the other language's only when the player switches to it.
+test('the page fetches only the word list of the language played', async () => {
+  const fetched = [];
+  const listen = (r) => { const m = /\/(words_[a-z]+_lte12)\.txt$/.exec(r.url()); if (m) fetched.push(m[1]); };
+  page.on('request', listen);
+  try {
+    await openPage();
+    const first = await signInAsGuest(door);
+    const lang = first.language;
+    const other = lang === 'tr' ? 'en' : 'tr';
+    assert.deepStrictEqual(fetched, [`words_${lang}_lte12`]);
+
+    const switchTo = async (code, play) => {
+      await tap(FLAG);
+      await ok(`waitfor ${LANGUAGE} visible 10`);
+      await door('wait 0.7');
+      await tap(`${LANGUAGE}/Card/Toggle_${code}`);
+      await tap(`${LANGUAGE}/Card/ButtonSave`);
+      await ok(`waitfor ${PLAY}/Text text=${play} 20`);
+      return until(`the ${code} word list loads`, (s) => s.language === code && s.words && s.words.loading === false, 60);
+    };
+    const playText = { en: 'PLAY', tr: 'OYNA' };
+    const switched = await switchTo(other, playText[other]);
+    assert.ok(switched.words.linesRead > 0);
+    assert.deepStrictEqual(fetched, [`words_${lang}_lte12`, `words_${other}_lte12`]);
+    // Back again: the list fetched before is still in the page's files.
+    await switchTo(lang, playText[lang]);
+    assert.deepStrictEqual(fetched, [`words_${lang}_lte12`, `words_${other}_lte12`]);
+  } finally {
+    page.off('request', listen);
+  }
 });
 
 test('a player signs in with Facebook in a window of the page, and is signed in again after a reload', async () => {
