@@ -1,5 +1,6 @@
 // The page around the client (lettrovex.js, built by Emscripten): the persistent files in IndexedDB, the browser's back as the
-// back key, the phone's keyboard, and the automation door window.lettrovexAutomation(line).
+// back key, the phone's keyboard, the Facebook sign-in's window, and the automation door
+// window.lettrovexAutomation(line).
 "use strict";
 
 (function () {
@@ -136,6 +137,19 @@
   window.addEventListener("pointerup", function () {
     if (wantsText) focusKeyboard();
   });
+
+  // The Facebook sign-in runs in a window of its own; its last stop, the page's signin.html,
+  // sends its query here, and the client (waiting for it) checks its state and takes its code.
+  Module.lettrovexSignInWindow = function (url) {
+    return window.open(url, "lettrovex-signin", "popup,width=480,height=720") ? 1 : 0;
+  };
+  if (window.BroadcastChannel) {
+    new BroadcastChannel("lettrovex-signin").onmessage = function (e) {
+      if (typeof e.data !== "string") return;
+      Module.ccall("lettrovex_signin_answer", null, ["string"], [e.data]);
+      wake();
+    };
+  }
 
   // The client's loop rests while nothing moves; any input wakes it at once.
   ["pointerdown", "pointermove", "pointerup", "touchstart", "touchmove", "touchend", "mousedown",

@@ -4,7 +4,9 @@
 // client as the desktop end-to-end tests drive theirs: a guest signs in, reaches the lobby,
 // plays a turn the server scores, and after a reload of the page is the same player again; the
 // page's player and a desktop client's (build/lettrovex, see desktop.js) become friends and
-// chat, the page typing through its hidden input element as a phone's keyboard does.
+// chat, the page typing through its hidden input element as a phone's keyboard does; a player
+// signs in with Facebook in a window of the page (the dev server's stand-in), an answer without
+// the sign-in's state is refused, and after a reload the page signs in by itself.
 // Screenshots: build/artefacts/web/ (LETTROVEX_WEB_ARTEFACTS moves them).
 //
 //   LETTROVEX_WEB_DIR  the built page (default build-web/web)
@@ -135,6 +137,17 @@ async function touch(p) {
     return { x: left + (x + w / 2) * k, y: top + (y + h / 2) * k };
   }, rect);
   await page.touchscreen.tap(point.x, point.y);
+}
+
+// The same, once the element takes touches.
+async function touchWhenReady(p, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const t = await door(`tree ${p}`);
+    if (t.ok && t.tree.active && t.tree.interactable !== false) return touch(p);
+    if (Date.now() > end) assert.fail(`${p} never took a touch`);
+    await door('wait 0.1');
+  }
 }
 
 const keyboardFocused = () => page.evaluate(() => document.activeElement === document.getElementById('keyboard'));
@@ -412,4 +425,43 @@ test('the page fetches only the word list of the language played', async () => {
   } finally {
     page.off('request', listen);
   }
+});
+
+test('a player signs in with Facebook in a window of the page, and is signed in again after a reload', async () => {
+  await openPage();
+  await ok(`waitfor ${GUEST} visible 30`);
+  const origin = `http://127.0.0.1:${port}`;
+
+  // An answer that does not carry the sign-in's state (another site's, a replayed one) is
+  // refused: the player stays on the sign-in screen without a session.
+  await context.route('**/dialog/oauth**', (route) => route.fulfill({
+    status: 302, headers: { Location: `${origin}/signin.html?code=forged&state=0123456789abcdef` } }));
+  let popup = context.waitForEvent('page', { timeout: 20000 });
+  await touchWhenReady('Panel/ButtonFacebook');
+  await (await popup).waitForEvent('close', { timeout: 20000 });
+  await door('wait 1');
+  await ok('waitfor PopupLoading/Panel hidden 20');
+  let s = await state();
+  assert.strictEqual(s.profile && s.profile.facebookSession, false, JSON.stringify(s.profile));
+  assert.strictEqual((await ok('scene')).scene, 'Login');
+  await context.unroute('**/dialog/oauth**');
+
+  // The stand-in's own answer: the window closes, the code (with the PKCE verifier) becomes a
+  // token, and the player is in the lobby.
+  popup = context.waitForEvent('page', { timeout: 20000 });
+  await touchWhenReady('Panel/ButtonFacebook');
+  const window_ = await popup;
+  await window_.waitForEvent('close', { timeout: 20000 });
+  await ok(`waitfor ${PLAY} visible 40`);
+  s = await state();
+  assert.strictEqual(s.profile.facebookSession, true, JSON.stringify(s.profile));
+  const player = s.player;
+  await shot('facebook_lobby.png');
+
+  // The session is kept (IndexedDB): the page signs in by itself after a reload.
+  await new Promise((r) => setTimeout(r, 1500));
+  await openPage();
+  await ok(`waitfor ${PLAY} visible 40`);
+  const again = (await state()).player;
+  assert.ok(again && again.pid === player.pid, `${JSON.stringify(player)} / ${JSON.stringify(again)}`);
 });

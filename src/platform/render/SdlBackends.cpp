@@ -212,7 +212,7 @@ void SdlDrawingBackend::draw(const std::vector<Element*>& roots) {
   SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(clearColor.r * 255),
                          static_cast<Uint8>(clearColor.g * 255), static_cast<Uint8>(clearColor.b * 255), 255);
   SDL_RenderClear(renderer_);
-  SdlRenderContext ctx(renderer_, engine_->canvas());
+  SdlRenderContext ctx(renderer_, engine_->canvas(), nullptr, directTarget());
   // The canvas area clips everything: nothing spills into the letter-box bars.
   const CanvasMapping& c = engine_->canvas();
   ctx.pushClip({c.offset.x, c.offset.y, c.canvasSize.x * c.scale, c.canvasSize.y * c.scale});
