@@ -34,11 +34,12 @@
     });
   };
 
-  // The game server is the one that served the page, as are its probe, graph and push pages.
+  // The game server is the one that served the page, as are its probe, graph, push and ads pages.
   var origin = location.origin;
   var args = ["--automation", "--server", origin, "--probe-url", origin + "/probe",
               "--graph-url", origin + "/graph/", "--auth-url", origin + "/dialog/oauth",
-              "--social-page-url", origin + "/page/lettrovex", "--push-url", origin + "/push/"];
+              "--social-page-url", origin + "/page/lettrovex", "--push-url", origin + "/push/",
+              "--ads-url", origin + "/ads/"];
 
   window.Module = {
     canvas: canvas,

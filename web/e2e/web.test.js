@@ -465,3 +465,14 @@ test('a player signs in with Facebook in a window of the page, and is signed in 
   const again = (await state()).player;
   assert.ok(again && again.pid === player.pid, `${JSON.stringify(player)} / ${JSON.stringify(again)}`);
 });
+
+// Downloads are the browser's fetch, decoded in the page: the lobby's pictures (the players'
+// photos from the graph address) and the rewarded video's clip (a PNG sheet from the ads address).
+test('the lobby\'s pictures and the advertising clip arrive through the browser', async () => {
+  await openPage();
+  await signInAsGuest(door);
+  const s = await until('the pictures and the clip arrive', (st) => st.pictures && st.economy && st.economy.video &&
+    st.pictures.downloads + st.pictures.diskHits > 0 && st.pictures.queued === 0 && st.economy.video.ready === true, 30);
+  assert.strictEqual(s.pictures.failed, 0, JSON.stringify(s.pictures));
+  await shot('lobby_pictures.png');
+});
