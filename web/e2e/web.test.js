@@ -470,7 +470,13 @@ test('a player signs in with Facebook in a window of the page, and is signed in 
 // photos from the graph address) and the rewarded video's clip (a PNG sheet from the ads address).
 test('the lobby\'s pictures and the advertising clip arrive through the browser', async () => {
   await openPage();
-  await signInAsGuest(door);
+  // The player of the test before may be signed in again by itself; else a guest signs in.
+  let inLobby = false;
+  for (const end = Date.now() + 30000; !inLobby && Date.now() < end;) {
+    if ((await door(`waitfor ${PLAY} visible 0.5`)).ok) inLobby = true;
+    else if ((await door(`waitfor ${GUEST} visible 0.5`)).ok) inLobby = Boolean(await signInAsGuest(door));
+  }
+  assert.ok(inLobby, 'neither the login nor the lobby showed');
   const s = await until('the pictures and the clip arrive', (st) => st.pictures && st.economy && st.economy.video &&
     st.pictures.downloads + st.pictures.diskHits > 0 && st.pictures.queued === 0 && st.economy.video.ready === true, 30);
   assert.strictEqual(s.pictures.failed, 0, JSON.stringify(s.pictures));
