@@ -12,7 +12,9 @@
   var syncAgain = false;
   var changed = false;  // a file under HOME was written, moved or deleted since the last save
 
+  var saveTimer = 0;  // the save a second after a change, while one is due
   function persist() {
+    if (saveTimer) { clearTimeout(saveTimer); saveTimer = 0; }
     if (!Module.FS || !Module.IDBFS || !changed) return;
     changed = false;
     if (syncing) { syncAgain = true; return; }
@@ -56,6 +58,8 @@
         if (typeof original !== "function") return;
         Module.FS[name] = function () {
           changed = true;
+          // Saved within a second: an idle page has no timer of its own.
+          if (!saveTimer) saveTimer = setTimeout(persist, 1000);
           return original.apply(this, arguments);
         };
       });
@@ -67,8 +71,6 @@
     }],
     onRuntimeInitialized: function () {
       status.style.display = "none";
-      // Files the client changed reach IndexedDB within a second, and at once when the page goes.
-      setInterval(persist, 1000);
     },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
@@ -151,13 +153,15 @@
 
   // The client's loop rests while nothing moves; any input wakes it at once.
   ["pointerdown", "pointermove", "pointerup", "touchstart", "touchmove", "touchend", "mousedown",
-   "mousemove", "mouseup", "wheel", "keydown", "keyup", "resize", "focus"].forEach(function (type) {
+   "mousemove", "mouseup", "wheel", "keydown", "keyup", "resize", "focus", "blur", "orientationchange",
+   "fullscreenchange"].forEach(function (type) {
     window.addEventListener(type, function () {
       if (Module._lettrovex_wake) Module._lettrovex_wake();
     }, {capture: true, passive: true});
   });
 
   document.addEventListener("visibilitychange", function () {
+    wake();
     if (document.visibilityState === "hidden") persist();
   });
   window.addEventListener("pagehide", persist);
