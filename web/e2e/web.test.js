@@ -456,6 +456,7 @@ test('a player signs in with Facebook in a window of the page, and is signed in 
   s = await state();
   assert.strictEqual(s.profile.facebookSession, true, JSON.stringify(s.profile));
   const player = s.player;
+  await door('wait 1');
   await shot('facebook_lobby.png');
 
   // The session is kept (IndexedDB): the page signs in by itself after a reload.
