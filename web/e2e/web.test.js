@@ -287,6 +287,9 @@ test('a guest signs in, plays a scored turn and is the same player after a reloa
   const board = (await until('a board with a full rack', (s) => s.board && s.board.rack && s.board.rack.length === 7 &&
     s.board.rack.every((t) => t.col < 0 && t.letter) && s.board.letters && s.board.letters.length > 0, 60)).board;
   await ok(`waitfor ${INTRO} hidden 20`);
+  // The best-play search runs on the page's main thread (no worker there): the turn's answer comes.
+  const best = (await until('the turn\'s best play', (s) => s.board && s.board.bestPlay && s.board.bestPlay.turn, 30)).board.bestPlay.turn;
+  assert.ok(best.found && best.points > 0 && best.word, JSON.stringify(best));
   const lang = board.lang || 'en';
   const words = new Set(fs.readFileSync(path.join(ROOT, 'resources', `words_${lang}_lte12`), 'utf8').split('\n').filter(Boolean));
   const rack = board.rack.map((t) => t.letter);
