@@ -44,12 +44,14 @@ TEST(IdleE2E, TheLobbyAndABoardAtRestRunAHandfulOfFramesAndDrawNone) {
       c.Run("wait 0.1");
     }
     c.Run("wait 1");  // the fades of the lobby end
-    // At the display's rate two seconds would be 120 frames; at rest only the door's own
-    // commands (the wait and the state around it) run one: a full energy has no countdown, so
-    // the top bar's one-second tick does not wake the loop (it did, twice a second: 7 frames).
-    auto [run, drawn] = FramesAtRest(c, 2);
+    // At the display's rate five seconds would be 300 frames; at rest only the door's own
+    // commands (the wait and the state around it) run one, and now and then the connection's
+    // ping: a full energy has no countdown, so the top bar's one-second tick does not wake the
+    // loop (it did, twice a second: 13 frames in five seconds). A busy machine adds a frame or
+    // two, so the bound leaves room for them and still fails on the tick.
+    auto [run, drawn] = FramesAtRest(c, 5);
     EXPECT_GE(run, 0);
-    EXPECT_LE(run, 4) << "frames in the lobby at rest";
+    EXPECT_LE(run, 8) << "frames in the lobby at rest";
     EXPECT_LE(drawn, 3) << "frames drawn in the lobby at rest";
     EXPECT_TRUE(Ok(c.Run("screenshot " + (Artefacts() / "idle_lobby.png").string())));
 
@@ -57,9 +59,9 @@ TEST(IdleE2E, TheLobbyAndABoardAtRestRunAHandfulOfFramesAndDrawNone) {
     ASSERT_TRUE(Ok(c.Run("waitfor PanelBoard visible 20")));
     ASSERT_TRUE(Ok(c.Run("waitfor RaundIntro/Panel hidden 20")));
     c.Run("wait 1");
-    std::tie(run, drawn) = FramesAtRest(c, 2);
+    std::tie(run, drawn) = FramesAtRest(c, 5);
     EXPECT_GE(run, 0);
-    EXPECT_LE(run, 4) << "frames on the board at rest";
+    EXPECT_LE(run, 8) << "frames on the board at rest";
     EXPECT_LE(drawn, 3) << "frames drawn on the board at rest";
     EXPECT_TRUE(Ok(c.Run("screenshot " + (Artefacts() / "idle_board.png").string())));
     EXPECT_TRUE(Ok(c.Run("quit")));
