@@ -3,7 +3,9 @@
 // of a frame that animates), and a frame that shows nothing new (the backend only takes its
 // fingerprint and draws nothing); and of a recycling picture strip of 1,000 entries scrolled in
 // every frame (recycling, captions and pictures included). The offscreen backend (software
-// renderer) always runs; the sdl backend runs when a display is available (e.g. under xvfb-run).
+// renderer, with upright copies drawn straight into its surface; once more with the renderer
+// drawing everything, to compare) always runs; the sdl backend runs when a display is
+// available (e.g. under xvfb-run).
 // Set LETTROVEX_BENCH_SHOT to a folder to get a screenshot of each.
 #include <benchmark/benchmark.h>
 
@@ -136,6 +138,17 @@ void BM_BoardFrameOffscreen1440x3200(benchmark::State& state) {
   RunBoard(state, std::make_unique<OffscreenBackend>(1440, 3200), "board_offscreen_1440x3200");
 }
 BENCHMARK(BM_BoardFrameOffscreen1440x3200)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same frame with every copy drawn by SDL's software renderer (no SoftBlit), to compare.
+void BM_BoardFrameOffscreen1440x3200Renderer(benchmark::State& state) {
+  auto backend = std::make_unique<OffscreenBackend>(1440, 3200);
+  backend->setDirectDrawing(false);
+  RunBoard(state, std::move(backend), "board_offscreen_1440x3200_renderer");
+}
+BENCHMARK(BM_BoardFrameOffscreen1440x3200Renderer)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -71,14 +71,13 @@ foreach(t Threads::Threads OpenSSL::SSL OpenSSL::Crypto CURL::libcurl PkgConfig:
 endforeach()
 set(LIBSECRET_FOUND FALSE)
 
-# The client's workers (downloads, picture decoding, the best-play search, music synthesis) are
-# the page's threads: shared memory, which the page has when the dev server serves it
-# cross-origin isolated (devserver/web.js).
-add_compile_options(-pthread)
-add_link_options(-pthread)
+# No -pthread: a page without cross-origin isolation has no shared memory, so there are no
+# threads in the page. What runs on a worker on the desktop (downloads, picture decoding, the
+# best-play search, music synthesis, the push stream) runs on the page's main thread, in slices
+# between frames or through the browser's own asynchronous calls (fetch).
 
-# The page: lettrovex.js, lettrovex.wasm, lettrovex.worker.js and lettrovex.data (the
-# resources, mounted at /resources) next to web/'s own files, in <build>/web/. Emscripten's
+# The page: lettrovex.js, lettrovex.wasm and lettrovex.data (the
+# resources but the word lists, mounted at /resources) next to web/'s own files, in <build>/web/. Emscripten's
 # own page (-o page.html) is not used: web/index.html is ours.
 function(lettrovex_web_page target)
   set(out ${CMAKE_BINARY_DIR}/web)
@@ -86,18 +85,27 @@ function(lettrovex_web_page target)
   file(WRITE ${CMAKE_BINARY_DIR}/web-library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${out})
   target_link_options(${target} PRIVATE
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sPTHREAD_POOL_SIZE=8
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0 -lwebsocket.js -lidbfs.js
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json
     "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','FS','IDBFS','UTF8ToString']"
-    --preload-file ${CMAKE_SOURCE_DIR}/resources@/resources)
+    "--exclude-file=*/words_*" --preload-file ${CMAKE_SOURCE_DIR}/resources@/resources)
   file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
     ${CMAKE_SOURCE_DIR}/web/*.webmanifest ${CMAKE_SOURCE_DIR}/web/*.png)
+  # The word lists are not in lettrovex.data: each is its own file beside the page, fetched when
+  # the player's language first asks for it (ResourceAvailable), so a page downloads one list.
+  file(GLOB word_lists CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/words_*)
+  set(copy_lists "")
+  foreach(list ${word_lists})
+    get_filename_component(name ${list} NAME)
+    list(APPEND copy_lists COMMAND ${CMAKE_COMMAND} -E copy_if_different ${list} ${out}/${name}.txt)
+  endforeach()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} ${out}
-    COMMENT "Copying the page")
+    ${copy_lists}
+    COMMENT "Copying the page and its word lists")
 endfunction()
 
 # The desktop files that have a browser variant in the web/ folder next to them.
 set(LETTROVEX_SOURCE_EXCLUDE
-  "^(platform/services/(Crypto|Http)|platform/socketio/SocketIOClient|platform/sdk/DesktopNotifier)\\.cpp$")
+  "^(platform/services/(Crypto|Http|HttpClient)|platform/render/PictureLoader|platform/socketio/SocketIOClient|platform/sdk/DesktopNotifier)\\.cpp$")

@@ -1,5 +1,5 @@
 // The page around the client (lettrovex.js, built by Emscripten): the persistent files in IndexedDB, the browser's back as the
-// back key, and the automation door window.lettrovexAutomation(line).
+// back key, the phone's keyboard, and the automation door window.lettrovexAutomation(line).
 "use strict";
 
 (function () {
@@ -73,6 +73,67 @@
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) { if (text) status.textContent = text; },
   };
+
+  // The phone's keyboard. A phone shows its on-screen keyboard only for a focused input element,
+  // so while the client takes text (a chat or profile field, keyboard play) the hidden #keyboard
+  // element has the focus, and what is typed there goes to the client as text and keys. The
+  // element's value is what was typed since it took the focus; every edit (a letter, a
+  // backspace, an autocorrection, a composition growing) is the backspaces back to where the old
+  // and the new value part, then the new value's rest.
+  var keyboard = document.getElementById("keyboard");
+  var wantsText = false;  // between the client's start and stop of text input
+  var typed = [];         // the value the client was given, by code point
+  // Keys the element passes on as keys; Backspace too when there is nothing left to delete.
+  var passedKeys = {Enter: 1, Escape: 1, Tab: 1, Delete: 1, ArrowLeft: 1, ArrowRight: 1,
+                    ArrowUp: 1, ArrowDown: 1, Home: 1, End: 1};
+
+  function wake() {
+    if (Module._lettrovex_wake) Module._lettrovex_wake();
+  }
+  function feedKey(name) {
+    Module.ccall("lettrovex_keyboard_key", null, ["string"], [name]);
+    wake();
+  }
+  function focusKeyboard() {
+    if (document.activeElement !== keyboard) keyboard.focus({preventScroll: true});
+  }
+
+  // The client starts (true) or stops (false) taking text.
+  Module.lettrovexKeyboard = function (on) {
+    wantsText = on;
+    keyboard.value = "";
+    typed = [];
+    if (on) focusKeyboard();
+    else if (document.activeElement === keyboard) keyboard.blur();
+  };
+
+  keyboard.addEventListener("input", function () {
+    var now = Array.from(keyboard.value);
+    var same = 0;
+    while (same < typed.length && same < now.length && typed[same] === now[same]) same++;
+    for (var i = same; i < typed.length; i++) Module.ccall("lettrovex_keyboard_key", null, ["string"], ["Backspace"]);
+    if (same < now.length) Module.ccall("lettrovex_keyboard_text", null, ["string"], [now.slice(same).join("")]);
+    typed = now;
+    wake();
+  });
+  // The element's keys reach the client through it only: the window's listeners (SDL's) never
+  // see them, or a desktop keyboard's letters would arrive twice.
+  ["keydown", "keypress", "keyup"].forEach(function (type) {
+    keyboard.addEventListener(type, function (e) {
+      e.stopPropagation();
+      if (type !== "keydown" || e.isComposing) return;
+      var name = e.key === "Unidentified" && e.keyCode === 13 ? "Enter" : e.key;
+      if (passedKeys[name] || (name === "Backspace" && keyboard.value === "")) {
+        e.preventDefault();
+        feedKey(name);
+      }
+    });
+  });
+  // A tap while the client still takes text gives the element its focus back (a click on the
+  // canvas takes it, as may the browser); a tap's handler may open a phone's keyboard anywhere.
+  window.addEventListener("pointerup", function () {
+    if (wantsText) focusKeyboard();
+  });
 
   // The client's loop rests while nothing moves; any input wakes it at once.
   ["pointerdown", "pointermove", "pointerup", "touchstart", "touchmove", "touchend", "mousedown",

@@ -1,8 +1,8 @@
 'use strict';
 // The browser build's page (--web-dir DIR, the build's web/ folder): its files at / on the
-// game's own port, so that the page and its Socket.IO connection share one origin. Served
-// cross-origin isolated (the client's workers need shared memory) and gzip-compressed when
-// the browser takes it. Only the folder's own files are served, by plain name.
+// game's own port, so that the page and its Socket.IO connection share one origin. Not
+// cross-origin isolated (the page has no threads, so it needs no shared memory, and a page
+// embedding other origins' pictures keeps working); gzip-compressed when the browser takes it. Only the folder's own files are served, by plain name.
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
@@ -14,6 +14,7 @@ const TYPES = {
   '.data': 'application/octet-stream',
   '.webmanifest': 'application/manifest+json',
   '.png': 'image/png',
+  '.txt': 'text/plain; charset=utf-8',
 };
 const NAME = /^[A-Za-z0-9][A-Za-z0-9._-]*$/;
 
@@ -36,8 +37,6 @@ function createWebPages(dir) {
     const headers = {
       'Content-Type': TYPES[path.extname(name)],
       'Cache-Control': 'no-cache',
-      'Cross-Origin-Opener-Policy': 'same-origin',
-      'Cross-Origin-Embedder-Policy': 'require-corp',
       'Cross-Origin-Resource-Policy': 'same-origin',
     };
     let body = fs.readFileSync(file);

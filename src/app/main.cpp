@@ -50,8 +50,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> problems;
   const lv::Settings settings = lv::LoadSettings(cl, lv::ProcessEnvironment(), &problems);
   if (!lv::InitServices(settings, problems)) return 1;
-  // A client without its texts, word lists or fonts would run with blank screens: it stops here.
+    // A client without its texts, word lists or fonts would run with blank screens: it stops here.
+#ifdef __EMSCRIPTEN__
+  // The page fetches its word lists when they are first asked for (ResourceAvailable).
+  std::vector<std::string> resources = {"texts.json"};
+#else
   std::vector<std::string> resources = {"texts.json", "words_en_lte12", "words_tr_lte12"};
+#endif
   for (const char* face : lv::Fonts::kFiles) resources.push_back(std::string("fonts/") + face);
   if (std::string why; !lv::CheckResources(lv::AppFolders().resources, resources, &why)) {
     std::fprintf(stderr, "lettrovex: %s\n", why.c_str());

@@ -12,6 +12,11 @@ namespace lv {
 
 BestPlayAdvisor* BestPlayAdvisor::Instance() { return SingleInstance<BestPlayAdvisor>::Get(); }
 
+BestPlayAdvisor::Hooks& BestPlayAdvisor::hooks() {
+  static Hooks h;
+  return h;
+}
+
 void BestPlayAdvisor::Awake() {
   if (!SingleInstance<BestPlayAdvisor>::Claim(this)) {
     duplicate_ = true;
@@ -52,7 +57,7 @@ void BestPlayAdvisor::StartTurn(const DataBoard& board, const std::vector<std::s
   board_ = PlayBoard::FromBase(board);
   rack_ = rack;
   language_ = GlobalData::currentLanguage;
-  tree_ = hooks.wordTree ? hooks.wordTree() : nullptr;
+  tree_ = hooks().wordTree ? hooks().wordTree() : nullptr;
 
   // The previous move: its letters taken off the board, and those letters as the rack. The
   // first move of a random board has no previous move to measure (its letters came with it).
@@ -88,7 +93,7 @@ void BestPlayAdvisor::StartTurnSearch() {
   turnFinder_->Find(std::move(turn), Bind(this, [](BestPlayAdvisor* self, const BestPlayAnswer& a) {
                       self->turnBest_ = a;
                       self->turnSearching_ = false;
-                      if (self->hooks.turnBestChanged) self->hooks.turnBestChanged();
+                      if (hooks().turnBestChanged) hooks().turnBestChanged();
                     }));
 }
 
@@ -103,15 +108,15 @@ void BestPlayAdvisor::StartPreviousSearch() {
   previous.letterPoints = LetterPoints();
   previousFinder_->Find(std::move(previous), Bind(this, [](BestPlayAdvisor* self, const BestPlayAnswer& a) {
                           self->previousBest_ = a;
-                          if (self->hooks.previousBestChanged) self->hooks.previousBestChanged();
+                          if (hooks().previousBestChanged) hooks().previousBestChanged();
                         }));
 }
 
 void BestPlayAdvisor::Refresh() {
   if (!active_ || duplicate_ || !turnFinder_) return;
-  std::shared_ptr<const TreeRoot> tree = hooks.wordTree ? hooks.wordTree() : nullptr;
+  std::shared_ptr<const TreeRoot> tree = hooks().wordTree ? hooks().wordTree() : nullptr;
   const bool listChanged = tree != tree_ || GlobalData::currentLanguage != language_;
-  std::vector<std::string> rack = hooks.currentRack ? hooks.currentRack() : rack_;
+  std::vector<std::string> rack = hooks().currentRack ? hooks().currentRack() : rack_;
   const bool rackChanged = rack != rack_;
   if (!listChanged && !rackChanged) return;
   const bool hadAnswer = turnBest_.has_value();
@@ -120,7 +125,7 @@ void BestPlayAdvisor::Refresh() {
   rack_ = std::move(rack);
   StartTurnSearch();
   if (listChanged) StartPreviousSearch();
-  if (hadAnswer && hooks.turnBestChanged) hooks.turnBestChanged();
+  if (hadAnswer && hooks().turnBestChanged) hooks().turnBestChanged();
 }
 
 std::string BestPlayAdvisor::Describe(const BestPlayAnswer& answer) {

@@ -38,7 +38,8 @@ class BestPlayAdvisor : public Behaviour {
     std::function<void()> turnBestChanged;
     std::function<void()> previousBestChanged;
   };
-  Hooks hooks;
+  // Set by the game scene as it builds the board; a test sets what it needs and clears them.
+  static Hooks& hooks();
 
   // Starts both searches for the turn set up on `board` (its letters as handed out) with the
   // rack tiles' letters in slot order. Letter values are those of the client's language, as

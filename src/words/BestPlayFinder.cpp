@@ -44,8 +44,29 @@ void BestPlayFinder::Find(BestPlayTask task, Done done) {
     shared_->pending = std::move(task);
     shared_->pendingDone = std::move(done);
   }
+#ifdef __EMSCRIPTEN__
+  // The page has no threads: the search (well under a millisecond) runs on the main thread
+  // from the queue, so the answer still comes later, and only the latest request's is run.
+  poster_([shared = shared_] {
+    BestPlayTask task;
+    Done done;
+    uint64_t request;
+    {
+      std::lock_guard lock(shared->mutex);
+      if (shared->stop || !shared->pending.has_value()) return;
+      task = std::move(*shared->pending);
+      shared->pending.reset();
+      done = std::move(shared->pendingDone);
+      request = shared->pendingRequest;
+    }
+    if (shared->current.load() != request) return;
+    const BestPlayAnswer answer = Solve(task);
+    if (shared->current.load() == request && done) done(answer);
+  });
+#else
   if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
   shared_->wake.notify_one();
+#endif
 }
 
 void BestPlayFinder::Cancel() {

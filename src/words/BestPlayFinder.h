@@ -1,4 +1,5 @@
-// Finds the best play of a turn on a worker thread, so the search never holds up a frame.
+// Finds the best play of a turn on a worker thread, so the search never holds up a frame (in
+// the page, which has no threads, on the main thread from its queue, after the current frame).
 //
 // The caller hands over everything the search reads (a copy of the board, the rack, the letter
 // values and a frozen word tree) and a callback; the answer comes back on the main thread

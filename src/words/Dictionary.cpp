@@ -63,6 +63,12 @@ CoroutineTask Dictionary::LoadDictionary(std::string fileName) {
   treex.Clear();
   frozen_.reset();
 
+  // The page fetches a word list when it is first asked for.
+  if (auto arrived = std::make_shared<bool>(false);
+      !ResourceAvailable(fileName, [arrived] { *arrived = true; })) {
+    co_await Wait::UntilWoken([arrived] { return *arrived; });
+    if (generation != generation_) co_return;
+  }
   std::string text;
   std::string readError;
   if (auto resource = ReadTextResource(fileName, &readError)) {

@@ -9,6 +9,7 @@
 #include "economy/PanelHandlerFillEnergyPopup.h"
 #include "economy/PanelHandlerShop.h"
 #include "economy/PresentsController.h"
+#include "match/BestPlayAdvisor.h"
 #include "match/BoardKeyboard.h"
 #include "match/PanelHandlerBoard.h"
 #include "match/PanelHandlerChangeLetterPopup.h"
@@ -60,6 +61,7 @@ inline void ResetClientWiring() {
   PanelHandlerShop::hooks() = {};
   PresentsController::hooks() = {};
   BoardKeyboard::hooks() = {};
+  BestPlayAdvisor::hooks() = {};
   PanelHandlerInvites::hooks() = {};
   PanelHandlerUserBasedPopup::hooks() = {};
   PanelHandlerChat::hooks() = {};

@@ -1,6 +1,7 @@
 'use strict';
 // Measures the browser build's targets (docs/performance.md, "Browser build"):
-//   - the download: every file of the page as the dev server sends it (gzip), in bytes;
+//   - the download: every file of the page as the dev server sends it (gzip), in bytes, with the
+//     one word list a player's language fetches (the English one, the larger);
 //   - the cold start: a fresh Chromium profile, from the start of the navigation to the Login
 //     scene's guest button answering visible through the automation door (median of 3);
 //   - the idle tab: the CPU time of all of Chromium's processes over 20 s in the lobby, as a
@@ -19,7 +20,7 @@ const WEB_DIR = process.env.LETTROVEX_WEB_DIR || path.join(ROOT, 'build-web', 'w
 const FLAGS = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 const PAGE_FILES = ['index.html', 'lettrovex-page.js', 'lettrovex.js', 'lettrovex.wasm', 'lettrovex.data',
-  'lettrovex.worker.js', 'manifest.webmanifest', 'icon-192.png'];
+  'manifest.webmanifest', 'icon-192.png', 'words_en_lte12.txt'];
 
 function startServer() {
   return new Promise((resolve, reject) => {

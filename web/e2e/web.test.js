@@ -2,10 +2,13 @@
 // The browser build end to end: Debian's Chromium (headless, phone-sized, touch) opens the page
 // the dev server serves, and the page's automation door (window.lettrovexAutomation) drives the
 // client as the desktop end-to-end tests drive theirs: a guest signs in, reaches the lobby,
-// plays a turn the server scores, and after a reload of the page is the same player again.
+// plays a turn the server scores, and after a reload of the page is the same player again; the
+// page's player and a desktop client's (build/lettrovex, see desktop.js) become friends and
+// chat, the page typing through its hidden input element as a phone's keyboard does.
 // Screenshots: build/artefacts/web/ (LETTROVEX_WEB_ARTEFACTS moves them).
 //
 //   LETTROVEX_WEB_DIR  the built page (default build-web/web)
+//   LETTROVEX_DESKTOP  the desktop client (default build/lettrovex)
 const { test, before, after } = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
@@ -13,6 +16,7 @@ const os = require('os');
 const path = require('path');
 const { spawn, execFileSync } = require('child_process');
 const { chromium } = require('playwright-core');
+const { DesktopClient } = require('./desktop');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const WEB_DIR = process.env.LETTROVEX_WEB_DIR || path.join(ROOT, 'build-web', 'web');
@@ -22,6 +26,17 @@ const SEND = 'PanelBoard/PanelBottom/ButtonPlay';
 const INTRO = 'RaundIntro/Panel';
 const SCORE = 'ScoreScreen/Panel';
 const SCORE_POINTS = 'ScoreScreen/Panel/Card/textPointPlayer';
+const GUEST = 'Panel/ButtonGuest';
+const FLAG = 'Panel/Screens/PanelMainMenu/Panel/PanelProfile/ButtonFlag';
+const LANGUAGE = 'PanelHandlerLanguageSelect/Panel';
+const INVITES_BUTTON = 'Panel/PanelBottom/ButtonInvites';
+const FRIENDS_TAB = 'Panel/Screens/PanelHandlerInvites/Panel/ButtonFriends';
+const INVITE_ROW = 'Panel/Screens/PanelHandlerInvites/Panel/Card/Scroll/panelInviteScroll/InviteRow';
+const FRIENDS_BUTTON = 'Panel/PanelBottom/ButtonFriends';
+const FRIEND_ROW = 'Panel/Screens/PanelHandlerFriends/Panel/Card/Scroll/panelFriendsScroll/FriendRow';
+const CHAT = 'Panel/Screens/PanelHandlerChat/Panel';
+const CHAT_INPUT = 'Panel/Screens/PanelHandlerChat/Panel/chatMessage';
+const ADMIN_TOKEN = 'web-e2e';
 const CHROMIUM_FLAGS = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
@@ -34,7 +49,7 @@ let page;
 function startServer() {
   return new Promise((resolve, reject) => {
     const child = spawn(process.execPath, [path.join(ROOT, 'devserver', 'server.js'), '--host', '127.0.0.1',
-      '--port', '0', '--seed', '7', '--web-dir', WEB_DIR], { stdio: ['ignore', 'pipe', 'pipe'] });
+      '--port', '0', '--seed', '7', '--admin-token', ADMIN_TOKEN, '--web-dir', WEB_DIR], { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     let err = '';
     child.stderr.on('data', (d) => { err += d; });
@@ -61,30 +76,91 @@ async function ok(line) {
   return answer;
 }
 
+// The steps below take the door they drive: the page's (door) or a desktop client's (its run).
+
 // Taps a control once it takes touches (shown, interactable).
-async function tap(p, seconds = 20) {
+async function tapOn(run, p, seconds = 20) {
   const end = Date.now() + seconds * 1000;
   while (Date.now() < end) {
-    const t = await door(`tree ${p}`);
-    if (t.ok && t.tree.active && t.tree.interactable !== false && (await door(`tap ${p}`)).ok) return;
-    await door('wait 0.1');
+    const t = await run(`tree ${p}`);
+    if (t.ok && t.tree.active && t.tree.interactable !== false && (await run(`tap ${p}`)).ok) return;
+    await run('wait 0.1');
   }
   assert.fail(`${p} never took a tap`);
 }
 
-async function state() {
-  const s = await door('state');
+async function stateOf(run) {
+  const s = await run('state');
   return s.ok ? s.state : {};
 }
 
-async function until(what, predicate, seconds = 30) {
+async function untilOn(run, what, predicate, seconds = 30) {
   const end = Date.now() + seconds * 1000;
   for (;;) {
-    const s = await state();
+    const s = await stateOf(run);
     if (predicate(s)) return s;
     if (Date.now() > end) assert.fail(`${what}: ${JSON.stringify(s).slice(0, 400)}`);
-    await door('wait 0.1');
+    await run('wait 0.1');
   }
+}
+
+async function okOn(run, line) {
+  const answer = await run(line);
+  assert.ok(answer.ok, `${line}: ${JSON.stringify(answer)}`);
+  return answer;
+}
+
+const tap = (p, seconds) => tapOn(door, p, seconds);
+const state = () => stateOf(door);
+const until = (what, predicate, seconds) => untilOn(door, what, predicate, seconds);
+
+// Signs in as a guest and waits for the lobby with its word list loaded.
+async function signInAsGuest(run) {
+  await okOn(run, `waitfor ${GUEST} visible 30`);
+  await tapOn(run, GUEST);
+  await okOn(run, `waitfor ${PLAY} visible 40`);
+  return untilOn(run, 'the word list loads', (s) => s.words && s.words.loading === false && s.words.linesRead > 0, 60);
+}
+
+// A finger's tap in the page on the middle of an element (its rect is in the canvas's pixels,
+// the canvas fitted into the page with its proportions kept).
+async function touch(p) {
+  const { rect } = (await ok(`tree ${p}`)).tree;
+  const point = await page.evaluate(([x, y, w, h]) => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    const k = Math.min(r.width / c.width, r.height / c.height);
+    const left = r.left + (r.width - c.width * k) / 2;
+    const top = r.top + (r.height - c.height * k) / 2;
+    return { x: left + (x + w / 2) * k, y: top + (y + h / 2) * k };
+  }, rect);
+  await page.touchscreen.tap(point.x, point.y);
+}
+
+const keyboardFocused = () => page.evaluate(() => document.activeElement === document.getElementById('keyboard'));
+
+// The admin API's reports (GET).
+async function adminGet(query) {
+  const res = await fetch(`http://127.0.0.1:${port}/admin/${query}`, { headers: { Authorization: `Bearer ${ADMIN_TOKEN}` } });
+  const answer = await res.json();
+  assert.ok(answer.ok, `admin ${query}: ${JSON.stringify(answer)}`);
+  return answer;
+}
+
+async function admin(command, body) {
+  const res = await fetch(`http://127.0.0.1:${port}/admin/${command}`, {
+    method: 'POST',
+    headers: { Authorization: `Bearer ${ADMIN_TOKEN}`, 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+  });
+  const answer = await res.json();
+  assert.ok(answer.ok, `admin ${command}: ${JSON.stringify(answer)}`);
+  return answer;
+}
+
+// Whether a text of the element or one below it reads `text`.
+function holdsText(tree, text) {
+  return tree.text === text || (tree.children || []).some((c) => holdsText(c, text));
 }
 
 async function shot(name) {
@@ -181,6 +257,9 @@ after(async () => {
 test('a guest signs in, plays a scored turn and is the same player after a reload', async () => {
   const started = Date.now();
   await openPage();
+  // The page has no threads: it runs, and the turn below plays, without cross-origin isolation.
+  assert.deepStrictEqual(await page.evaluate(() => [window.crossOriginIsolated, typeof SharedArrayBuffer]),
+    [false, 'undefined'], 'the page is not cross-origin isolated');
   await ok('waitfor Panel/ButtonGuest visible 30');
   process.stderr.write(`web e2e: Login after ${Date.now() - started} ms (page load included)\n`);
   await shot('login.png');
@@ -222,4 +301,115 @@ test('a guest signs in, plays a scored turn and is the same player after a reloa
   const again = (await state()).player;
   await shot('after_reload.png');
   assert.ok(player && again && player.pid && again.pid === player.pid && again.name === player.name, `${JSON.stringify(player)} / ${JSON.stringify(again)}`);
+});
+
+test('the page and a desktop player become friends and chat, the page typing on the phone keyboard', async () => {
+  const desktop = new DesktopClient(`http://127.0.0.1:${port}`);
+  const d = (line, seconds) => desktop.run(line, seconds);
+  let passed = false;
+  try {
+    await openPage();
+    const me = (await signInAsGuest(door)).player;
+    const friend = (await signInAsGuest(d)).player;
+    assert.ok(me.pid && friend.pid && me.pid !== friend.pid, `${JSON.stringify(me)} / ${JSON.stringify(friend)}`);
+
+    // The desktop's player asks for friendship; the page's accepts in Invitations.
+    await admin('invite', { inviter: friend.pid, guest: me.pid, kind: 'friend', lang: 'en' });
+    await until('the request arrives', (s) => s.social && s.social.friendRequests === 1);
+    await tap(INVITES_BUTTON);
+    await tap(FRIENDS_TAB);
+    await ok(`waitfor ${INVITE_ROW}/Card/textTitle text=${friend.name} 20`);
+    await tap(`${INVITE_ROW}/Card/buttonAccept`);
+    await tap(FRIENDS_BUTTON);
+    await ok(`waitfor ${FRIEND_ROW}/TextName text=${friend.name} 20`);
+    await tap(`${FRIEND_ROW}/ButtonChat`);
+    await ok(`waitfor ${CHAT} visible 20`);
+
+    // A finger on the message field gives the page's input element the focus; what the phone's
+    // keyboard does there (letters, a backspace, an autocorrection of a word) is the field's text.
+    assert.strictEqual(await keyboardFocused(), false, 'no keyboard before a field is chosen');
+    await touch(CHAT_INPUT);
+    await page.waitForFunction(() => document.activeElement === document.getElementById('keyboard'), null, { timeout: 10000 });
+    await page.keyboard.insertText('Helo from the phonex');
+    await page.keyboard.press('Backspace');
+    await page.evaluate(() => {
+      const k = document.getElementById('keyboard');
+      k.setRangeText('Hello', 0, 4, 'end');
+      k.dispatchEvent(new InputEvent('input', { inputType: 'insertReplacementText', bubbles: true }));
+    });
+    await until('the field holds what was typed', (s) => s.social && s.social.chat && s.social.chat.input === 'Hello from the phone', 15);
+    await shot('chat_typing.png');
+    // Enter sends it; the field stops taking text and the element lets the keyboard go.
+    await page.keyboard.press('Enter');
+    await until('the message is sent', (s) => s.social.chat.rows === 1 && s.social.chat.input === '', 15);
+    await page.waitForFunction(() => document.activeElement !== document.getElementById('keyboard'), null, { timeout: 10000 });
+
+    // The desktop player reads it and answers; the answer reaches the page's chat.
+    await tapOn(d, FRIENDS_BUTTON);
+    await okOn(d, `waitfor ${FRIEND_ROW}/TextLastMessage text=Hello from the phone 30`);
+    await tapOn(d, `${FRIEND_ROW}/ButtonChat`);
+    await okOn(d, `waitfor ${CHAT} visible 20`);
+    await untilOn(d, 'the desktop shows the message', (s) => s.social && s.social.chat && s.social.chat.rows === 1);
+    await okOn(d, `type ${CHAT_INPUT} "Hi from the desktop"`);
+    await okOn(d, `endedit ${CHAT_INPUT}`);
+    await until('the answer arrives', (s) => s.social.chat.rows === 2, 30);
+    await door('wait 1');
+    assert.ok(holdsText((await ok(`tree --all ${CHAT}`)).tree, 'Hi from the desktop'), 'the page shows the answer');
+    fs.mkdirSync(ARTEFACTS, { recursive: true });
+    await okOn(d, `screenshot ${path.join(ARTEFACTS, 'desktop_chat.png')}`);
+    await shot('chat.png');
+    passed = true;
+  } finally {
+    await desktop.quit();
+    if (passed) desktop.remove();
+    else process.stderr.write(`web e2e: the desktop client's folder is kept: ${desktop.home}\n`);
+  }
+});
+
+// The push stream is a long HTTP answer the page reads as it arrives (the browser's fetch): a
+// notification published to the player's topic reaches the client while it runs.
+test('a push notification reaches the page', async () => {
+  await openPage();
+  const pid = (await signInAsGuest(door)).player.pid;
+  const before = (await until('the push stream opens', (s) => s.push && s.push.connected === true, 30)).push;
+  const { topic } = await adminGet(`push?pid=${encodeURIComponent(pid)}`);
+  assert.ok(topic, `no push id registered for ${pid}`);
+  await admin('push-message', { topic, title: 'Lettrovex', message: 'a push to the page', tags: ['message'] });
+  const after = (await until('the push arrives', (s) => s.push && s.push.messages > before.messages, 20)).push;
+  assert.strictEqual(after.messages, before.messages + 1);
+  assert.strictEqual(after.connected, true, 'the stream stays open after a message');
+});
+
+// The page's data holds no word list: the current language's is fetched when it is first asked
+// for, and the other language's only when the player switches to it.
+test('the page fetches only the word list of the language played', async () => {
+  const fetched = [];
+  const listen = (r) => { const m = /\/(words_[a-z]+_lte12)\.txt$/.exec(r.url()); if (m) fetched.push(m[1]); };
+  page.on('request', listen);
+  try {
+    await openPage();
+    const first = await signInAsGuest(door);
+    const lang = first.language;
+    const other = lang === 'tr' ? 'en' : 'tr';
+    assert.deepStrictEqual(fetched, [`words_${lang}_lte12`]);
+
+    const switchTo = async (code, play) => {
+      await tap(FLAG);
+      await ok(`waitfor ${LANGUAGE} visible 10`);
+      await door('wait 0.7');
+      await tap(`${LANGUAGE}/Card/Toggle_${code}`);
+      await tap(`${LANGUAGE}/Card/ButtonSave`);
+      await ok(`waitfor ${PLAY}/Text text=${play} 20`);
+      return until(`the ${code} word list loads`, (s) => s.language === code && s.words && s.words.loading === false, 60);
+    };
+    const playText = { en: 'PLAY', tr: 'OYNA' };
+    const switched = await switchTo(other, playText[other]);
+    assert.ok(switched.words.linesRead > 0);
+    assert.deepStrictEqual(fetched, [`words_${lang}_lte12`, `words_${other}_lte12`]);
+    // Back again: the list fetched before is still in the page's files.
+    await switchTo(lang, playText[lang]);
+    assert.deepStrictEqual(fetched, [`words_${lang}_lte12`, `words_${other}_lte12`]);
+  } finally {
+    page.off('request', listen);
+  }
 });

@@ -251,23 +251,26 @@ void BuildGameScene(Element& root) {
   // The board lies under the top bar, which is laid last over everything but the messages.
   PanelHandlerBoard* board = BuildBoardScreen(root);
   if (board && board->element()) board->element()->rt.setOffsetMax({0, -layout::kCompactTopBarHeight});
-  BestPlayAdvisor* advisor = root.AddChild("BestPlayAdvisor")->add<BestPlayAdvisor>();
-  advisor->hooks.turnBestChanged = [] {
+  // The advisor's hooks are this scene's: the whole struct is assigned before the advisor exists.
+  BestPlayAdvisor::Hooks& best = BestPlayAdvisor::hooks();
+  best = {};
+  best.turnBestChanged = [] {
     PanelHandlerScoreScreen* score = PanelHandlerScoreScreen::Instance();
     if (score && score->isShown()) score->ShowBestPlay(TurnBestPlayLine());
   };
   // The rack as the tiles hold it now: a letter change or a new rack starts a new search.
-  advisor->hooks.currentRack = [] {
+  best.currentRack = [] {
     std::vector<std::string> rack;
     if (PanelHandlerBoard* screen = PanelHandlerBoard::Instance())
       for (const PlayerTile* t : screen->playerLetters) rack.push_back(t->letter);
     return rack;
   };
   // The searches read the frozen copy of the word list the client loads from its start.
-  advisor->hooks.wordTree = []() -> std::shared_ptr<const TreeRoot> {
+  best.wordTree = []() -> std::shared_ptr<const TreeRoot> {
     Dictionary* d = Dictionary::Existing();
     return d ? d->frozenTree() : nullptr;
   };
+  root.AddChild("BestPlayAdvisor")->add<BestPlayAdvisor>();
   BoardKeyboard* keys = root.AddChild("BoardKeyboard")->add<BoardKeyboard>();
   keys->board = board;
   BoardKeyboard::hooks() = {BoardCovered};

@@ -222,45 +222,76 @@ AudioClipPtr MakeEffect(const std::string& name) {
 
 int MusicTrackCount() { return 2; }
 
-AudioClipPtr MakeMusic(int index, const std::atomic<bool>* cancel) {
-  struct Track {
-    double bpm;
-    int root;          // MIDI note of the key
-    int chords[4][3];  // semitones from the root
-    int arp[8];        // chord tone index per eighth (3 = octave)
-  };
-  static const Track tracks[2] = {
-      {96, 60, {{0, 4, 7}, {-3, 0, 4}, {-7, -3, 0}, {-5, -1, 2}}, {0, 1, 2, 3, 2, 1, 0, 1}},
-      {104, 57, {{-4, 0, 3}, {-2, 2, 5}, {-5, -2, 2}, {0, 3, 7}}, {0, 2, 1, 3, 0, 2, 3, 1}},
-  };
-  const Track& tr = tracks[((index % 2) + 2) % 2];
-  const double beat = 60.0 / tr.bpm, bar = 4 * beat;
-  const int bars = 8;
-  Mix m(bars * bar, true);
-  for (int b = 0; b < bars; ++b) {
-    if (cancel && cancel->load()) return nullptr;
-    const auto& ch = tr.chords[b % 4];
-    const double t0 = b * bar;
-    for (int k = 0; k < 3; ++k)
-      m.voice(t0, bar + 0.4, -0.5f + 0.5f * k, Pad(Midi(tr.root + ch[k]), 0.05f, bar + 0.4));
-    for (int e = 0; e < 8; ++e) {
-      const int idx = tr.arp[e];
-      const double note = tr.root + 12 + (idx == 3 ? ch[0] + 12 : ch[idx]);
-      const float pan = (e % 2) ? 0.35f : -0.35f;
-      m.voice(t0 + e * beat / 2, beat * 1.5, pan, Pluck(Midi(note), (e % 4 == 0) ? 0.11f : 0.075f, 0.28));
-    }
-    for (int q = 0; q < 4; q += 2)
-      m.voice(t0 + q * beat, beat * 1.8, 0, Bass(Midi(tr.root - 24 + ch[0]), 0.22f, beat * 1.8));
-    for (int q = 0; q < 4; ++q) {
-      if (q % 2 == 0) m.voice(t0 + q * beat, 0.3, 0, Kick(0.25f));
-      m.voice(t0 + q * beat + beat / 2, 0.06, 0.2f,
-              Noise(
-                  100 + b * 4 + q, 0.06f, [](double t) { return std::exp(-t / 0.015); },
-                  [](double) { return 0.9; }));
-    }
-    if (b % 2 == 1) m.voice(t0 + 3 * beat, 1.2, 0.1f, Bell(Midi(tr.root + 24 + ch[2]), 0.05f, 0.6, 2.0, 0.8));
+namespace {
+struct Track {
+  double bpm;
+  int root;          // MIDI note of the key
+  int chords[4][3];  // semitones from the root
+  int arp[8];        // chord tone index per eighth (3 = octave)
+};
+const Track kTracks[2] = {
+    {96, 60, {{0, 4, 7}, {-3, 0, 4}, {-7, -3, 0}, {-5, -1, 2}}, {0, 1, 2, 3, 2, 1, 0, 1}},
+    {104, 57, {{-4, 0, 3}, {-2, 2, 5}, {-5, -2, 2}, {0, 3, 7}}, {0, 2, 1, 3, 0, 2, 3, 1}},
+};
+constexpr int kBars = 8;
+}  // namespace
+
+struct MusicSynthesis::State {
+  int index;
+  const Track& tr;
+  double beat, bar;
+  Mix m;
+  int next = 0;  // the next bar
+  State(int i, const Track& t)
+      : index(i), tr(t), beat(60.0 / t.bpm), bar(4 * 60.0 / t.bpm), m(kBars * 4 * 60.0 / t.bpm, true) {}
+};
+
+MusicSynthesis::MusicSynthesis(int index)
+    : s_(std::make_unique<State>(index, kTracks[((index % 2) + 2) % 2])) {}
+MusicSynthesis::~MusicSynthesis() = default;
+
+bool MusicSynthesis::Step() {
+  State& s = *s_;
+  if (s.next >= kBars) return false;
+  const int b = s.next++;
+  const Track& tr = s.tr;
+  const double beat = s.beat, bar = s.bar;
+  Mix& m = s.m;
+  const auto& ch = tr.chords[b % 4];
+  const double t0 = b * bar;
+  for (int k = 0; k < 3; ++k)
+    m.voice(t0, bar + 0.4, -0.5f + 0.5f * k, Pad(Midi(tr.root + ch[k]), 0.05f, bar + 0.4));
+  for (int e = 0; e < 8; ++e) {
+    const int idx = tr.arp[e];
+    const double note = tr.root + 12 + (idx == 3 ? ch[0] + 12 : ch[idx]);
+    const float pan = (e % 2) ? 0.35f : -0.35f;
+    m.voice(t0 + e * beat / 2, beat * 1.5, pan, Pluck(Midi(note), (e % 4 == 0) ? 0.11f : 0.075f, 0.28));
   }
-  return Finish("music_" + std::to_string(index), m, 1.2f);
+  for (int q = 0; q < 4; q += 2)
+    m.voice(t0 + q * beat, beat * 1.8, 0, Bass(Midi(tr.root - 24 + ch[0]), 0.22f, beat * 1.8));
+  for (int q = 0; q < 4; ++q) {
+    if (q % 2 == 0) m.voice(t0 + q * beat, 0.3, 0, Kick(0.25f));
+    m.voice(t0 + q * beat + beat / 2, 0.06, 0.2f,
+            Noise(
+                100 + b * 4 + q, 0.06f, [](double t) { return std::exp(-t / 0.015); },
+                [](double) { return 0.9; }));
+  }
+  if (b % 2 == 1) m.voice(t0 + 3 * beat, 1.2, 0.1f, Bell(Midi(tr.root + 24 + ch[2]), 0.05f, 0.6, 2.0, 0.8));
+  return s.next < kBars;
+}
+
+AudioClipPtr MusicSynthesis::Finish() {
+  while (Step()) {
+  }
+  return sound::Finish("music_" + std::to_string(s_->index), s_->m, 1.2f);
+}
+
+AudioClipPtr MakeMusic(int index, const std::atomic<bool>* cancel) {
+  MusicSynthesis synthesis(index);
+  do {
+    if (cancel && cancel->load()) return nullptr;
+  } while (synthesis.Step());
+  return synthesis.Finish();
 }
 
 }  // namespace lv::sound

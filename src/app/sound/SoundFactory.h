@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,22 @@ AudioClipPtr MakeEffect(const std::string& name);
 int MusicTrackCount();
 // A set *cancel stops the synthesis early (null is returned).
 AudioClipPtr MakeMusic(int index, const std::atomic<bool>* cancel = nullptr);
+
+// The same track made a bar at a time, for a caller that spreads the work over frames.
+class MusicSynthesis {
+ public:
+  explicit MusicSynthesis(int index);
+  ~MusicSynthesis();
+  MusicSynthesis(const MusicSynthesis&) = delete;
+  MusicSynthesis& operator=(const MusicSynthesis&) = delete;
+  // Synthesises the next bar; false once no bar is left.
+  bool Step();
+  // The track (the bars not made yet are made first); call once.
+  AudioClipPtr Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 }  // namespace lv::sound

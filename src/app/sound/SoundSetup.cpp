@@ -5,6 +5,7 @@
 
 #include "app/automation/Automation.h"
 #include "app/sound/SoundFactory.h"
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/MainThread.h"
@@ -27,6 +28,28 @@ std::thread& SoundWorker() {
   static Worker w;
   return w.thread;
 }
+
+// Hands the made tracks to the controller; the music starts with the first set.
+void DeliverMusic(AudioController* controller, const std::vector<AudioClipPtr>& tracks) {
+  if (!controller) return;
+  const bool first = controller->music.empty();
+  controller->music = tracks;
+  if (first) controller->PlayMusic();
+}
+
+#ifdef __EMSCRIPTEN__
+// The page has no threads: the tracks are made a bar per frame on the main thread.
+CoroutineTask SynthesiseMusicInFrames(Weak<AudioController> target) {
+  std::vector<AudioClipPtr> tracks;
+  for (int i = 0; i < sound::MusicTrackCount(); ++i) {
+    sound::MusicSynthesis synthesis(i);
+    while (synthesis.Step()) co_await Wait::NextFrame();
+    co_await Wait::NextFrame();
+    tracks.push_back(synthesis.Finish());
+  }
+  DeliverMusic(target.get(), tracks);
+}
+#endif
 }  // namespace
 
 void JoinSoundWorker() {
@@ -51,22 +74,20 @@ AudioController* CreateAudioController(Engine& engine) {
   c->clipPanelcanOpening = sound::MakeEffect("panelcan_opening");
   c->clipPanelcanClosing = sound::MakeEffect("panelcan_closing");
   c->clipButtonDefault = sound::MakeEffect("button_default");
+#ifdef __EMSCRIPTEN__
+  c->StartCoroutine(SynthesiseMusicInFrames(Weak<AudioController>(c)));
+#else
   JoinSoundWorker();
   SoundWorker() = std::thread([target = Weak<AudioController>(c)] {
-    auto tracks = std::make_shared<std::vector<AudioClipPtr>>();
+    auto tracks = std::make_shared<std::vector<AudioClipPtr> >();
     for (int i = 0; i < sound::MusicTrackCount(); ++i) {
       AudioClipPtr t = sound::MakeMusic(i, &gCancel);
       if (!t) return;  // shutting down
       tracks->push_back(std::move(t));
     }
-    RunOnMainThread([target, tracks] {
-      AudioController* controller = target.get();
-      if (!controller) return;
-      const bool first = controller->music.empty();
-      controller->music = *tracks;
-      if (first) controller->PlayMusic();
-    });
+    RunOnMainThread([target, tracks] { DeliverMusic(target.get(), *tracks); });
   });
+#endif
   automation::RegisterState("audio", [controller = Weak<AudioController>(c)] {
     automation::Json j = automation::Json::object();
     AudioController* a = controller.get();

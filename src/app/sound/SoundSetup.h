@@ -1,6 +1,7 @@
 // Creates the long-lived AudioController with its pool of players and the synthesised clips.
-// The music tracks are synthesised on a worker thread and handed to the controller when ready
-// (a fraction of a second after start); effects are ready at once.
+// The music tracks are synthesised on a worker thread (in the page, which has no threads, a bar
+// per frame on the main thread) and handed to the controller when ready (a fraction of a second
+// after start); effects are ready at once.
 #pragma once
 
 namespace lv {

@@ -5,7 +5,7 @@
 #include <thread>
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
-#include <emscripten/threading.h>
+#include <emscripten/eventloop.h>
 #endif
 
 #include "platform/engine/Behaviour.h"
@@ -40,12 +40,8 @@ void BrowserResume() {
   emscripten_resume_main_loop();
 }
 
-void BrowserWake() {
-  if (emscripten_is_main_runtime_thread())
-    BrowserResume();
-  else
-    emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_V, &BrowserResume);
-}
+// The page has no other threads: every post comes from the main thread's own callbacks.
+void BrowserWake() { BrowserResume(); }
 #endif
 
 void makeRoot(Element& root) {

@@ -4,6 +4,10 @@
 //
 // The fetch and the store are given by the owner (HTTP and the file service), so this module
 // needs neither; tests give their own. Jobs run one after another in the order they came.
+//
+// In the page (no threads, web/PictureLoader.cpp) the steps run on the main thread a queue pass
+// apart, and an http(s) address is downloaded through the browser's fetch (SharedHttp) with the
+// picture limits rather than through the given fetch, which would block the page.
 #pragma once
 
 #include <atomic>

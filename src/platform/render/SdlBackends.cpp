@@ -20,6 +20,10 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/TextInput.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/render/PageKeyboard.h"
+#endif
+
 namespace lv {
 
 namespace {
@@ -208,7 +212,7 @@ void SdlDrawingBackend::draw(const std::vector<Element*>& roots) {
   SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(clearColor.r * 255),
                          static_cast<Uint8>(clearColor.g * 255), static_cast<Uint8>(clearColor.b * 255), 255);
   SDL_RenderClear(renderer_);
-  SdlRenderContext ctx(renderer_, engine_->canvas());
+  SdlRenderContext ctx(renderer_, engine_->canvas(), nullptr, directTarget());
   // The canvas area clips everything: nothing spills into the letter-box bars.
   const CanvasMapping& c = engine_->canvas();
   ctx.pushClip({c.offset.x, c.offset.y, c.canvasSize.x * c.scale, c.canvasSize.y * c.scale});
@@ -342,8 +346,16 @@ bool SdlWindowBackend::init(Engine& engine, std::string* error) {
   SDL_StopTextInput();  // only while an input field has the focus
   SDL_Window* win = window_;
   SdlWindowBackend* self = this;
-  TextInput::Install({[] { SDL_StartTextInput(); }, [] { SDL_StopTextInput(); },
-                      [win, self](const Rect& px) {
+  // In the browser the page's input element takes the typing instead: a phone shows its
+  // keyboard only for a focused input element.
+#ifdef __EMSCRIPTEN__
+  auto start = [] { ShowPageKeyboard(true); };
+  auto stop = [] { ShowPageKeyboard(false); };
+#else
+  auto start = [] { SDL_StartTextInput(); };
+  auto stop = [] { SDL_StopTextInput(); };
+#endif
+  TextInput::Install({start, stop, [win, self](const Rect& px) {
                         int ww = 1, wh = 1, ow = 1, oh = 1;
                         SDL_GetWindowSize(win, &ww, &wh);
                         SDL_GetRendererOutputSize(self->renderer(), &ow, &oh);
@@ -489,6 +501,9 @@ void SdlWindowBackend::pollEvents(std::vector<InputEvent>& out) {
         break;
     }
   }
+#ifdef __EMSCRIPTEN__
+  PageKeyboardFeed().drain(out);
+#endif
 }
 
 bool SdlWindowBackend::ensureFrameTexture() {
@@ -529,6 +544,9 @@ void SdlWindowBackend::present() {
 }
 
 bool SdlWindowBackend::waitEvents(double seconds) {
+#ifdef __EMSCRIPTEN__
+  if (!PageKeyboardFeed().empty()) return true;  // the page's typing, a frame at a time
+#endif
   MainThreadQueue& queue = MainThreadQueue::instance();
   if (queue.wakePending()) return false;
   const Uint32 flags = window_ ? SDL_GetWindowFlags(window_) : 0;

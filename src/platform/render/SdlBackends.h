@@ -2,7 +2,8 @@
 //   sdl        a resizable window (9:16 by default, HiDPI aware), accelerated renderer with a
 //              software fallback, vsync; mouse and touch drive the pointer; system text input.
 //   offscreen  the software renderer on a memory surface: no display at all, draws for real and
-//              takes screenshots (headless runs and tests).
+//              takes screenshots (headless runs and tests); upright copies of whole pixels and
+//              fills are drawn into the surface straight (SoftBlit.h), which is faster.
 // Both draw the canvas with SdlRenderContext and save screenshots as PNG (SDL_image). A frame
 // is drawn only when its fingerprint (what it would draw) differs from the last one drawn; a
 // skipped frame leaves the last picture in place (screenshots read it), and the window is not
@@ -42,6 +43,8 @@ class SdlDrawingBackend : public Backend {
  protected:
   // Reads the pixels of the last frame into a new surface (caller frees), or null.
   virtual SDL_Surface* readFrame();
+  // The surface the renderer draws into, when copies may be drawn into it straight, or null.
+  virtual SDL_Surface* directTarget() const { return nullptr; }
   void destroyRenderer();
   // False when the frame of these roots is the one drawn last (nothing to draw).
   bool frameChanged(const std::vector<Element*>& roots);
@@ -67,14 +70,22 @@ class OffscreenBackend : public SdlDrawingBackend {
   SDL_Surface* surface() const { return surface_; }
   // Changes the surface size (as a window resize would); delivered as a Resize event.
   void resize(int width, int height);
+  // Upright whole-pixel copies and fills go straight into the surface (SoftBlit), the rest
+  // through the software renderer (on unless turned off: then the renderer draws everything).
+  void setDirectDrawing(bool on) {
+    direct_ = on;
+    invalidate();
+  }
 
  protected:
   SDL_Surface* readFrame() override;
+  SDL_Surface* directTarget() const override { return direct_ ? surface_ : nullptr; }
 
  private:
   bool create(std::string* error);
   int width_, height_;
   bool resized_ = false;
+  bool direct_ = true;
   SDL_Surface* surface_ = nullptr;
 };
 

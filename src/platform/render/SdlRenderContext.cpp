@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/engine/Element.h"
+#include "platform/render/SoftBlit.h"
 #include "platform/render/Sprite.h"
 
 namespace lv {
@@ -35,8 +36,11 @@ void FrameFingerprint::add(float v) {
 }
 
 SdlRenderContext::SdlRenderContext(SDL_Renderer* renderer, const CanvasMapping& c,
-                                   FrameFingerprint* fingerprint)
-    : RenderContext(c), renderer_(renderer), fingerprint_(fingerprint) {
+                                   FrameFingerprint* fingerprint, SDL_Surface* direct)
+    : RenderContext(c),
+      renderer_(renderer),
+      fingerprint_(fingerprint),
+      direct_(fingerprint ? nullptr : direct) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   if (!fingerprint_) SDL_RenderSetClipRect(renderer_, nullptr);
@@ -75,6 +79,22 @@ bool SdlRenderContext::visible(const SDL_FRect& r) const {
   return !(r.x + r.w < c.x || r.y + r.h < c.y || r.x > c.x + c.w || r.y > c.y + c.h);
 }
 
+SDL_Rect SdlRenderContext::directClip() const {
+  if (clips_.empty()) return {0, 0, direct_->w, direct_->h};
+  return clips_.back();  // an empty one clips everything
+}
+
+bool SdlRenderContext::blitDirect(const SoftPixels* p, const SDL_FRect& d, Color tint, bool blend) {
+  if (!p) return false;
+  if (tint.a <= 0.002f) return true;
+  // What the renderer was asked to draw before lies under this.
+  SDL_RenderFlush(renderer_);
+  // Whole pixels, as the software renderer takes a copy's corner.
+  SoftBlit(*p, direct_, static_cast<int>(d.x), static_cast<int>(d.y), directClip(), ToSdl(tint), blend);
+  ++drawCalls;
+  return true;
+}
+
 void SdlRenderContext::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, Color tint,
                                    float angle) {
   if (!tex || tint.a <= 0.002f) return;
@@ -107,6 +127,11 @@ void SdlRenderContext::drawSpriteAt(Sprite& sprite, const SDL_FRect& dst, Color 
     fingerprint_->add(dst), fingerprint_->add(tint), fingerprint_->add(angle);
     return;
   }
+  if (direct_ && angle == 0 && static_cast<int>(dst.w) == sprite.pixelWidth() &&
+      static_cast<int>(dst.h) == sprite.pixelHeight()) {
+    if (!visible(dst)) return;
+    if (blitDirect(sprite.softAt(sprite.pixelWidth(), sprite.pixelHeight()), dst, tint, true)) return;
+  }
   drawTexture(sprite.texture(renderer_), nullptr, dst, tint, angle);
 }
 
@@ -127,10 +152,12 @@ void SdlRenderContext::drawSprite(Sprite& sprite, const ScreenQuad& q, Color tin
       const float x0 = std::round(r.x), y0 = std::round(r.y);
       const SDL_FRect d{x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
       if (!visible(d)) return;
-      SDL_Texture* t = sprite.textureAt(renderer_, static_cast<int>(d.w), static_cast<int>(d.h));
       // An opaque picture drawn without transparency is a plain copy (full-screen backgrounds).
-      if (t)
-        SDL_SetTextureBlendMode(t, sprite.opaque() && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      const bool blend = !(sprite.opaque() && tint.a >= 1);
+      if (direct_ && blitDirect(sprite.softAt(static_cast<int>(d.w), static_cast<int>(d.h)), d, tint, blend))
+        return;
+      SDL_Texture* t = sprite.textureAt(renderer_, static_cast<int>(d.w), static_cast<int>(d.h));
+      if (t) SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
       drawTexture(t, nullptr, d, tint);
       return;
     }
@@ -170,6 +197,9 @@ void SdlRenderContext::drawSprite(Sprite& sprite, const ScreenQuad& q, Color tin
     if (!visible(d)) return;
     const int cutX[2] = {static_cast<int>(dx[1] - dx[0]), static_cast<int>(dx[2] - dx[0])};
     const int cutY[2] = {static_cast<int>(dy[1] - dy[0]), static_cast<int>(dy[2] - dy[0])};
+    if (direct_ && blitDirect(sprite.softSlicedAt(static_cast<int>(d.w), static_cast<int>(d.h), cutX, cutY),
+                              d, tint, true))
+      return;
     if (SDL_Texture* composed =
             sprite.slicedAt(renderer_, static_cast<int>(d.w), static_cast<int>(d.h), cutX, cutY)) {
       drawTexture(composed, nullptr, d, tint);
@@ -277,6 +307,9 @@ void SdlRenderContext::drawSpriteRound(Sprite& sprite, const ScreenQuad& q, Colo
     const float x0 = std::round(r.x), y0 = std::round(r.y);
     const SDL_FRect d{x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
     if (!visible(d)) return;
+    if (direct_ &&
+        blitDirect(sprite.softRoundAt(static_cast<int>(d.w), static_cast<int>(d.h)), d, tint, true))
+      return;
     if (SDL_Texture* t = sprite.roundTextureAt(renderer_, static_cast<int>(d.w), static_cast<int>(d.h))) {
       drawTexture(t, nullptr, d, tint);
       return;
@@ -336,6 +369,15 @@ void SdlRenderContext::fillQuad(const ScreenQuad& q, Color col) {
     const SDL_FRect r = q.rect();
     if (!visible(r)) return;
     const SDL_Color c = ToSdl(col);
+    if (direct_) {
+      SDL_RenderFlush(renderer_);
+      // Whole pixels, as the software renderer takes a fill's corner and size.
+      const SDL_Rect px{static_cast<int>(r.x), static_cast<int>(r.y), std::max(1, static_cast<int>(r.w)),
+                        std::max(1, static_cast<int>(r.h))};
+      SoftFillBlend(direct_, px, directClip(), c);
+      ++drawCalls;
+      return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(renderer_, &r);

@@ -18,6 +18,7 @@
 namespace lv {
 
 class Element;
+class SoftPixels;
 class Sprite;
 
 // An element's rectangle on the screen: corners in pixels (y-down) and whether it is upright.
@@ -50,8 +51,10 @@ class FrameFingerprint {
 
 class SdlRenderContext : public RenderContext {
  public:
+  // direct: the renderer's own target surface (a software renderer's), into which upright
+  // copies of whole pixels and fills are drawn straight (SoftBlit) rather than by the renderer.
   SdlRenderContext(SDL_Renderer* renderer, const CanvasMapping& canvas,
-                   FrameFingerprint* fingerprint = nullptr);
+                   FrameFingerprint* fingerprint = nullptr, SDL_Surface* direct = nullptr);
   ~SdlRenderContext() override;
 
   SDL_Renderer* renderer() const { return renderer_; }
@@ -85,8 +88,12 @@ class SdlRenderContext : public RenderContext {
  private:
   void applyClip();
   void note(int kind, const ScreenQuad& q, Color tint);
+  // Draws p at d's whole-pixel corner straight into the target surface; false when p is null.
+  bool blitDirect(const SoftPixels* p, const SDL_FRect& d, Color tint, bool blend);
+  SDL_Rect directClip() const;
   SDL_Renderer* renderer_;
   FrameFingerprint* fingerprint_;
+  SDL_Surface* direct_;
   std::vector<SDL_Rect> clips_;
   bool software_ = false;
 };

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/render/SoftBlit.h"
+
 namespace lv {
 
 namespace {
@@ -58,9 +60,23 @@ SDL_Texture* Sprite::texture(SDL_Renderer* renderer) {
 }
 
 void Sprite::dropScaled() {
-  if (scaledGeneration_ == gRendererGeneration.load())
-    for (auto& s : scaled_) SDL_DestroyTexture(s.texture);
+  const bool live = scaledGeneration_ == gRendererGeneration.load();
+  for (auto& s : scaled_)
+    if (s.texture && live) SDL_DestroyTexture(s.texture);
   scaled_.clear();
+}
+
+Sprite::Scaled* Sprite::find(int w, int h, const int cuts[4], bool soft) {
+  for (size_t i = 0; i < scaled_.size(); ++i) {
+    const Scaled& s = scaled_[i];
+    if (s.w != w || s.h != h || (s.soft != nullptr) != soft || !std::equal(s.cuts, s.cuts + 4, cuts))
+      continue;
+    // The most recently used last.
+    std::rotate(scaled_.begin() + static_cast<std::ptrdiff_t>(i),
+                scaled_.begin() + static_cast<std::ptrdiff_t>(i) + 1, scaled_.end());
+    return &scaled_.back();
+  }
+  return nullptr;
 }
 
 SDL_Texture* Sprite::findScaled(SDL_Renderer* renderer, int w, int h, const int cuts[4]) {
@@ -70,15 +86,13 @@ SDL_Texture* Sprite::findScaled(SDL_Renderer* renderer, int w, int h, const int 
     scaledRenderer_ = renderer;
     scaledGeneration_ = gen;
   }
-  for (size_t i = 0; i < scaled_.size(); ++i) {
-    const Scaled& s = scaled_[i];
-    if (s.w != w || s.h != h || !std::equal(s.cuts, s.cuts + 4, cuts)) continue;
-    const Scaled found = s;
-    scaled_.erase(scaled_.begin() + static_cast<std::ptrdiff_t>(i));
-    scaled_.push_back(found);
-    return found.texture;
-  }
-  return nullptr;
+  const Scaled* s = find(w, h, cuts, false);
+  return s ? s->texture : nullptr;
+}
+
+const SoftPixels* Sprite::findSoft(int w, int h, const int cuts[4]) {
+  const Scaled* s = find(w, h, cuts, true);
+  return s ? s->soft.get() : nullptr;
 }
 
 void Sprite::keepScaled(const Scaled& s) {
@@ -91,31 +105,64 @@ void Sprite::keepScaled(const Scaled& s) {
   };
   while (!scaled_.empty() && (scaled_.size() >= 16 || pixels() + static_cast<long long>(s.w) * s.h >
                                                           static_cast<long long>(kMostScaledPixels))) {
-    SDL_DestroyTexture(scaled_.front().texture);
+    if (scaled_.front().texture && scaledGeneration_ == gRendererGeneration.load())
+      SDL_DestroyTexture(scaled_.front().texture);
     scaled_.erase(scaled_.begin());
   }
   scaled_.push_back(s);
 }
+
+SDL_Texture* Sprite::keepTexture(SDL_Renderer* renderer, SDL_Surface* made, int w, int h, const int cuts[4]) {
+  if (!made) return nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, made);
+  SDL_FreeSurface(made);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  Scaled kept{w, h, t};
+  std::copy(cuts, cuts + 4, kept.cuts);
+  keepScaled(kept);
+  return t;
+}
+
+const SoftPixels* Sprite::keepSoft(SoftPixels* made, int w, int h, const int cuts[4]) {
+  if (!made) return nullptr;
+  Scaled kept{w, h, nullptr};
+  std::copy(cuts, cuts + 4, kept.cuts);
+  kept.soft.reset(made);
+  keepScaled(kept);
+  return made;
+}
+
+SDL_Surface* Sprite::scaledSurface(int w, int h) const {
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
+  if (dst && SDL_SoftStretchLinear(surface_, nullptr, dst, nullptr) != 0) {
+    SDL_FreeSurface(dst);
+    return nullptr;
+  }
+  return dst;
+}
+
+namespace {
+constexpr int kWhole[4] = {-1, -1, -1, -1};
+constexpr int kRound[4] = {-2, -2, -2, -2};  // kept beside the plain and sliced sizes
+}  // namespace
 
 SDL_Texture* Sprite::textureAt(SDL_Renderer* renderer, int w, int h) {
   if (!surface_ || !renderer || w <= 0 || h <= 0) return nullptr;
   if ((w == surface_->w && h == surface_->h) || w * h > kMostScaledPixels ||
       surface_->format->BytesPerPixel != 4)
     return texture(renderer);
-  const int whole[4] = {-1, -1, -1, -1};
-  if (SDL_Texture* t = findScaled(renderer, w, h, whole)) return t;
-  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
-  if (!dst) return texture(renderer);
-  if (SDL_SoftStretchLinear(surface_, nullptr, dst, nullptr) != 0) {
-    SDL_FreeSurface(dst);
-    return texture(renderer);
-  }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, dst);
-  SDL_FreeSurface(dst);
-  if (!t) return texture(renderer);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  keepScaled({w, h, t});
-  return t;
+  if (SDL_Texture* t = findScaled(renderer, w, h, kWhole)) return t;
+  SDL_Texture* t = keepTexture(renderer, scaledSurface(w, h), w, h, kWhole);
+  return t ? t : texture(renderer);
+}
+
+const SoftPixels* Sprite::softAt(int w, int h) {
+  if (!surface_ || w <= 0 || h <= 0 || w * h > kMostScaledPixels || surface_->format->BytesPerPixel != 4)
+    return nullptr;
+  if (const SoftPixels* p = findSoft(w, h, kWhole)) return p;
+  if (w == surface_->w && h == surface_->h) return keepSoft(SoftPixels::From(surface_), w, h, kWhole);
+  return keepSoft(SoftPixels::Take(scaledSurface(w, h)), w, h, kWhole);
 }
 
 namespace {
@@ -162,29 +209,25 @@ void CutRound(SDL_Surface* s) {
 }
 }  // namespace
 
-SDL_Texture* Sprite::roundTextureAt(SDL_Renderer* renderer, int w, int h) {
-  if (!surface_ || !renderer || w <= 0 || h <= 0 || w * h > kMostScaledPixels) return nullptr;
-  const int round[4] = {-2, -2, -2, -2};  // kept beside the plain and sliced sizes
-  if (SDL_Texture* t = findScaled(renderer, w, h, round)) return t;
+SDL_Surface* Sprite::roundSurface(int w, int h) const {
   SDL_Surface* dst = ScaledMiddle(surface_, w, h);
-  if (!dst) return nullptr;
-  CutRound(dst);
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, dst);
-  SDL_FreeSurface(dst);
-  if (!t) return nullptr;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  Scaled kept{w, h, t};
-  std::copy(round, round + 4, kept.cuts);
-  keepScaled(kept);
-  return t;
+  if (dst) CutRound(dst);
+  return dst;
 }
 
-SDL_Texture* Sprite::slicedAt(SDL_Renderer* renderer, int w, int h, const int cutX[2], const int cutY[2]) {
-  if (!surface_ || !renderer || w <= 0 || h <= 0 || w * h > kMostScaledPixels ||
-      surface_->format->BytesPerPixel != 4)
-    return nullptr;
-  const int cuts[4] = {cutX[0], cutX[1], cutY[0], cutY[1]};
-  if (SDL_Texture* t = findScaled(renderer, w, h, cuts)) return t;
+SDL_Texture* Sprite::roundTextureAt(SDL_Renderer* renderer, int w, int h) {
+  if (!surface_ || !renderer || w <= 0 || h <= 0 || w * h > kMostScaledPixels) return nullptr;
+  if (SDL_Texture* t = findScaled(renderer, w, h, kRound)) return t;
+  return keepTexture(renderer, roundSurface(w, h), w, h, kRound);
+}
+
+const SoftPixels* Sprite::softRoundAt(int w, int h) {
+  if (!surface_ || w <= 0 || h <= 0 || w * h > kMostScaledPixels) return nullptr;
+  if (const SoftPixels* p = findSoft(w, h, kRound)) return p;
+  return keepSoft(SoftPixels::Take(roundSurface(w, h)), w, h, kRound);
+}
+
+SDL_Surface* Sprite::slicedSurface(int w, int h, const int cutX[2], const int cutY[2]) const {
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
   if (!dst) return nullptr;
   SDL_FillRect(dst, nullptr, 0);
@@ -202,14 +245,24 @@ SDL_Texture* Sprite::slicedAt(SDL_Renderer* renderer, int w, int h, const int cu
       }
     }
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, dst);
-  SDL_FreeSurface(dst);
-  if (!t) return nullptr;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  Scaled kept{w, h, t};
-  std::copy(cuts, cuts + 4, kept.cuts);
-  keepScaled(kept);
-  return t;
+  return dst;
+}
+
+SDL_Texture* Sprite::slicedAt(SDL_Renderer* renderer, int w, int h, const int cutX[2], const int cutY[2]) {
+  if (!surface_ || !renderer || w <= 0 || h <= 0 || w * h > kMostScaledPixels ||
+      surface_->format->BytesPerPixel != 4)
+    return nullptr;
+  const int cuts[4] = {cutX[0], cutX[1], cutY[0], cutY[1]};
+  if (SDL_Texture* t = findScaled(renderer, w, h, cuts)) return t;
+  return keepTexture(renderer, slicedSurface(w, h, cutX, cutY), w, h, cuts);
+}
+
+const SoftPixels* Sprite::softSlicedAt(int w, int h, const int cutX[2], const int cutY[2]) {
+  if (!surface_ || w <= 0 || h <= 0 || w * h > kMostScaledPixels || surface_->format->BytesPerPixel != 4)
+    return nullptr;
+  const int cuts[4] = {cutX[0], cutX[1], cutY[0], cutY[1]};
+  if (const SoftPixels* p = findSoft(w, h, cuts)) return p;
+  return keepSoft(SoftPixels::Take(slicedSurface(w, h, cutX, cutY)), w, h, cuts);
 }
 
 SpriteLibrary& SpriteLibrary::Instance() {

@@ -13,6 +13,8 @@
 
 namespace lv {
 
+class SoftPixels;
+
 class Sprite {
  public:
   // Takes ownership of the surface. pixelsPerUnit: how many pixels one layout unit has in it.
@@ -57,6 +59,13 @@ class Sprite {
   // plain copy every frame after that. Null when it cannot be made (the caller slices itself).
   SDL_Texture* slicedAt(SDL_Renderer* renderer, int w, int h, const int cutX[2], const int cutY[2]);
 
+  // The same pictures as pixels that SoftBlit copies into a surface (the offscreen backend),
+  // kept as the textures are: whole at w x h (scaled smoothly unless that is the sprite's own
+  // size), round, and nine-slice. Null when they cannot be made.
+  const SoftPixels* softAt(int w, int h);
+  const SoftPixels* softRoundAt(int w, int h);
+  const SoftPixels* softSlicedAt(int w, int h, const int cutX[2], const int cutY[2]);
+
   // A renderer that goes away destroys its textures; call this so that no sprite keeps a stale one.
   static void RendererDestroyed();
 
@@ -72,11 +81,21 @@ class Sprite {
   struct Scaled {
     int w, h;
     SDL_Texture* texture;
-    int cuts[4] = {-1, -1, -1, -1};  // nine-slice columns and rows; -1: scaled whole
+    int cuts[4] = {-1, -1, -1, -1};    // nine-slice columns and rows; -1: scaled whole; -2: round
+    std::shared_ptr<SoftPixels> soft;  // instead of the texture, for SoftBlit
   };
   // The kept texture of that size and cuts (the most recently used last), or null.
   SDL_Texture* findScaled(SDL_Renderer* renderer, int w, int h, const int cuts[4]);
+  const SoftPixels* findSoft(int w, int h, const int cuts[4]);
+  Scaled* find(int w, int h, const int cuts[4], bool soft);
   void keepScaled(const Scaled& s);
+  // The sprite at w x h as a new surface (the caller frees), or null: scaled whole, cut round,
+  // or composed from its nine slices.
+  SDL_Surface* scaledSurface(int w, int h) const;
+  SDL_Surface* roundSurface(int w, int h) const;
+  SDL_Surface* slicedSurface(int w, int h, const int cutX[2], const int cutY[2]) const;
+  SDL_Texture* keepTexture(SDL_Renderer* renderer, SDL_Surface* made, int w, int h, const int cuts[4]);
+  const SoftPixels* keepSoft(SoftPixels* made, int w, int h, const int cuts[4]);
   std::vector<Scaled> scaled_;
   SDL_Renderer* scaledRenderer_ = nullptr;
   unsigned scaledGeneration_ = 0;

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <chrono>
 #include <optional>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/eventloop.h>
+#endif
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/MainThread.h"
@@ -64,6 +67,14 @@ struct DesktopPushProvider::Shared {
   std::filesystem::path stateFile;
   std::unique_ptr<DesktopNotifier> notifier;
   Counts counts;
+#ifdef __EMSCRIPTEN__
+  // The page's stream (no worker there): the browser's fetch, and a page timer for the back-off.
+  Options options;
+  std::optional<PushBackoff> backoff;
+  HttpClient::RequestId stream = 0;
+  long retryTimer = 0;
+  std::weak_ptr<Shared>* retryTarget = nullptr;  // the timer's, freed by whoever ends it
+#endif
 };
 
 namespace {
@@ -162,6 +173,66 @@ LineKind HandleLine(std::string_view line, const std::weak_ptr<Shared>& weak, Sh
   return LineKind::Message;
 }
 
+#ifdef __EMSCRIPTEN__
+void OpenWebStream(const std::shared_ptr<Shared>& shared);
+
+void RetryWebStream(void* data) {
+  std::unique_ptr<std::weak_ptr<Shared>> weak(static_cast<std::weak_ptr<Shared>*>(data));
+  auto shared = weak->lock();
+  if (!shared) return;
+  shared->retryTimer = 0;
+  shared->retryTarget = nullptr;
+  if (!shared->stop) OpenWebStream(shared);
+}
+
+// One stream, read piece by piece as the browser's fetch brings it; when it ends, the next one
+// after the back-off, as the desktop's worker does.
+void OpenWebStream(const std::shared_ptr<Shared>& shared) {
+  const DesktopPushProvider::Options& options = shared->options;
+  if (!shared->backoff) shared->backoff.emplace(options.reconnectMinSeconds, options.reconnectMaxSeconds);
+  std::string url = options.pushUrl + shared->topic + "/json";
+  if (!shared->lastId.empty()) url += "?since=" + oauth::UrlEncode(shared->lastId);
+  struct Stream {
+    PushLineReader reader;
+    std::optional<std::chrono::steady_clock::time_point> openedAt;
+    bool gotMessage = false;
+  };
+  auto stream = std::make_shared<Stream>();
+  std::weak_ptr<Shared> weak = shared;
+  HttpOptions http;
+  http.timeoutSeconds = 0;  // the stream stays open
+  http.connectTimeoutSeconds = 15;
+  http.idleSeconds = options.idleSeconds;
+  http.followRedirects = false;
+  http.onData = [weak, stream](std::string_view piece) {
+    auto s = weak.lock();
+    if (!s || s->stop) return false;
+    return stream->reader.Feed(piece, [&](std::string_view line) {
+      const LineKind kind = HandleLine(line, weak, *s);
+      if (kind == LineKind::Open && !stream->openedAt) stream->openedAt = std::chrono::steady_clock::now();
+      if (kind == LineKind::Message) stream->gotMessage = true;
+    });
+  };
+  shared->stream = SharedHttp().Get(
+      url,
+      [weak, stream](const HttpResponse& r) {
+        auto s = weak.lock();
+        if (!s || s->stop) return;
+        s->stream = 0;
+        s->counts.connected = false;
+        if (r.status != 0 && r.status != 200) log::Info("[Push] the push service answered {}", r.status);
+        const bool healthy =
+            stream->gotMessage ||
+            (stream->openedAt && std::chrono::steady_clock::now() - *stream->openedAt >=
+                                     std::chrono::duration<double>(s->options.healthySeconds));
+        const double wait = s->backoff->After(healthy);
+        s->retryTarget = new std::weak_ptr<Shared>(weak);
+        s->retryTimer = emscripten_set_timeout(&RetryWebStream, wait * 1000, s->retryTarget);
+      },
+      http);
+}
+#endif
+
 }  // namespace
 
 // ---- the provider ---------------------------------------------------------------------------
@@ -244,6 +315,11 @@ bool DesktopPushProvider::IsInitialized() const { return shared_->initialized &&
 void DesktopPushProvider::StartWorker() {
   shared_->topic = shared_->state.userId;
   shared_->stop = false;
+#ifdef __EMSCRIPTEN__
+  shared_->options = options_;
+  shared_->backoff.reset();
+  OpenWebStream(shared_);
+#else
   HttpGlobalInit();  // here, not on the worker
   worker_ = std::thread([shared = shared_, options = options_] {
     std::weak_ptr<Shared> weak = shared;
@@ -281,6 +357,7 @@ void DesktopPushProvider::StartWorker() {
       shared->wake.wait_for(lock, std::chrono::duration<double>(wait), [&] { return shared->stop.load(); });
     }
   });
+#endif
 }
 
 void DesktopPushProvider::StopWorker() {
@@ -288,6 +365,16 @@ void DesktopPushProvider::StopWorker() {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->stop = true;
   }
+#ifdef __EMSCRIPTEN__
+  if (shared_->stream) SharedHttp().Cancel(shared_->stream);
+  shared_->stream = 0;
+  if (shared_->retryTimer) {
+    emscripten_clear_timeout(shared_->retryTimer);
+    delete shared_->retryTarget;
+    shared_->retryTimer = 0;
+    shared_->retryTarget = nullptr;
+  }
+#endif
   shared_->wake.notify_all();
   if (worker_.joinable()) worker_.join();
 }

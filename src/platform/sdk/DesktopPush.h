@@ -19,6 +19,9 @@
 // A message reaches the main thread; it becomes a system notification (DesktopNotifier) when
 // the window does not have the focus, or always with PushInFocusDisplay::Notification. Opening
 // the notification calls the opened handler. Nothing here blocks the frame.
+//
+// In the page, which has no threads, the stream is the browser's fetch read as it arrives
+// (SharedHttp with onData) and the back-off a page timer; the rest is the same.
 #pragma once
 
 #include <algorithm>

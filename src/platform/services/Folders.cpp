@@ -13,6 +13,12 @@
 
 #include "platform/services/Files.h"
 #include "platform/system/System.h"
+#ifdef __EMSCRIPTEN__
+#include <map>
+
+#include "platform/services/Http.h"
+#include "platform/services/Log.h"
+#endif
 
 namespace lv {
 namespace fs = std::filesystem;
@@ -231,5 +237,42 @@ std::optional<std::string> ReadTextResource(const fs::path& resourceDir, std::st
 std::optional<std::string> ReadTextResource(std::string_view name, std::string* error) {
   return ReadTextResource(AppFolders().resources, name, error);
 }
+
+#ifdef __EMSCRIPTEN__
+bool ResourceAvailable(std::string_view name, std::function<void()> ready) {
+  const fs::path dir = AppFolders().resources;
+  if (!ResourcePath(dir, name).empty()) return true;
+  const fs::path rel(name);
+  if (rel.empty() || rel.is_absolute() || std::find(rel.begin(), rel.end(), "..") != rel.end()) return true;
+  // One fetch per name; whoever asks meanwhile waits for the same one.
+  static auto* waiting = new std::map<std::string, std::vector<std::function<void()>>>;
+  auto [it, first] = waiting->try_emplace(std::string(name));
+  it->second.push_back(std::move(ready));
+  if (!first) return false;
+  HttpOptions options;
+  options.timeoutSeconds = 120;
+  options.stallSeconds = 30;
+  SharedHttp().Get(
+      std::string(name) + ".txt",
+      [key = std::string(name), file = dir / rel](const HttpResponse& r) {
+        std::string error;
+        if (!r.ok()) {
+          log::Error("resources: cannot fetch {}: {}", key,
+                     r.error.empty() ? "HTTP status " + std::to_string(r.status) : r.error);
+        } else if (!files::EnsureDirectory(file.parent_path(), 0755, false, &error) ||
+                   !files::WriteFileAtomically(file, r.body, 0644, &error)) {
+          log::Error("resources: cannot keep {}: {}", key, error);
+        }
+        auto node = waiting->extract(key);
+        if (node.empty()) return;
+        for (auto& fn : node.mapped())
+          if (fn) fn();
+      },
+      options);
+  return false;
+}
+#else
+bool ResourceAvailable(std::string_view, std::function<void()>) { return true; }
+#endif
 
 }  // namespace lv

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,13 @@ void SetAppFolders(const Folders& folders);
 std::optional<std::string> ReadTextResource(std::string_view name, std::string* error = nullptr);
 std::optional<std::string> ReadTextResource(const std::filesystem::path& resourceDir, std::string_view name,
                                             std::string* error = nullptr);
+
+// Readies a resource that may not be beside the client yet: true when ReadTextResource(name) can
+// read it now (on the desktop, always). The page's data leaves the word lists out: each is
+// fetched from the page's own folder ("<name>.txt") when first asked for. Then false, and
+// `ready` runs on the main thread once the file is there or the fetch failed (the read then
+// fails with its reason).
+bool ResourceAvailable(std::string_view name, std::function<void()> ready);
 
 // Every one of `names` is a readable file in `resourceDir`; else false and one line naming the
 // first that is not and why.

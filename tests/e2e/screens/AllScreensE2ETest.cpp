@@ -4,8 +4,10 @@
 // lie inside its rect at the size it is drawn (the tree's `fits`); a screenshot of each is kept
 // in the build folder (artefacts/screens/<size>_<language>/, numbered in the order visited).
 //
-// Visited: sign-in, the welcome present, lobby (hot row), settings, language, own profile, a
-// hot bot's profile and its photo viewer, the rewarded video and its message, waiting boards,
+// Visited: sign-in, the welcome present, lobby (hot row), settings, language, own profile, the
+// hot players (the row and its join offer bought for gems, then the row with the player's own
+// entry and countdown), a hot bot's profile and its photo viewer, a duel request the server
+// refuses (the player is short of gold there), the rewarded video and its message, waiting boards,
 // requests (duels, friends), a requester's profile, the block question, friends, chat, letter
 // upgrades, shop, the quit question, turn intro, board, letter change, definitions, the pass
 // question, score (with the best play), the score's opponent offers, the refill popup and the
@@ -63,6 +65,10 @@ constexpr const char* kChangeLetter = "ChangeLetterPopup/Panel";
 constexpr const char* kRecycle = "PanelBoard/PanelBottom/ButtonRecycle";
 constexpr const char* kDefinitions = "DefinitionPopup/Panel";
 constexpr const char* kRefill = "FillEnergyPopup/Panel";
+constexpr const char* kJoinHot =
+    "Panel/Screens/PanelMainMenu/Panel/PanelHotPlayers/Join/ButtonJoinHotPlayers";
+constexpr const char* kSinglePurchase = "SinglePurchasePopup/Panel";
+constexpr const char* kSinglePurchaseBuy = "SinglePurchasePopup/Panel/Card/Purchase/ButtonPurchase";
 
 struct Screen {
   int width, height;
@@ -284,9 +290,22 @@ TEST_P(AllScreens, EveryTextOnEveryScreenLiesInsideItsRect) {
   } else {
     v.Missed("own_profile");
   }
+  // The hot players as a player reaches them in the lobby: the join offer (the player has the
+  // gems), then the row with the player's own entry and the countdown in place of the offer.
+  if (v.Tap(kJoinHot) && v.Wait(kSinglePurchase) && v.Wait(kSinglePurchaseBuy)) {
+    v.Look("hot_join");
+    if (v.Tap(kSinglePurchaseBuy) && v.Wait(kJoinHot, "hidden", 10) && v.Wait(kSinglePurchase, "hidden")) {
+      v.Run("wait 1");
+      v.Look("hot_players");
+    } else {
+      v.Missed("hot_players");
+    }
+  } else {
+    v.Missed("hot_join");
+  }
   // A hot bot's profile, with its photos in the viewer.
   {
-    bool profile = false, viewer = false;
+    bool profile = false, viewer = false, refused = false;
     const Json hot = v.Tree(kHotRows);
     std::vector<std::string> rows;
     if (hot.contains("children"))
@@ -312,10 +331,29 @@ TEST_P(AllScreens, EveryTextOnEveryScreenLiesInsideItsRect) {
         v.Run("key back");
         v.Wait(std::string(kOpponent) + "/PanelZoomedPhotos", "hidden");
       }
-      v.Run("key back");
-      v.Wait(kOpponent, "hidden");
+      // A paid request the server refuses: it holds no gold for the player, who still sees some.
+      if (!refused) {
+        server.Admin("player", {{"pid", pid}, {"gold", 0}});
+        if (v.Tap(std::string(kOpponent) + "/Card/RequestDuel/Duel/ButtonPurchase") && v.Wait(kConfirm)) {
+          v.Look("message_refusal");
+          EXPECT_EQ(v.Tree(kConfirmBody).value("text", ""),
+                    lang == "tr" ? "Yetersiz altın." : "Insufficient gold.");
+          refused = true;
+          v.Tap(kConfirmOk);
+          v.Wait(kConfirm, "hidden");
+        }
+        server.Admin("player", {{"pid", pid}, {"gold", 500}});
+        v.Run("wait 0.8");
+      }
+      // The back key closes the profile unless it closed itself (a back key in the lobby would
+      // ask whether to quit).
+      if (v.Wait(kOpponent, "visible", 0.5)) {
+        v.Run("key back");
+        v.Wait(kOpponent, "hidden");
+      }
     }
     if (!profile) v.Missed("opponent_profile");
+    if (!refused) v.Missed("message_refusal");
     if (!viewer) v.Missed("photo_viewer");
   }
   if (v.Tap(kReward, 30) && v.Wait(kVideo)) {

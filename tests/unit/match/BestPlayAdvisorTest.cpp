@@ -49,12 +49,13 @@ class BestPlayAdvisorTest : public testing::Test {
     engine_->advance(0.02);
     advisor_ = BestPlayAdvisor::Instance();
     ASSERT_NE(advisor_, nullptr);
-    advisor_->hooks.wordTree = [this] { return tree_; };
-    advisor_->hooks.turnBestChanged = [this] { ++turnAnswers_; };
-    advisor_->hooks.previousBestChanged = [this] { ++previousAnswers_; };
+    BestPlayAdvisor::hooks().wordTree = [this] { return tree_; };
+    BestPlayAdvisor::hooks().turnBestChanged = [this] { ++turnAnswers_; };
+    BestPlayAdvisor::hooks().previousBestChanged = [this] { ++previousAnswers_; };
   }
   void TearDown() override {
     engine_.reset();
+    BestPlayAdvisor::hooks() = {};
     ResetAllSingletonsForTesting();
     Constants::ResetToDefaults();
     GlobalData::currentLanguage = savedLanguage_;
@@ -150,7 +151,7 @@ TEST_F(BestPlayAdvisorTest, ANewTurnDropsTheAnswersOfTheOldOne) {
 // switch, a list that finishes loading) and the language itself.
 TEST_F(BestPlayAdvisorTest, AChangedRackOrWordListStartsANewSearch) {
   std::vector<std::string> rack = {"B", "C"};
-  advisor_->hooks.currentRack = [&rack] { return rack; };
+  BestPlayAdvisor::hooks().currentRack = [&rack] { return rack; };
   advisor_->StartTurn(Board({2, 3}), rack);
   ASSERT_TRUE(FramesUntil([&] { return advisor_->turnBest() && advisor_->previousBest(); }));
   EXPECT_EQ(BestPlayAdvisor::Describe(*advisor_->turnBest()), "CAB, down, 6 points");

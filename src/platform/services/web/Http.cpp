@@ -1,8 +1,9 @@
-// HTTP GET in the page: the browser's own XMLHttpRequest, synchronous, so that HttpGet blocks as
-// it does on the desktop (the connectivity probe on the main thread, the downloads on the
-// workers of HttpClient). The body comes through as text in the "x-user-defined" charset,
-// which maps every byte to one character: that is the one way a synchronous request on the
-// main thread can read bytes. The page's origin rules apply (the dev server serves the page).
+// The blocking HTTP GET in the page: the browser's own XMLHttpRequest, synchronous, so that
+// HttpGet blocks as it does on the desktop. The page has no workers, so this runs on the main
+// thread: what downloads goes through HttpClient (web/HttpClient.cpp, the browser's fetch)
+// instead, and only short requests are left here. The body comes through as text in the "x-user-defined"
+// charset, which maps every byte to one character: that is the one way a synchronous request on the main
+// thread can read bytes. The page's origin rules apply (the dev server serves the page).
 #include "platform/services/Http.h"
 
 #include <emscripten.h>

@@ -40,5 +40,25 @@ TEST(Sound, MusicLoopsWithoutAJump) {
   }
 }
 
+// The page makes the music a bar per frame: the track is the one made in one go, and a set cancel
+// flag stops the one-go synthesis before it is done.
+TEST(Sound, MusicMadeABarAtATimeIsTheSameTrack) {
+  for (int i = 0; i < sound::MusicTrackCount(); ++i) {
+    SCOPED_TRACE(i);
+    sound::MusicSynthesis synthesis(i);
+    int steps = 1;
+    while (synthesis.Step()) ++steps;
+    EXPECT_GT(steps, 1);
+    auto sliced = synthesis.Finish();
+    auto whole = sound::MakeMusic(i);
+    ASSERT_NE(sliced, nullptr);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(sliced->name(), whole->name());
+    EXPECT_TRUE(sliced->samples() == whole->samples());
+  }
+  const std::atomic<bool> cancelled{true};
+  EXPECT_EQ(sound::MakeMusic(0, &cancelled), nullptr);
+}
+
 }  // namespace
 }  // namespace lv

@@ -7,6 +7,7 @@
 #include "platform/engine/Element.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/render/KeyboardFeed.h"
 #include "platform/render/RichText.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/ButtonTint.h"
@@ -400,6 +401,43 @@ TEST_F(FieldFixture, AWrappingTextTallerThanItsFieldScrollsWithTheCaret) {
   bio->DeactivateInputField();
   frames(1);
   EXPECT_NEAR(engine->screenRect(*t).y, field.y, 0.5f) << "not edited: from its start";
+}
+
+// Edits that arrive together (the browser page's input element: an autocorrection is its
+// backspaces and new text at once) reach the field as they were made, a frame's share a frame.
+TEST_F(FieldFixture, TypingFedAllAtOnceLandsInTheOrderItWasMade) {
+  struct Case {
+    std::vector<std::string> edits;  // "<BS>", "<RET>" or text
+    std::string text;
+    bool focused;
+  };
+  const Case cases[] = {
+      {{"teh", "<BS>", "<BS>", "he"}, "the", true},
+      {{"ab", "<BS>", "<BS>", "<BS>", "ç", "ş"}, "çş", true},
+      {{"hi", "<RET>"}, "hi", false},
+  };
+  for (const Case& c : cases) {
+    field->SetTextWithoutNotify("");
+    field->ActivateInputField();
+    KeyboardFeed feed;
+    for (const std::string& e : c.edits) {
+      if (e == "<BS>")
+        feed.key(Key::Backspace);
+      else if (e == "<RET>")
+        feed.key(Key::Return);
+      else
+        feed.text(e);
+    }
+    for (int guard = 0; !feed.empty() && guard < 20; ++guard) {
+      std::vector<InputEvent> share;
+      feed.drain(share);
+      for (InputEvent& e : share) engine->inject(std::move(e));
+      frames(1);
+    }
+    EXPECT_EQ(field->text(), c.text) << c.edits.front();
+    EXPECT_EQ(field->isFocused(), c.focused) << c.edits.front();
+    field->DeactivateInputField();
+  }
 }
 
 // ---- toggles ----------------------------------------------------------------------------------
