@@ -106,6 +106,21 @@ function(lettrovex_web_page target)
     COMMENT "Copying the page and its word lists")
 endfunction()
 
+# A benchmark of bench/ built for the browser's engine and run by node (bench/web_move_check.js
+# compares it with the desktop's build of the same file): <build>/bench_NAME.js and its .wasm,
+# reading the real file system. Not part of the page; built when asked for by name.
+function(lettrovex_web_bench name)
+  add_executable(bench_${name} EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/${name}.cpp)
+  set(links "")
+  foreach(m ${ARGN})
+    list(APPEND links lettrovex_${m})
+  endforeach()
+  target_link_libraries(bench_${name} PRIVATE ${links})
+  set_target_properties(bench_${name} PROPERTIES SUFFIX ".js")
+  target_link_options(bench_${name} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+    -sEXIT_RUNTIME=1)
+endfunction()
+
 # The desktop files that have a browser variant in the web/ folder next to them.
 set(LETTROVEX_SOURCE_EXCLUDE
   "^(platform/services/(Crypto|Http|HttpClient)|platform/render/PictureLoader|platform/socketio/SocketIOClient|platform/sdk/DesktopNotifier)\\.cpp$")

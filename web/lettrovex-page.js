@@ -1,5 +1,6 @@
 // The page around the client (lettrovex.js, built by Emscripten): the persistent files in IndexedDB, the browser's back as the
-// back key, the phone's keyboard, and the automation door window.lettrovexAutomation(line).
+// back key, the phone's keyboard, the Facebook sign-in's window, and the automation door
+// window.lettrovexAutomation(line).
 "use strict";
 
 (function () {
@@ -11,7 +12,9 @@
   var syncAgain = false;
   var changed = false;  // a file under HOME was written, moved or deleted since the last save
 
+  var saveTimer = 0;  // the save a second after a change, while one is due
   function persist() {
+    if (saveTimer) { clearTimeout(saveTimer); saveTimer = 0; }
     if (!Module.FS || !Module.IDBFS || !changed) return;
     changed = false;
     if (syncing) { syncAgain = true; return; }
@@ -31,11 +34,12 @@
     });
   };
 
-  // The game server is the one that served the page, as are its probe, graph and push pages.
+  // The game server is the one that served the page, as are its probe, graph, push and ads pages.
   var origin = location.origin;
   var args = ["--automation", "--server", origin, "--probe-url", origin + "/probe",
               "--graph-url", origin + "/graph/", "--auth-url", origin + "/dialog/oauth",
-              "--social-page-url", origin + "/page/lettrovex", "--push-url", origin + "/push/"];
+              "--social-page-url", origin + "/page/lettrovex", "--push-url", origin + "/push/",
+              "--ads-url", origin + "/ads/"];
 
   window.Module = {
     canvas: canvas,
@@ -55,6 +59,8 @@
         if (typeof original !== "function") return;
         Module.FS[name] = function () {
           changed = true;
+          // Saved within a second: an idle page has no timer of its own.
+          if (!saveTimer) saveTimer = setTimeout(persist, 1000);
           return original.apply(this, arguments);
         };
       });
@@ -66,8 +72,6 @@
     }],
     onRuntimeInitialized: function () {
       status.style.display = "none";
-      // Files the client changed reach IndexedDB within a second, and at once when the page goes.
-      setInterval(persist, 1000);
     },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
@@ -135,15 +139,30 @@
     if (wantsText) focusKeyboard();
   });
 
+  // The Facebook sign-in runs in a window of its own; its last stop, the page's signin.html,
+  // sends its query here, and the client (waiting for it) checks its state and takes its code.
+  Module.lettrovexSignInWindow = function (url) {
+    return window.open(url, "lettrovex-signin", "popup,width=480,height=720") ? 1 : 0;
+  };
+  if (window.BroadcastChannel) {
+    new BroadcastChannel("lettrovex-signin").onmessage = function (e) {
+      if (typeof e.data !== "string") return;
+      Module.ccall("lettrovex_signin_answer", null, ["string"], [e.data]);
+      wake();
+    };
+  }
+
   // The client's loop rests while nothing moves; any input wakes it at once.
   ["pointerdown", "pointermove", "pointerup", "touchstart", "touchmove", "touchend", "mousedown",
-   "mousemove", "mouseup", "wheel", "keydown", "keyup", "resize", "focus"].forEach(function (type) {
+   "mousemove", "mouseup", "wheel", "keydown", "keyup", "resize", "focus", "blur", "orientationchange",
+   "fullscreenchange"].forEach(function (type) {
     window.addEventListener(type, function () {
       if (Module._lettrovex_wake) Module._lettrovex_wake();
     }, {capture: true, passive: true});
   });
 
   document.addEventListener("visibilitychange", function () {
+    wake();
     if (document.visibilityState === "hidden") persist();
   });
   window.addEventListener("pagehide", persist);

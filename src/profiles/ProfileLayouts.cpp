@@ -41,14 +41,17 @@ Element* Card(Element& base, Vec2 size, std::function<void()> close) {
   return card;
 }
 
-// A large picture in a frame over a faded, larger copy of itself; returns the front and the back.
+// A large picture over a faded, larger copy of itself; returns the front and the back. The front
+// is cut round inside a thin rim of the accent colour, as the other round photos are: a white
+// square frame showed around it (and around the round avatars' corners).
 std::pair<Image*, Image*> BigPicture(Element& card, Vec2 topLeft, float size) {
   Image* back = Picture(card, "ImageBigBack", Anchored(kTopLeft, topLeft, {size + 16, size + 16}), "avatar_0",
                         {.tint = Color{1, 1, 1, 0.30f}});
   Element* frame =
       Place(card, "BigPicture", Anchored(kTopLeft, {topLeft.x + 8, topLeft.y - 8}, {size, size}));
-  Picture(*frame, "rounded_small", {.tint = Color{1, 1, 1, 1}, .sliced = true});
-  Image* front = Picture(*frame, "ImageBig", Fill({4, 4}, {-4, -4}), "avatar_0");
+  Picture(*frame, "circle", {.tint = kAccent});
+  Image* front =
+      Picture(*frame, "ImageBig", Fill({3, 3}, {-3, -3}), "avatar_0", {.keepAspect = true, .round = true});
   return {front, back};
 }
 

@@ -91,6 +91,10 @@ void PanelHandlerTop::Update() {
     UpdateEnergyCounter();
   }
   elapsed += Time::deltaTime();
+  // A full energy has nothing to count down: the ticks wait for a frame that runs anyway (the
+  // energy only drops in one, by a play or the server's word).
+  DataPlayer* p = Player();
+  if (p == nullptr || p->energy >= Constants::ENERGY_MAX) return;
   // The loop sleeps between ticks: wake it for the frame that completes the second, and for
   // the one after, which ticks.
   if (Engine* e = Engine::current()) e->RequestFrame(elapsed >= 1 ? 0 : 1 - elapsed);

@@ -194,12 +194,13 @@ struct MoveGenerator::Search {
           const int i = (c + k * dc) * size + (r + k * dr);
           n = cellPoison[i] ? nullptr : StepUnits(walk, n, cellUnits[i]);
         }
-        return n != nullptr && n->isWord;
+        return n != nullptr && n->isWord();
       };
       // The cross set over the list's letters: every edge after the letters before the cell.
-      for (uint32_t e = 0; e < prefix->childCount; ++e) {
-        const TreeNode* n = walk.pool + prefix->firstChild + e;
-        if (n->L < 64 && listedFrom(n)) cell.crossCodes |= uint64_t{1} << n->L;
+      const TreeNode* block = walk.pool + prefix->firstChild();
+      for (uint32_t e = 0, count = prefix->childCount(); e < count; ++e) {
+        const TreeNode* n = block + e;
+        if (n->L() < 64 && listedFrom(n)) cell.crossCodes |= uint64_t{1} << n->L();
       }
       for (int li = 0; li < letterCount; ++li) {
         // A letter of several codes (or one beyond the set's 63) is walked on its own.
@@ -260,7 +261,7 @@ struct MoveGenerator::Search {
     // An empty cell or the edge: the word may end here. A single tile is one play whichever
     // way it is read; it is taken from the rows only.
     const int wordCells = pos - start;
-    if (placed > 0 && touched && !(vertical && placed == 1) && (wordCells < 2 || node->isWord)) {
+    if (placed > 0 && touched && !(vertical && placed == 1) && (wordCells < 2 || node->isWord())) {
       const int64_t main = wordCells >= 2 ? score.points() : 0;
       sink(*this, pos, placed, SaturateToInt32(main + cross));
     }

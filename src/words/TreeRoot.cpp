@@ -7,6 +7,17 @@
 
 namespace lv {
 
+// An edge while the graph is built: code, word end, and where its block is in the chunks. The
+// finished graph turns each into a TreeNode when the blocks are laid out (Builder::TakePool).
+struct BuildEdge {
+  char16_t L = 0;
+  uint16_t childCount = 0;
+  uint32_t isWord : 1 = 0;
+  uint32_t unused : 1 = 0;
+  uint32_t firstChild : 30 = 0;
+};
+static_assert(sizeof(BuildEdge) == sizeof(TreeNode));
+
 namespace {
 
 constexpr uint32_t kMaxLetters = 65535;  // codes fit the 16 bits of TreeNode::L
@@ -17,7 +28,7 @@ constexpr uint32_t kChunk = 1u << kChunkBits;
 const TreeNode kNoRoot{};
 
 // A block's identity for the table of stored blocks.
-uint64_t HashEdges(const TreeNode* e, size_t count) {
+uint64_t HashEdges(const BuildEdge* e, size_t count) {
   uint64_t h = 1469598103934665603ull ^ count;
   for (size_t i = 0; i < count; ++i) {
     uint64_t x;
@@ -28,8 +39,8 @@ uint64_t HashEdges(const TreeNode* e, size_t count) {
   return h;
 }
 
-bool SameEdges(const TreeNode* a, const TreeNode* b, size_t count) {
-  return std::memcmp(a, b, count * sizeof(TreeNode)) == 0;
+bool SameEdges(const BuildEdge* a, const BuildEdge* b, size_t count) {
+  return std::memcmp(a, b, count * sizeof(BuildEdge)) == 0;
 }
 
 }  // namespace
@@ -53,11 +64,11 @@ class TreeRoot::Builder {
         depth_(o.depth_),
         storedEdges_(o.storedEdges_),
         openEdges_(o.openEdges_),
-        storedSlots_(o.storedSlots_),
+        indexableBlocks_(o.indexableBlocks_),
         late_(o.late_) {
     for (const auto& chunk : o.chunks_) {
-      chunks_.push_back(std::make_unique<TreeNode[]>(kChunk));
-      std::memcpy(chunks_.back().get(), chunk.get(), kChunk * sizeof(TreeNode));
+      chunks_.push_back(std::make_unique<BuildEdge[]>(kChunk));
+      std::memcpy(chunks_.back().get(), chunk.get(), kChunk * sizeof(BuildEdge));
     }
   }
   Builder& operator=(const Builder&) = delete;
@@ -100,7 +111,7 @@ class TreeRoot::Builder {
     }
     // The state where the word leaves the path must not have the letter among its closed edges:
     // that part of the graph is stored and may be shared.
-    const std::vector<TreeNode>& at = open_[p];
+    const std::vector<BuildEdge>& at = open_[p];
     const size_t closed = p < depth_ ? at.size() - 1 : at.size();
     for (size_t i = 0; i < closed; ++i) {
       if (at[i].L == codes[p]) {
@@ -111,7 +122,7 @@ class TreeRoot::Builder {
     CloseDownTo(p);
     if (open_.size() < len + 1) open_.resize(len + 1);
     for (size_t d = p; d < len; ++d) {
-      open_[d].push_back(TreeNode{.L = codes[d]});
+      open_[d].push_back(BuildEdge{.L = codes[d]});
       ++openEdges_;
     }
     open_[len - 1].back().isWord = 1;
@@ -122,12 +133,12 @@ class TreeRoot::Builder {
     if (codes.empty()) return false;
     if (!late_.empty() && late_.count(std::u16string(codes))) return true;
     size_t d = 0, i = 0;
-    const TreeNode* edge = nullptr;
+    const BuildEdge* edge = nullptr;
     // Along the open path as far as it goes, then in the closed blocks.
     for (; i < codes.size(); ++i) {
-      const std::vector<TreeNode>& state = open_[d];
+      const std::vector<BuildEdge>& state = open_[d];
       edge = nullptr;
-      for (const TreeNode& e : state)
+      for (const BuildEdge& e : state)
         if (e.L == codes[i]) edge = &e;
       if (edge == nullptr) return false;
       const bool onPath = d < depth_ && edge == &state.back();
@@ -145,9 +156,9 @@ class TreeRoot::Builder {
   }
 
   // Closes every open state and gives the root's block.
-  TreeNode Finish() {
+  BuildEdge Finish() {
     CloseDownTo(0);
-    TreeNode root = Close(open_[0]);
+    BuildEdge root = Close(open_[0]);
     open_.assign(1, {});
     depth_ = 0;
     return root;
@@ -156,72 +167,88 @@ class TreeRoot::Builder {
   bool hasLate() const { return !late_.empty(); }
   const std::set<std::u16string>& late() const { return late_; }
 
-  const TreeNode& At(size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
-  TreeNode& Slot(size_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+  const BuildEdge& At(size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+  BuildEdge& Slot(size_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
   size_t poolSize() const { return used_; }
   size_t edges() const { return storedEdges_ + openEdges_; }
 
-  // Moves the blocks reachable from `root` into one exact array, depth first from the root (a
-  // block where it is first reached, so a lookup's blocks lie near one another and the top of
-  // the graph is dense), and frees the chunks and the table of blocks. A copied block's first
-  // edge in the chunks is overwritten with where it went (code 0, which no edge has). The chunks
-  // and the array are the only large things alive at once.
-  std::vector<TreeNode> TakePool(TreeNode& root) {
+  // Moves the blocks reachable from `root` into one exact array of finished edges (`masked`:
+  // the layout with the code set in each edge), depth first from the root (a block where it is
+  // first reached, so a lookup's blocks lie near one another and the top of the graph is dense),
+  // and frees the chunks and the table of blocks. A copied block's first edge in the chunks is
+  // overwritten with where it went (code 0, which no edge has; its code kept in childCount).
+  // The chunks and the array are the only large things alive at once. Gives the finished root.
+  std::vector<TreeNode> TakePool(const BuildEdge& root, bool masked, TreeNode& finishedRoot) {
     std::vector<uint32_t>().swap(table_);
     // The last chunk cut to what it holds first, so the chunks hold no more than the array.
     if (!chunks_.empty()) {
       const size_t tail = used_ - ((chunks_.size() - 1) << kChunkBits);
       if (tail < kChunk) {
-        auto cut = std::make_unique<TreeNode[]>(tail);
-        std::memcpy(cut.get(), chunks_.back().get(), tail * sizeof(TreeNode));
+        auto cut = std::make_unique<BuildEdge[]>(tail);
+        std::memcpy(cut.get(), chunks_.back().get(), tail * sizeof(BuildEdge));
         chunks_.back() = std::move(cut);
       }
     }
-    std::vector<TreeNode> pool(storedSlots_);
+    // Until its own block is placed, an edge waits in the array in its building form.
+    std::vector<TreeNode> pool(storedEdges_ + (masked ? 0 : indexableBlocks_));
     size_t next = 0;
     std::vector<uint32_t> pending;
-    auto move = [&](TreeNode& edge) {
-      if (edge.childCount == 0) return;
-      TreeNode& head = Slot(edge.firstChild);
-      if (head.L == 0) {
-        edge.firstChild = head.firstChild;
-        return;
+    auto place = [&](const BuildEdge& edge) -> TreeNode {
+      const uint32_t count = edge.childCount;
+      uint32_t first = 0, codes = 0;
+      bool indexed = false;
+      if (count > 0) {
+        BuildEdge& head = Slot(edge.firstChild);
+        const uint32_t headCode = head.L == 0 ? head.childCount : head.L;
+        const uint32_t lastCode = count == 1 ? headCode : Slot(size_t{edge.firstChild} + count - 1).L;
+        uint64_t present = uint64_t{1} << (headCode & 63);
+        for (uint32_t k = 1; k < count; ++k)
+          present |= uint64_t{1} << (Slot(size_t{edge.firstChild} + k).L & 63);
+        codes = static_cast<uint32_t>(present);
+        indexed = !masked && count >= kIndexedChildren && lastCode < 64;
+        if (head.L == 0) {
+          first = head.firstChild;
+        } else {
+          if (indexed) pool[next++] = std::bit_cast<TreeNode>(present);
+          first = static_cast<uint32_t>(next);
+          for (uint32_t k = 0; k < count; ++k)
+            pool[next + k] = std::bit_cast<TreeNode>(Slot(size_t{edge.firstChild} + k));
+          next += count;
+          head = BuildEdge{};
+          head.childCount = static_cast<uint16_t>(headCode);
+          head.firstChild = first;
+          for (uint32_t k = count; k > 0; --k) pending.push_back(first + k - 1);
+        }
       }
-      if (edge.indexed) pool[next++] = Slot(edge.firstChild - 1);
-      const size_t at = next;
-      for (uint32_t k = 0; k < edge.childCount; ++k) pool[at + k] = Slot(size_t{edge.firstChild} + k);
-      next += edge.childCount;
-      head = TreeNode{};
-      head.firstChild = static_cast<uint32_t>(at);
-      edge.firstChild = static_cast<uint32_t>(at);
-      for (uint32_t k = edge.childCount; k > 0; --k) pending.push_back(static_cast<uint32_t>(at + k - 1));
+      return masked ? TreeNode::Masked(edge.L, edge.isWord != 0, codes, first)
+                    : TreeNode::Wide(edge.L, edge.isWord != 0, count, indexed, first);
     };
-    move(root);
+    finishedRoot = place(root);
     while (!pending.empty()) {
       const uint32_t i = pending.back();
       pending.pop_back();
-      move(pool[i]);
+      pool[i] = place(std::bit_cast<BuildEdge>(pool[i]));
     }
     pool.resize(next);  // blocks no word reaches (none in a finished build) are left out
     chunks_.clear();
     chunks_.shrink_to_fit();
     used_ = 0;
-    storedSlots_ = 0;
+    indexableBlocks_ = 0;
     return pool;
   }
 
   size_t allocatedBytes() const {
-    size_t bytes = chunks_.size() * kChunk * sizeof(TreeNode) + table_.capacity() * sizeof(uint32_t) +
+    size_t bytes = chunks_.size() * kChunk * sizeof(BuildEdge) + table_.capacity() * sizeof(uint32_t) +
                    codeOf.capacity() * sizeof(uint16_t) + letters.capacity() * sizeof(char16_t);
-    for (const auto& s : open_) bytes += s.capacity() * sizeof(TreeNode);
+    for (const auto& s : open_) bytes += s.capacity() * sizeof(BuildEdge);
     for (const auto& w : late_) bytes += w.capacity() * sizeof(char16_t) + 48;
     return bytes;
   }
 
  private:
-  const TreeNode* StepClosed(const TreeNode& n, char16_t code) const {
+  const BuildEdge* StepClosed(const BuildEdge& n, char16_t code) const {
     for (uint32_t k = 0; k < n.childCount; ++k) {
-      const TreeNode& e = At(size_t{n.firstChild} + k);
+      const BuildEdge& e = At(size_t{n.firstChild} + k);
       if (e.L == code) return &e;
       if (e.L > code) break;
     }
@@ -231,24 +258,22 @@ class TreeRoot::Builder {
   // Closes the open states below depth `p` (the path keeps its first p letters).
   void CloseDownTo(size_t p) {
     for (size_t d = depth_; d > p; --d) {
-      const TreeNode block = Close(open_[d]);
-      TreeNode& edge = open_[d - 1].back();
+      const BuildEdge block = Close(open_[d]);
+      BuildEdge& edge = open_[d - 1].back();
       edge.childCount = block.childCount;
       edge.firstChild = block.firstChild;
-      edge.indexed = block.indexed;
     }
     depth_ = std::min(depth_, p);
   }
 
   // Stores the edges of a state that no later word can change, once per distinct block, and
   // gives the edge fields that lead to it.
-  TreeNode Close(std::vector<TreeNode>& edges) {
-    TreeNode target{};
+  BuildEdge Close(std::vector<BuildEdge>& edges) {
+    BuildEdge target{};
     const size_t count = edges.size();
     openEdges_ -= count;
     if (count == 0) return target;
-    std::sort(edges.begin(), edges.end(), [](const TreeNode& a, const TreeNode& b) { return a.L < b.L; });
-    const bool indexed = count >= kIndexedChildren && edges.back().L < 64;
+    std::sort(edges.begin(), edges.end(), [](const BuildEdge& a, const BuildEdge& b) { return a.L < b.L; });
     const uint64_t hash = HashEdges(edges.data(), count);
     if (table_.empty()) table_.assign(1024, 0);
     const size_t mask = table_.size() - 1;
@@ -259,29 +284,21 @@ class TreeRoot::Builder {
       if (n == count && SameEdges(&At(first), edges.data(), count)) {
         target.childCount = static_cast<uint16_t>(count);
         target.firstChild = static_cast<uint32_t>(first);
-        target.indexed = indexed ? 1 : 0;
         edges.clear();
         return target;
       }
     }
     // Blocks are only compared edge by edge within a chunk: a block never spans two.
-    const size_t need = count + (indexed ? 1 : 0);
-    if ((used_ & (kChunk - 1)) + need > kChunk || used_ == chunks_.size() * kChunk) {
+    if ((used_ & (kChunk - 1)) + count > kChunk || used_ == chunks_.size() * kChunk) {
       used_ = chunks_.size() * kChunk;
-      chunks_.push_back(std::make_unique<TreeNode[]>(kChunk));
+      chunks_.push_back(std::make_unique<BuildEdge[]>(kChunk));
     }
-    if (indexed) {
-      uint64_t present = 0;
-      for (const TreeNode& e : edges) present |= uint64_t{1} << e.L;
-      chunks_.back()[used_ & (kChunk - 1)] = std::bit_cast<TreeNode>(present);
-      ++used_;
-      ++storedSlots_;
-    }
+    // A block the layout for many letters gives a bitmap of its codes.
+    if (count >= kIndexedChildren && edges.back().L < 64) ++indexableBlocks_;
     const size_t first = used_;
-    std::memcpy(&chunks_.back()[first & (kChunk - 1)], edges.data(), count * sizeof(TreeNode));
+    std::memcpy(&chunks_.back()[first & (kChunk - 1)], edges.data(), count * sizeof(BuildEdge));
     used_ += count;
     storedEdges_ += count;
-    storedSlots_ += count;
     // A block too big or too far for an entry is stored without being shared (only lists of
     // more than 255 letters or millions of edges have such).
     if (count <= kMaxTabled && first + 1 < (size_t{1} << (32 - kCountBits))) {
@@ -290,7 +307,6 @@ class TreeRoot::Builder {
     }
     target.childCount = static_cast<uint16_t>(count);
     target.firstChild = static_cast<uint32_t>(first);
-    target.indexed = indexed ? 1 : 0;
     edges.clear();
     return target;
   }
@@ -308,17 +324,17 @@ class TreeRoot::Builder {
     table_.swap(bigger);
   }
 
-  std::vector<std::unique_ptr<TreeNode[]>> chunks_;
+  std::vector<std::unique_ptr<BuildEdge[]>> chunks_;
   size_t used_ = 0;
   // The stored blocks, by their edges' hash: (first + 1) << kCountBits | count; 0: free.
   static constexpr uint32_t kCountBits = 8;
   static constexpr uint32_t kMaxTabled = (1u << kCountBits) - 1;
   std::vector<uint32_t> table_;
   size_t tableCount_ = 0;
-  std::vector<std::vector<TreeNode>> open_;  // [depth]: the edges of the open state there
-  size_t depth_ = 0;                         // letters of the open path
+  std::vector<std::vector<BuildEdge>> open_;  // [depth]: the edges of the open state there
+  size_t depth_ = 0;                          // letters of the open path
   size_t storedEdges_ = 0, openEdges_ = 0;
-  size_t storedSlots_ = 0;         // edges and bitmap slots in the chunks
+  size_t indexableBlocks_ = 0;     // stored blocks of kIndexedChildren or more codes below 64
   std::set<std::u16string> late_;  // words (as codes) that came out of order
 };
 
@@ -333,7 +349,7 @@ void EachWord(const TreeRoot::Graph& g, Sink&& sink) {
   };
   std::vector<Frame> stack;
   std::u16string word;
-  if (g.root.childCount > 0) stack.push_back({g.pool.data() + g.root.firstChild, g.root.childCount, 0});
+  if (g.root.childCount() > 0) stack.push_back({g.pool.data() + g.root.firstChild(), g.root.childCount(), 0});
   while (!stack.empty()) {
     Frame& f = stack.back();
     if (f.next == f.count) {
@@ -342,10 +358,10 @@ void EachWord(const TreeRoot::Graph& g, Sink&& sink) {
       continue;
     }
     const TreeNode& e = f.block[f.next++];
-    word.push_back(e.L);
-    if (e.isWord) sink(std::u16string_view(word));
-    if (e.childCount > 0) {
-      stack.push_back({g.pool.data() + e.firstChild, e.childCount, 0});
+    word.push_back(static_cast<char16_t>(e.L()));
+    if (e.isWord()) sink(std::u16string_view(word));
+    if (const uint32_t count = e.childCount(); count > 0) {
+      stack.push_back({g.pool.data() + e.firstChild(), count, 0});
     } else {
       word.pop_back();
     }
@@ -414,10 +430,10 @@ bool TreeRoot::check(std::u16string_view word) const {
     n = walk.step(n, c);
     if (n == nullptr) return false;
   }
-  return n->isWord;
+  return n->isWord();
 }
 
-bool TreeRoot::check(std::string_view utf8Word) const {
+bool TreeRoot::checkUtf8(std::string_view utf8Word) const {
   if (utf8Word.empty()) return false;
   if (build_) {
     std::u16string units;
@@ -429,7 +445,12 @@ bool TreeRoot::check(std::string_view utf8Word) const {
   const TreeNode* n = &graph_->root;
   const auto* p = reinterpret_cast<const unsigned char*>(utf8Word.data());
   const auto* end = p + utf8Word.size();
-  if (walk.pairs != nullptr && end - p >= 2) {
+  if (walk.masked && walk.pairs != nullptr && end - p >= 2 && (p[0] | p[1]) < 0x80) {
+    // Two ASCII letters first, as most words of both lists begin.
+    n = walk.pair(walk.codes[p[0]], walk.codes[p[1]]);
+    if (n == nullptr) return false;
+    p += 2;
+  } else if (walk.pairs != nullptr && end - p >= 2) {
     const unsigned char* q = p;
     const uint32_t first = *q < 0x80 ? *q++ : DecodeUtf8(q, end);
     if (first == kInvalidCodePoint) return false;
@@ -443,6 +464,11 @@ bool TreeRoot::check(std::string_view utf8Word) const {
       }
     }
   }
+  if (walk.masked) {
+    // One byte, one letter: both lists' alphabets but for the Turkish letters beyond ASCII.
+    for (; p < end && *p < 0x80; ++p)
+      if ((n = walk.maskedStep(n, walk.codes[*p])) == nullptr) return false;
+  }
   while (p < end) {
     uint32_t cp = *p < 0x80 ? *p++ : DecodeUtf8(p, end);
     if (cp == kInvalidCodePoint) return false;
@@ -455,7 +481,7 @@ bool TreeRoot::check(std::string_view utf8Word) const {
     const uint32_t c = walk.code(cp);
     if (c == 0 || (n = walk.step(n, c)) == nullptr) return false;
   }
-  return n != &graph_->root && n->isWord;
+  return n != &graph_->root && n->isWord();
 }
 
 void TreeRoot::Clear() {
@@ -466,12 +492,16 @@ void TreeRoot::Clear() {
 void TreeRoot::Compact() {
   if (!build_) return;
   auto g = std::make_shared<Graph>();
-  TreeNode root = build_->Finish();
+  BuildEdge root = build_->Finish();
+  // Up to kMaskLetters letters each edge carries the codes of the block after it.
+  auto masked = [this] {
+    return build_->letters.size() <= TreeNode::kMaskLetters &&
+           build_->edges() < (size_t{1} << (32 - TreeNode::kMaskFirstShift));
+  };
   if (build_->hasLate()) {
     // Words out of order: every word again, in code order, into a new graph.
     Graph first;
-    first.pool = build_->TakePool(root);
-    first.root = root;
+    first.pool = build_->TakePool(root, masked(), first.root);
     std::set<std::u16string> late = build_->late();
     auto again = std::make_unique<Builder>();
     again->codeOf = std::move(build_->codeOf);
@@ -488,11 +518,13 @@ void TreeRoot::Compact() {
     root = build_->Finish();
   }
   g->edges = build_->edges();
-  g->pool = build_->TakePool(root);
-  g->root = root;
+  g->masked = masked();
+  g->pool = build_->TakePool(root, g->masked, g->root);
   g->codeOf = std::move(build_->codeOf);
   g->letters = std::move(build_->letters);
   build_.reset();
+  // Every ASCII unit has an entry: a byte below 0x80 needs no bounds check.
+  if (g->codeOf.size() < 128) g->codeOf.resize(128, 0);
   g->codeOf.shrink_to_fit();
   g->letters.shrink_to_fit();
   const auto n = static_cast<uint32_t>(g->letters.size());
@@ -500,11 +532,11 @@ void TreeRoot::Compact() {
     g->pairStride = n + 1;
     g->pairs.assign(size_t{g->pairStride} * g->pairStride, 0);
     const TreeNode* pool = g->pool.data();
-    for (uint32_t i = 0; i < root.childCount; ++i) {
-      const TreeNode& a = pool[root.firstChild + i];
-      for (uint32_t k = 0; k < a.childCount; ++k) {
-        const uint32_t at = a.firstChild + k;
-        g->pairs[size_t{a.L} * g->pairStride + pool[at].L] = at + 1;
+    for (uint32_t i = 0; i < g->root.childCount(); ++i) {
+      const TreeNode& a = pool[g->root.firstChild() + i];
+      for (uint32_t k = 0; k < a.childCount(); ++k) {
+        const uint32_t at = a.firstChild() + k;
+        g->pairs[size_t{a.L()} * g->pairStride + pool[at].L()] = at + 1;
       }
     }
   }
@@ -541,15 +573,16 @@ std::span<const TreeNode> TreeRoot::children() const {
 }
 
 std::span<const TreeNode> TreeRoot::children(const TreeNode& n) const {
-  if (!graph_ || n.childCount == 0) return {};
-  return {graph_->pool.data() + n.firstChild, n.childCount};
+  const uint32_t count = n.childCount();
+  if (!graph_ || count == 0) return {};
+  return {graph_->pool.data() + n.firstChild(), count};
 }
 
 const TreeNode* TreeRoot::root() const { return graph_ ? &graph_->root : &kNoRoot; }
 
 bool TreeRoot::empty() const {
   if (build_) return build_->edges() == 0 && !build_->hasLate();
-  return !graph_ || graph_->root.childCount == 0;
+  return !graph_ || graph_->root.childCount() == 0;
 }
 
 size_t TreeRoot::nodeCount() const {
@@ -570,6 +603,7 @@ TreeRoot::Walk::Walk(const TreeRoot& t)
       pairs(t.graph_ && !t.graph_->pairs.empty() ? t.graph_->pairs.data() : nullptr),
       pairStride(t.graph_ && !t.graph_->pairs.empty() ? t.graph_->pairStride : 0),
       codes(t.graph_ ? t.graph_->codeOf.data() : nullptr),
-      codeCount(t.graph_ ? t.graph_->codeOf.size() : 0) {}
+      codeCount(t.graph_ ? t.graph_->codeOf.size() : 0),
+      masked(t.graph_ && t.graph_->masked) {}
 
 }  // namespace lv

@@ -18,10 +18,12 @@
 // next Compact() builds the graph again with them, which costs a second graph for a moment. The
 // shipped lists are sorted and never take that path.
 //
-// Lookup aids: a block of kIndexedChildren or more edges whose codes are all below 64 has one
-// pool slot in front of it holding a 64-bit bitmap of its codes, so finding an edge there is a
-// bit test and a population count; after Compact() a table of all two-letter beginnings (when the
-// list has at most 63 letters) replaces a lookup's first two steps.
+// Lookup aids: in a list of at most TreeNode::kMaskLetters letters (both shipped lists) every edge
+// holds the set of codes of the block after it, so a step is a bit test, a count of the bits
+// below the code and one load. In a list of more letters a block of kIndexedChildren or more
+// edges whose codes are all below 64 has one pool slot in front of it holding a 64-bit bitmap of
+// its codes, and smaller blocks are searched. After Compact() a table of all two-letter
+// beginnings (when the list has at most 63 letters) replaces a lookup's first two steps.
 #pragma once
 
 #include <algorithm>
@@ -56,9 +58,11 @@ class TreeRoot {
 
   // True when `word` was added (also before Compact()). The empty word is never in the graph.
   bool check(std::u16string_view word) const;
+  // Inline for a finished graph of ASCII letters (the English list, most Turkish beginnings).
   bool check(std::string_view utf8Word) const;
 
-  // Blocks with at least this many edges get a code bitmap.
+  // In a list of more than TreeNode::kMaskLetters letters, blocks with at least this many edges
+  // get a code bitmap.
   static constexpr uint32_t kIndexedChildren = 4;
 
   // Removes every word and releases the memory (copies sharing the graph keep theirs).
@@ -99,6 +103,7 @@ class TreeRoot {
   class Builder;
 
  private:
+  bool checkUtf8(std::string_view utf8Word) const;
   std::shared_ptr<const Graph> graph_;
   std::unique_ptr<Builder> build_;
 };
@@ -106,7 +111,8 @@ class TreeRoot {
 struct TreeRoot::Graph {
   std::vector<TreeNode> pool;
   TreeNode root{};
-  std::vector<uint16_t> codeOf;  // [unit]: its code, 0 when no word has it
+  bool masked = false;           // every edge holds the codes of its block (TreeNode)
+  std::vector<uint16_t> codeOf;  // [unit]: its code, 0 when no word has it; at least 128 entries
   std::u16string letters;        // [code - 1]: its unit
   // With at most 63 letters: [first code * pairStride + second code] the pool index + 1 of
   // the edge of that two-letter beginning (0: none).
@@ -116,17 +122,8 @@ struct TreeRoot::Graph {
 };
 
 namespace detail {
-// The bits set in `x`, inline: without the processor's population count instruction in the
-// build's target (baseline x86-64) std::popcount becomes a library call on every step.
 inline uint32_t countBits(uint64_t x) {
-#if defined(__x86_64__) && !defined(__POPCNT__)
-  x = x - ((x >> 1) & 0x5555555555555555ull);
-  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<uint32_t>((x * 0x0101010101010101ull) >> 56);
-#else
-  return static_cast<uint32_t>(std::popcount(x));
-#endif
+  return countBits32(static_cast<uint32_t>(x)) + countBits32(static_cast<uint32_t>(x >> 32));
 }
 
 inline constexpr uint32_t kLinearSearchMax = 8;
@@ -134,11 +131,11 @@ inline constexpr uint32_t kLinearSearchMax = 8;
 inline uint32_t lowerBound(const TreeNode* block, uint32_t count, char16_t code) {
   if (count <= kLinearSearchMax) {
     uint32_t i = 0;
-    while (i < count && block[i].L < code) ++i;
+    while (i < count && block[i].L() < code) ++i;
     return i;
   }
   const TreeNode* it =
-      std::lower_bound(block, block + count, code, [](const TreeNode& n, char16_t c) { return n.L < c; });
+      std::lower_bound(block, block + count, code, [](const TreeNode& n, char16_t c) { return n.L() < c; });
   return static_cast<uint32_t>(it - block);
 }
 }  // namespace detail
@@ -149,6 +146,7 @@ struct TreeRoot::Walk {
   uint32_t pairStride;
   const uint16_t* codes;
   size_t codeCount;
+  bool masked;
 
   explicit Walk(const TreeRoot& t);
 
@@ -163,27 +161,56 @@ struct TreeRoot::Walk {
 
   // The edge after `n` with code `c`, or nullptr. Inlined: the walk keeps its state in registers.
   [[gnu::always_inline]] const TreeNode* step(const TreeNode* n, uint32_t c) const {
-    const uint32_t count = n->childCount;
+    if (masked) return c < 32 ? maskedStep(n, c) : nullptr;
+    return wideStep(n, c);
+  }
+
+  // step() for a code of this graph (0 ... letterCount()) in a masked graph.
+  // Bit 0 of the code set is the edge's own word end: the test leaves it out (code 0 is no
+  // letter), and so does the count, whose mask (the codes 1 ... c - 1) is ready before the edge.
+  [[gnu::always_inline]] const TreeNode* maskedStep(const TreeNode* n, uint32_t c) const {
+    const uint32_t bits = n->bits;
+    if ((((bits & ~1u) >> c) & 1) == 0) return nullptr;
+    return pool + (n->link >> TreeNode::kMaskFirstShift) + detail::countBits32(bits & ((1u << c) - 2));
+  }
+
+ private:
+  const TreeNode* wideStep(const TreeNode* n, uint32_t c) const {
+    const uint32_t count = n->childCount();
     if (count == 0) return nullptr;
-    const TreeNode* block = pool + n->firstChild;
-    if (n->indexed) {
-      // A block of up to 29 edges spans several cache lines: fetch them while the bitmap is
-      // read rather than after it.
-      __builtin_prefetch(block + (count >> 1));
-      __builtin_prefetch(block + count - 1);
+    const TreeNode* block = pool + n->firstChild();
+    if (n->indexed()) {
       if (c >= 64) return nullptr;
       const auto present = std::bit_cast<uint64_t>(block[-1]);
       if (((present >> c) & 1) == 0) return nullptr;
       return block + detail::countBits(present & ((uint64_t{1} << c) - 1));
     }
     const uint32_t pos = detail::lowerBound(block, count, static_cast<char16_t>(c));
-    return pos < count && block[pos].L == c ? block + pos : nullptr;
-  }
-
-  // The codes of the edges after `n` that have a bitmap, or nothing (0) when the block has none.
-  uint64_t present(const TreeNode* n) const {
-    return n->indexed ? std::bit_cast<uint64_t>(pool[n->firstChild - 1]) : 0;
+    return pos < count && block[pos].L() == c ? block + pos : nullptr;
   }
 };
+
+inline bool TreeRoot::check(std::string_view utf8Word) const {
+  const Graph* g = graph_.get();
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8Word.data());
+  const size_t size = utf8Word.size();
+  if (g == nullptr || !g->masked || g->pairStride == 0 || build_ != nullptr || size < 2 ||
+      (p[0] | p[1]) >= 0x80)
+    return checkUtf8(utf8Word);
+  // The codes of all 128 ASCII units are in the table, and a masked graph's codes are below 32.
+  const uint16_t* codes = g->codeOf.data();
+  const uint32_t at = g->pairs[codes[p[0]] * g->pairStride + codes[p[1]]];
+  if (at == 0) return false;
+  const TreeNode* pool = g->pool.data();
+  const TreeNode* n = pool + (at - 1);
+  for (size_t i = 2; i < size; ++i) {
+    if (p[i] >= 0x80) return checkUtf8(utf8Word);
+    const uint32_t c = codes[p[i]];
+    const uint32_t bits = n->bits;  // as in Walk::maskedStep
+    if ((((bits & ~1u) >> c) & 1) == 0) return false;
+    n = pool + (n->link >> TreeNode::kMaskFirstShift) + detail::countBits32(bits & ((1u << c) - 2));
+  }
+  return n->isWord();
+}
 
 }  // namespace lv

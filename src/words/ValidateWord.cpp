@@ -52,107 +52,183 @@ FormedWord FormWord(const ValidateWord::Inputs& in, bool isVertical, int32_t c, 
   return out;
 }
 
-// What one check works out once: which cells hold the player's tiles (asked of the placement
-// once per cell) and each letter's value (the table is a map of texts; looked up once per letter).
+// What one check works out once, cell by cell as the check first reads it: each cell's letter as
+// one small code (from the board's texts, read once), whether the player's tile lies there (asked
+// of the placement once per cell) and each letter's value (the table is a map of texts; one pass
+// over it gives every code its value).
 struct CheckCells {
+  static constexpr int32_t kMax = DataBoard::kMaxSize;
+  // A cell: 0 not read yet, 1 ... kCodes - 1 its letter's code, or one of these.
+  static constexpr uint8_t kCodes = 64;
+  static constexpr uint8_t kEmpty = kCodes;      // no letter, or outside the board
+  static constexpr uint8_t kOther = kCodes + 1;  // a letter of no single code below 64: read as text
+
   const ValidateWord::Inputs& in;
   const TreeRoot::Walk walk;
-  int8_t placed[DataBoard::kMaxSize * DataBoard::kMaxSize];
-  int32_t values[64];
-  uint64_t known = 0;  // set once values[] has been learnt
+  const int32_t size;
+  const TreeNode* const root;
+  // Row by row ([row * kMax + column]): the check's number << 16 | placed << 8 | code, where
+  // code is 0 while the cell is not read and placed 0 while the placement was not asked, 1 no,
+  // 2 yes. An entry with another check's number is not known.
+  uint32_t* const memo;
+  const uint32_t stamp;
+  // The board's columns of letters and of bonus values, and how many rows each holds.
+  const std::string* letterColumn[kMax];
+  const int32_t* bonusColumn[kMax];
+  int32_t letterRows[kMax], bonusRows[kMax];
+  int32_t values[kCodes];  // by code, where `valued` has the code's bit
+  uint64_t valued = 0;
 
-  explicit CheckCells(const ValidateWord::Inputs& inputs) : in(inputs), walk(inputs.tree) {
-    std::fill(std::begin(placed), std::end(placed), int8_t{-1});
+  CheckCells(const ValidateWord::Inputs& inputs, ValidateWord::CellMemo& cellMemo)
+      : in(inputs),
+        walk(inputs.tree),
+        size(std::max(inputs.board.size, 0)),
+        root(inputs.tree.root()),
+        memo(cellMemo.cells),
+        stamp(NextCheck(cellMemo)) {
+    const auto& letters = inputs.board.letters;
+    const auto& grid = inputs.board.grid;
+    for (int32_t c = 0; c < std::min(size, kMax); ++c) {
+      const auto col = static_cast<size_t>(c);
+      letterColumn[c] = col < letters.size() ? letters[col].data() : nullptr;
+      letterRows[c] =
+          col < letters.size() ? static_cast<int32_t>(std::min<size_t>(letters[col].size(), kMax)) : 0;
+      bonusColumn[c] = col < grid.size() ? grid[col].data() : nullptr;
+      bonusRows[c] = col < grid.size() ? static_cast<int32_t>(std::min<size_t>(grid[col].size(), kMax)) : 0;
+    }
+  }
+
+  static bool Outside(int32_t c, int32_t r, int32_t size) {
+    return static_cast<uint32_t>(c) >= static_cast<uint32_t>(size) ||
+           static_cast<uint32_t>(r) >= static_cast<uint32_t>(size);
+  }
+
+  static uint32_t NextCheck(ValidateWord::CellMemo& m) {
+    static_assert(ValidateWord::CellMemo::kCells == kMax * kMax);
+    if (++m.check > 0xFFFF) {
+      // Every 65,535 checks the numbers start again: no entry may carry one of them.
+      std::fill(std::begin(m.cells), std::end(m.cells), 0u);
+      m.check = 1;
+    }
+    return m.check << 16;
+  }
+
+  // The memo entry of a cell inside a board of up to kMax x kMax, as this check knows it.
+  uint32_t& Entry(int32_t c, int32_t r) const {
+    uint32_t& e = memo[r * kMax + c];
+    if ((e & 0xFFFF0000u) != stamp) e = stamp;
+    return e;
+  }
+
+  uint8_t Cell(int32_t c, int32_t r) {
+    if (Outside(c, r, size)) return kEmpty;
+    if (size > kMax) return Learn(in.board.letterAt(c, r));  // no board is this big
+    uint32_t& e = Entry(c, r);
+    if ((e & 0xFF) == 0) e |= r < letterRows[c] ? Learn(letterColumn[c][r]) : kEmpty;
+    return static_cast<uint8_t>(e & 0xFF);
+  }
+  bool HasLetter(int32_t c, int32_t r) { return Cell(c, r) != kEmpty; }
+
+  uint8_t Learn(const std::string& letter) const {
+    if (letter.empty()) return kEmpty;
+    const auto* p = reinterpret_cast<const unsigned char*>(letter.data());
+    const auto* end = p + letter.size();
+    const uint32_t cp = *p < 0x80 ? *p++ : DecodeUtf8(p, end);
+    if (cp == kInvalidCodePoint || cp >= 0x10000 || p != end) return kOther;  // not one code unit
+    const uint32_t code = walk.code(cp);
+    return code != 0 && code < kCodes ? static_cast<uint8_t>(code) : kOther;
   }
 
   bool IsPlaced(int32_t c, int32_t r) {
-    if (c >= DataBoard::kMaxSize || r >= DataBoard::kMaxSize) return in.tiles.isPlayerLetterAtLocation(c, r);
-    int8_t& at = placed[c * DataBoard::kMaxSize + r];
-    if (at < 0) at = in.tiles.isPlayerLetterAtLocation(c, r) ? 1 : 0;
-    return at == 1;
+    if (Outside(c, r, kMax)) return in.tiles.isPlayerLetterAtLocation(c, r);
+    uint32_t& e = Entry(c, r);
+    if ((e & 0xFF00) == 0) e |= in.tiles.isPlayerLetterAtLocation(c, r) ? 0x200u : 0x100u;
+    return (e & 0xFF00) == 0x200u;
   }
 
-  int32_t Value(const std::string& letter, uint32_t code) {
-    if (code == 0 || code >= 64) return LetterValue(in.letterPoints, letter);
-    if (known == 0) LearnValues();
-    return values[code];
+  // The bonus value of a cell that holds a letter; a cell the grid does not cover is plain.
+  int32_t Bonus(int32_t c, int32_t r) const {
+    if (size > kMax) {
+      const auto col = static_cast<size_t>(c);
+      const auto row = static_cast<size_t>(r);
+      const auto& grid = in.board.grid;
+      return col < grid.size() && row < grid[col].size() ? grid[col][row] : 1;
+    }
+    return r < bonusRows[c] ? bonusColumn[c][r] : 1;
   }
 
   // One pass over the value table gives every letter of the graph its value (0 when the table
   // has none, as LetterValue gives): cheaper than a search of the table for each letter.
   void LearnValues() {
-    std::fill(std::begin(values), std::end(values), 0);
-    known = ~uint64_t{0};
     if (in.letterPoints == nullptr) return;
+    uint64_t learnt = 0;
     for (const auto& [letter, value] : *in.letterPoints) {
-      const auto* p = reinterpret_cast<const unsigned char*>(letter.data());
-      const auto* end = p + letter.size();
-      if (p == end) continue;
-      const uint32_t cp = *p < 0x80 ? *p++ : DecodeUtf8(p, end);
-      if (cp == kInvalidCodePoint || cp >= 0x10000 || p != end) continue;  // not one code unit
-      const uint32_t code = walk.code(cp);
-      if (code != 0 && code < 64) values[code] = value;
+      const uint8_t code = Learn(letter);
+      if (code < kCodes) {
+        values[code] = value;
+        learnt |= uint64_t{1} << code;
+      }
     }
+    valued = learnt;
+  }
+  int32_t Value(uint8_t code) const { return ((valued >> code) & 1) != 0 ? values[code] : 0; }
+
+  // A letter read as text, one walk step per UTF-16 code unit; its value from the table.
+  const TreeNode* StepText(const TreeNode* n, const std::string& letter, int32_t& value) const {
+    value = LetterValue(in.letterPoints, letter);
+    const auto* p = reinterpret_cast<const unsigned char*>(letter.data());
+    const auto* end = p + letter.size();
+    while (p < end && n != nullptr) {
+      const uint32_t cp = *p < 0x80 ? *p++ : DecodeUtf8(p, end);
+      if (cp == kInvalidCodePoint) return nullptr;
+      if (cp >= 0x10000) {
+        const uint32_t high = walk.code(0xD800 + ((cp - 0x10000) >> 10));
+        n = high == 0 ? nullptr : walk.step(n, high);
+        if (n == nullptr) return nullptr;
+      }
+      const uint32_t code = walk.code(cp < 0x10000 ? cp : 0xDC00 + ((cp - 0x10000) & 0x3FF));
+      n = code == 0 ? nullptr : walk.step(n, code);
+    }
+    return n;
   }
 
-  // The word through (c, r) as FormWord forms it, looked up in the graph while it is read: its
-  // text only when it is not found (for wrongWords).
-  FormedWord Form(bool isVertical, int32_t c, int32_t r, bool& found) {
-    const DataBoard& board = in.board;
+  // The word through (c, r) as FormWord forms it, looked up in the graph while it is read.
+  struct Word {
+    int32_t c0, r0, cells, points;
+    bool found;
+  };
+  Word Form(bool isVertical, int32_t c, int32_t r) {
     const int32_t dc = isVertical ? 0 : 1;
     const int32_t dr = isVertical ? 1 : 0;
-    // letterAt is empty outside the board.
-    while (!board.letterAt(c - dc, r - dr).empty()) {
+    while (HasLetter(c - dc, r - dr)) {
       c -= dc;
       r -= dr;
     }
-    const int32_t c0 = c, r0 = r;
-    FormedWord out;
+    Word w{c, r, 0, 0, false};
     WordScore score;
-    const TreeNode* root = in.tree.root();
     const TreeNode* n = root;
-    for (;; c += dc, r += dr) {
-      const std::string& letter = board.letterAt(c, r);
-      if (letter.empty()) break;
-      ++out.cells;
-      // The letter's code units, each one step of the walk.
-      const auto* p = reinterpret_cast<const unsigned char*>(letter.data());
-      const auto* end = p + letter.size();
-      uint32_t code = 0, units = 0;
-      if (letter.size() == 1 && p[0] < 0x80) {
-        // One byte, one letter: the common case of both lists' alphabets (Turkish letters
-        // outside ASCII take the loop below).
-        code = walk.code(p[0]);
-        units = 1;
-        if (n != nullptr) n = code == 0 ? nullptr : walk.step(n, code);
-        p = end;
+    for (uint8_t code; (code = Cell(c, r)) != kEmpty; c += dc, r += dr) {
+      ++w.cells;
+      int32_t value;
+      if (code < kCodes) {
+        value = Value(code);
+        if (n != nullptr) n = walk.step(n, code);
+      } else {
+        n = StepText(n, in.board.letterAt(c, r), value);
       }
-      while (p < end) {
-        uint32_t cp = *p < 0x80 ? *p++ : DecodeUtf8(p, end);
-        if (cp == kInvalidCodePoint) {
-          n = nullptr;
-          code = 0;
-          break;
-        }
-        const char16_t u[2] = {static_cast<char16_t>(cp < 0x10000 ? cp : 0xD800 + ((cp - 0x10000) >> 10)),
-                               static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF))};
-        for (int k = 0; k < (cp < 0x10000 ? 1 : 2); ++k) {
-          code = walk.code(u[k]);
-          ++units;
-          if (n != nullptr) n = code == 0 ? nullptr : walk.step(n, code);
-        }
-      }
-      const auto col = static_cast<size_t>(c);
-      const auto row = static_cast<size_t>(r);
-      const int64_t v = col < board.grid.size() && row < board.grid[col].size() ? board.grid[col][row] : 1;
-      score.add(Value(letter, units == 1 ? code : 0), v, IsPlaced(c, r), true);
+      score.add(value, Bonus(c, r), IsPlaced(c, r), true);
     }
-    out.points = score.points();
-    found = n != nullptr && n != root && n->isWord;
-    if (!found && out.cells >= 2) {
-      for (int32_t k = 0; k < out.cells; ++k) out.word += board.letterAt(c0 + k * dc, r0 + k * dr);
-    }
-    return out;
+    w.points = score.points();
+    w.found = n != nullptr && n != root && n->isWord();
+    return w;
+  }
+
+  // The letters of a formed word joined as one text.
+  std::string Text(const Word& w, bool isVertical) const {
+    std::string text;
+    for (int32_t k = 0; k < w.cells; ++k)
+      text += in.board.letterAt(w.c0 + (isVertical ? 0 : k), w.r0 + (isVertical ? k : 0));
+    return text;
   }
 };
 
@@ -198,14 +274,14 @@ int32_t ValidateWord::checkLettersOnTheBoard(const Inputs& in) {
     return ERROR_TEXT_NOT_SAME_ROW_OR_COLUMN;
   }
 
-  const DataBoard& board = in.board;
+  CheckCells cells(in, memo_);
   bool touches = false;
   static constexpr int32_t kNeighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
   for (int32_t i = 0; i < count && !touches; ++i) {
     for (const auto& d : kNeighbours) {
       const int32_t c = placed[i].col + d[0];
       const int32_t r = placed[i].row + d[1];
-      if (board.inside(c, r) && !board.letterAt(c, r).empty() && !in.tiles.isPlayerLetterAtLocation(c, r)) {
+      if (cells.HasLetter(c, r) && !cells.IsPlaced(c, r)) {
         touches = true;
         break;
       }
@@ -215,24 +291,24 @@ int32_t ValidateWord::checkLettersOnTheBoard(const Inputs& in) {
 
   if (isVertical) {
     for (int32_t r = firstRow; r <= lastRow; ++r)
-      if (board.letterAt(firstCol, r).empty()) return ERROR_TEXT_LETTERS_MUST_BE_USED_FOR_SAME_WORD;
+      if (!cells.HasLetter(firstCol, r)) return ERROR_TEXT_LETTERS_MUST_BE_USED_FOR_SAME_WORD;
   } else {
     for (int32_t c = firstCol; c <= lastCol; ++c)
-      if (board.letterAt(c, firstRow).empty()) return ERROR_TEXT_LETTERS_MUST_BE_USED_FOR_SAME_WORD;
+      if (!cells.HasLetter(c, firstRow)) return ERROR_TEXT_LETTERS_MUST_BE_USED_FOR_SAME_WORD;
   }
 
   wrongWords.clear();
   int64_t total = 0;
   if (in.tree.finished()) {
     // The words walked in the graph as they are read, main word first, then each tile's cross
-    // word in rack order.
-    CheckCells cells(in);
+    // word in rack order; a text only for a word that is not found.
+    cells.LearnValues();
     for (int32_t i = -1; i < count; ++i) {
-      bool found = false;
-      FormedWord w = i < 0 ? cells.Form(isVertical, firstCol, firstRow, found)
-                           : cells.Form(!isVertical, placed[i].col, placed[i].row, found);
+      const bool vertical = i < 0 ? isVertical : !isVertical;
+      const CheckCells::Word w = i < 0 ? cells.Form(vertical, firstCol, firstRow)
+                                       : cells.Form(vertical, placed[i].col, placed[i].row);
       if (w.cells < 2) continue;  // one-letter words are dropped with their points
-      if (!found) wrongWords.push_back(std::move(w.word));
+      if (!w.found) wrongWords.push_back(cells.Text(w, vertical));
       total += w.points;
     }
   } else {

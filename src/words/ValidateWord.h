@@ -50,6 +50,18 @@ class ValidateWord {
   // points are appended to `tempWordPoints`. `isPlayerWord` lets a word bonus count.
   static std::string findWordOnBoard(const Inputs& in, bool isVertical, int32_t c, int32_t r,
                                      std::vector<int32_t>& tempWordPoints, bool isPlayerWord);
+
+  // What a check has learnt of each cell of a board of up to 12 x 12 (its letter's code, whether
+  // a tile of the player lies there), marked with the check's number: a check starts with no
+  // cell known without clearing them, and learns each cell it reads once.
+  struct CellMemo {
+    static constexpr int32_t kCells = 12 * 12;
+    uint32_t cells[kCells] = {};
+    uint32_t check = 0;  // the number of the running check, 1 ... 65535
+  };
+
+ private:
+  CellMemo memo_;
 };
 
 }  // namespace lv

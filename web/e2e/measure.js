@@ -4,8 +4,8 @@
 //     one word list a player's language fetches (the English one, the larger);
 //   - the cold start: a fresh Chromium profile, from the start of the navigation to the Login
 //     scene's guest button answering visible through the automation door (median of 3);
-//   - the idle tab: the CPU time of all of Chromium's processes over 20 s in the lobby, as a
-//     share of one core, without a sound device (as the desktop's figure, bench/idle_cpu.js)
+//   - the idle tab: the CPU time of all of Chromium's processes over 20 s in the lobby (no
+//     rewarded video on offer, whose gift animates), as a share of one core, without a sound device (as the desktop's figure, bench/idle_cpu.js)
 //     and with the game's music playing.
 // Usage: node web/e2e/measure.js   (LETTROVEX_WEB_DIR: the built page, default build-web/web)
 const fs = require('fs');
@@ -22,10 +22,12 @@ const FLAGS = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run'
 const PAGE_FILES = ['index.html', 'lettrovex-page.js', 'lettrovex.js', 'lettrovex.wasm', 'lettrovex.data',
   'manifest.webmanifest', 'icon-192.png', 'words_en_lte12.txt'];
 
+const ADMIN_TOKEN = 'web-measure';
+
 function startServer() {
   return new Promise((resolve, reject) => {
     const child = spawn(process.execPath, [path.join(ROOT, 'devserver', 'server.js'), '--host', '127.0.0.1',
-      '--port', '0', '--seed', '7', '--web-dir', WEB_DIR], { stdio: ['ignore', 'pipe', 'ignore'] });
+      '--port', '0', '--seed', '7', '--admin-token', ADMIN_TOKEN, '--web-dir', WEB_DIR], { stdio: ['ignore', 'pipe', 'ignore'] });
     let out = '';
     child.stdout.on('data', (d) => {
       out += d;
@@ -91,6 +93,13 @@ async function launch() {
 async function main() {
   const { child, port } = await startServer();
   try {
+    // No rewarded video on offer: the lobby's gift would animate while one is (bench/idle_cpu.js
+    // measures the desktop's lobby the same way).
+    const ads = await fetch(`http://127.0.0.1:${port}/admin/ads`, {
+      method: 'POST', headers: { Authorization: `Bearer ${ADMIN_TOKEN}`, 'Content-Type': 'application/json' },
+      body: JSON.stringify({ mode: 'nofill' }),
+    });
+    if (!ads.ok) throw new Error(`admin ads: ${ads.status}`);
     let download = 0;
     for (const f of PAGE_FILES) download += await transferred(port, f);
     console.log(`download: ${(download / 1e6).toFixed(2)} MB compressed (${PAGE_FILES.length} files)`);

@@ -4,7 +4,9 @@
 // client as the desktop end-to-end tests drive theirs: a guest signs in, reaches the lobby,
 // plays a turn the server scores, and after a reload of the page is the same player again; the
 // page's player and a desktop client's (build/lettrovex, see desktop.js) become friends and
-// chat, the page typing through its hidden input element as a phone's keyboard does.
+// chat, the page typing through its hidden input element as a phone's keyboard does; a player
+// signs in with Facebook in a window of the page (the dev server's stand-in), an answer without
+// the sign-in's state is refused, and after a reload the page signs in by itself.
 // Screenshots: build/artefacts/web/ (LETTROVEX_WEB_ARTEFACTS moves them).
 //
 //   LETTROVEX_WEB_DIR  the built page (default build-web/web)
@@ -135,6 +137,17 @@ async function touch(p) {
     return { x: left + (x + w / 2) * k, y: top + (y + h / 2) * k };
   }, rect);
   await page.touchscreen.tap(point.x, point.y);
+}
+
+// The same, once the element takes touches.
+async function touchWhenReady(p, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const t = await door(`tree ${p}`);
+    if (t.ok && t.tree.active && t.tree.interactable !== false) return touch(p);
+    if (Date.now() > end) assert.fail(`${p} never took a touch`);
+    await door('wait 0.1');
+  }
 }
 
 const keyboardFocused = () => page.evaluate(() => document.activeElement === document.getElementById('keyboard'));
@@ -274,6 +287,9 @@ test('a guest signs in, plays a scored turn and is the same player after a reloa
   const board = (await until('a board with a full rack', (s) => s.board && s.board.rack && s.board.rack.length === 7 &&
     s.board.rack.every((t) => t.col < 0 && t.letter) && s.board.letters && s.board.letters.length > 0, 60)).board;
   await ok(`waitfor ${INTRO} hidden 20`);
+  // The best-play search runs on the page's main thread (no worker there): the turn's answer comes.
+  const best = (await until('the turn\'s best play', (s) => s.board && s.board.bestPlay && s.board.bestPlay.turn, 30)).board.bestPlay.turn;
+  assert.ok(best.found && best.points > 0 && best.word, JSON.stringify(best));
   const lang = board.lang || 'en';
   const words = new Set(fs.readFileSync(path.join(ROOT, 'resources', `words_${lang}_lte12`), 'utf8').split('\n').filter(Boolean));
   const rack = board.rack.map((t) => t.letter);
@@ -412,4 +428,61 @@ test('the page fetches only the word list of the language played', async () => {
   } finally {
     page.off('request', listen);
   }
+});
+
+test('a player signs in with Facebook in a window of the page, and is signed in again after a reload', async () => {
+  await openPage();
+  await ok(`waitfor ${GUEST} visible 30`);
+  const origin = `http://127.0.0.1:${port}`;
+
+  // An answer that does not carry the sign-in's state (another site's, a replayed one) is
+  // refused: the player stays on the sign-in screen without a session.
+  await context.route('**/dialog/oauth**', (route) => route.fulfill({
+    status: 302, headers: { Location: `${origin}/signin.html?code=forged&state=0123456789abcdef` } }));
+  let popup = context.waitForEvent('page', { timeout: 20000 });
+  await touchWhenReady('Panel/ButtonFacebook');
+  await (await popup).waitForEvent('close', { timeout: 20000 });
+  await door('wait 1');
+  await ok('waitfor PopupLoading/Panel hidden 20');
+  let s = await state();
+  assert.strictEqual(s.profile && s.profile.facebookSession, false, JSON.stringify(s.profile));
+  assert.strictEqual((await ok('scene')).scene, 'Login');
+  await context.unroute('**/dialog/oauth**');
+
+  // The stand-in's own answer: the window closes, the code (with the PKCE verifier) becomes a
+  // token, and the player is in the lobby.
+  popup = context.waitForEvent('page', { timeout: 20000 });
+  await touchWhenReady('Panel/ButtonFacebook');
+  const window_ = await popup;
+  await window_.waitForEvent('close', { timeout: 20000 });
+  await ok(`waitfor ${PLAY} visible 40`);
+  s = await state();
+  assert.strictEqual(s.profile.facebookSession, true, JSON.stringify(s.profile));
+  const player = s.player;
+  await door('wait 1');
+  await shot('facebook_lobby.png');
+
+  // The session is kept (IndexedDB): the page signs in by itself after a reload.
+  await new Promise((r) => setTimeout(r, 1500));
+  await openPage();
+  await ok(`waitfor ${PLAY} visible 40`);
+  const again = (await state()).player;
+  assert.ok(again && again.pid === player.pid, `${JSON.stringify(player)} / ${JSON.stringify(again)}`);
+});
+
+// Downloads are the browser's fetch, decoded in the page: the lobby's pictures (the players'
+// photos from the graph address) and the rewarded video's clip (a PNG sheet from the ads address).
+test('the lobby\'s pictures and the advertising clip arrive through the browser', async () => {
+  await openPage();
+  // The player of the test before may be signed in again by itself; else a guest signs in.
+  let inLobby = false;
+  for (const end = Date.now() + 30000; !inLobby && Date.now() < end;) {
+    if ((await door(`waitfor ${PLAY} visible 0.5`)).ok) inLobby = true;
+    else if ((await door(`waitfor ${GUEST} visible 0.5`)).ok) inLobby = Boolean(await signInAsGuest(door));
+  }
+  assert.ok(inLobby, 'neither the login nor the lobby showed');
+  const s = await until('the pictures and the clip arrive', (st) => st.pictures && st.economy && st.economy.video &&
+    st.pictures.downloads + st.pictures.diskHits > 0 && st.pictures.queued === 0 && st.economy.video.ready === true, 30);
+  assert.strictEqual(s.pictures.failed, 0, JSON.stringify(s.pictures));
+  await shot('lobby_pictures.png');
 });

@@ -28,9 +28,10 @@ constexpr double kEps = 1e-9;
 #ifdef __EMSCRIPTEN__
 // The browser's loop at rest: no animation frames are asked for (they cost the browser even
 // when nothing is drawn) until the next frame is due, input arrives (the page calls
-// lettrovex_wake), or a post comes (the queue's waker); every kBrowserIdleLook it looks anyway.
+// lettrovex_wake, on every event SDL turns into one of its own), or a post comes (the queue's
+// waker); every kBrowserIdleLook it looks anyway, a net for an event nobody passed on.
 constexpr double kBrowserRestAfter = 0.05;
-constexpr double kBrowserIdleLook = 0.5;
+constexpr double kBrowserIdleLook = 5.0;
 long gBrowserRestTimer = 0;  // while the loop rests
 
 void BrowserResume() {

@@ -10,7 +10,6 @@
 
 #include "platform/engine/MainThread.h"
 #include "platform/sdk/OAuthSupport.h"
-#include "platform/services/Browser.h"
 #include "platform/services/CredentialStore.h"
 #include "platform/services/Crypto.h"
 #include "platform/services/Http.h"
@@ -88,67 +87,47 @@ std::string GraphErrorMessage(const Json& j) {
   return {};
 }
 
-// The whole sign-in, on the worker thread. Returns the result to hand to the main thread.
-FacebookLoginResult RunLogin(const FacebookSdk::Options& o, const std::vector<std::string>& permissions,
-                             oauth::LoopbackListener& listener, const std::atomic<bool>& cancel) {
-  FacebookLoginResult r;
+// A sign-in under way: what its answer is checked against and exchanged with.
+struct LoginStart {
+  std::string redirectUri;
+  std::string state;
+  std::string verifier;
+  std::string authAddress;
+};
+
+// Opens the listener and makes the state, the PKCE verifier and the authorisation address;
+// false (with `r.error`) when it cannot.
+bool BeginLogin(const FacebookSdk::Options& o, const std::vector<std::string>& permissions,
+                oauth::LoopbackListener& listener, LoginStart& start, FacebookLoginResult& r) {
   std::string error;
   if (!listener.Open(&error)) {
     r.error = "cannot listen for the sign-in redirect: " + error;
-    return r;
+    return false;
   }
-  const std::string redirectUri = "http://127.0.0.1:" + std::to_string(listener.port()) + kRedirectPath;
-  const std::string state = crypto::RandomHex(16);
-  const std::string verifier = oauth::MakeCodeVerifier();
-  if (state.empty() || verifier.empty()) {
+  start.redirectUri = listener.redirectUri(kRedirectPath);
+  start.state = crypto::RandomHex(16);
+  start.verifier = oauth::MakeCodeVerifier();
+  if (start.state.empty() || start.verifier.empty()) {
     r.error = "no secure random numbers";
-    return r;
+    return false;
   }
   std::string scope;
   for (const auto& p : permissions) scope += (scope.empty() ? "" : ",") + p;
-  const std::string authAddress =
+  start.authAddress =
       o.authUrl + (o.authUrl.find('?') == std::string::npos ? "?" : "&") +
-      "client_id=" + oauth::UrlEncode(o.appId) + "&redirect_uri=" + oauth::UrlEncode(redirectUri) +
-      "&state=" + state + "&response_type=code&scope=" + oauth::UrlEncode(scope) +
-      "&code_challenge=" + oauth::CodeChallengeS256(verifier) + "&code_challenge_method=S256";
+      "client_id=" + oauth::UrlEncode(o.appId) + "&redirect_uri=" + oauth::UrlEncode(start.redirectUri) +
+      "&state=" + start.state + "&response_type=code&scope=" + oauth::UrlEncode(scope) +
+      "&code_challenge=" + oauth::CodeChallengeS256(start.verifier) + "&code_challenge_method=S256";
+  return true;
+}
 
-  std::string query;
-  if (o.followAuthorisationItself) {
-    oauth::RedirectProbe probe = oauth::GetWithoutRedirect(authAddress, o.httpTimeoutSeconds);
-    if (!probe.error.empty()) {
-      r.error = "authorisation address: " + probe.error;
-      return r;
-    }
-    // Only a redirect to our own listener counts.
-    if (probe.location.rfind(redirectUri, 0) != 0 ||
-        (probe.location.size() > redirectUri.size() && probe.location[redirectUri.size()] != '?')) {
-      r.error =
-          "authorisation address answered " + std::to_string(probe.status) + " without redirecting here";
-      return r;
-    }
-    query = std::string(oauth::QueryOf(probe.location));
-  } else {
-    if (std::string why; !browser::Open(o.browserCommand, authAddress, &why)) {
-      r.error = "cannot open the browser: " + why;
-      return r;
-    }
-    const std::string page =
-        "<!doctype html><html><head><meta charset=\"utf-8\"><title>Lettrovex</title></head>"
-        "<body style=\"font-family:sans-serif;text-align:center;margin-top:4em\">"
-        "<h2>Lettrovex</h2><p>You can close this window and return to the game.</p></body></html>";
-    if (!listener.WaitForRedirect(kRedirectPath, o.loginTimeoutSeconds, page, &query)) {
-      r.cancelled = true;
-      r.error = cancel ? "sign-in stopped" : "no answer from the browser in time";
-      return r;
-    }
-  }
-  if (cancel) {
-    r.cancelled = true;
-    return r;
-  }
-
+// The answer's query checked against the start and its code exchanged for a token.
+FacebookLoginResult FinishLogin(const FacebookSdk::Options& o, const std::vector<std::string>& permissions,
+                                const LoginStart& start, const std::string& query,
+                                const std::atomic<bool>& cancel) {
+  FacebookLoginResult r;
   auto params = oauth::ParseQuery(query);
-  if (!oauth::ConstantTimeEquals(params["state"], state)) {
+  if (!oauth::ConstantTimeEquals(params["state"], start.state)) {
     r.error = "the sign-in answer does not carry our state; ignored";
     return r;
   }
@@ -167,8 +146,8 @@ FacebookLoginResult RunLogin(const FacebookSdk::Options& o, const std::vector<st
   http.timeoutSeconds = o.httpTimeoutSeconds;
   http.followRedirects = false;
   HttpResponse exchanged = HttpGet(o.graphUrl + "oauth/access_token?client_id=" + oauth::UrlEncode(o.appId) +
-                                       "&redirect_uri=" + oauth::UrlEncode(redirectUri) +
-                                       "&code=" + oauth::UrlEncode(code) + "&code_verifier=" + verifier,
+                                       "&redirect_uri=" + oauth::UrlEncode(start.redirectUri) +
+                                       "&code=" + oauth::UrlEncode(code) + "&code_verifier=" + start.verifier,
                                    http, &cancel);
   Json tokenJson;
   json::Parse(exchanged.body, tokenJson, nullptr);
@@ -200,6 +179,73 @@ FacebookLoginResult RunLogin(const FacebookSdk::Options& o, const std::vector<st
   }
   r.accessToken = std::move(t);
   return r;
+}
+
+#ifndef __EMSCRIPTEN__
+// The whole sign-in, on the worker thread. Returns the result to hand to the main thread.
+FacebookLoginResult RunLogin(const FacebookSdk::Options& o, const std::vector<std::string>& permissions,
+                             oauth::LoopbackListener& listener, const std::atomic<bool>& cancel) {
+  FacebookLoginResult r;
+  LoginStart start;
+  if (!BeginLogin(o, permissions, listener, start, r)) return r;
+
+  std::string query;
+  if (o.followAuthorisationItself) {
+    oauth::RedirectProbe probe = oauth::GetWithoutRedirect(start.authAddress, o.httpTimeoutSeconds);
+    if (!probe.error.empty()) {
+      r.error = "authorisation address: " + probe.error;
+      return r;
+    }
+    // Only a redirect to our own listener counts.
+    const std::string& redirectUri = start.redirectUri;
+    if (probe.location.rfind(redirectUri, 0) != 0 ||
+        (probe.location.size() > redirectUri.size() && probe.location[redirectUri.size()] != '?')) {
+      r.error =
+          "authorisation address answered " + std::to_string(probe.status) + " without redirecting here";
+      return r;
+    }
+    query = std::string(oauth::QueryOf(probe.location));
+  } else {
+    if (std::string why; !listener.Show(o.browserCommand, start.authAddress, &why)) {
+      r.error = "cannot open the browser: " + why;
+      return r;
+    }
+    const std::string page =
+        "<!doctype html><html><head><meta charset=\"utf-8\"><title>Lettrovex</title></head>"
+        "<body style=\"font-family:sans-serif;text-align:center;margin-top:4em\">"
+        "<h2>Lettrovex</h2><p>You can close this window and return to the game.</p></body></html>";
+    if (!listener.WaitForRedirect(kRedirectPath, o.loginTimeoutSeconds, page, &query)) {
+      r.cancelled = true;
+      r.error = cancel ? "sign-in stopped" : "no answer from the browser in time";
+      return r;
+    }
+  }
+  if (cancel) {
+    r.cancelled = true;
+    return r;
+  }
+  return FinishLogin(o, permissions, start, query, cancel);
+}
+#endif
+
+// On the main thread: keeps the session of the current sign-in and tells its caller.
+void DeliverLogin(FacebookLoginResult r, uint64_t generation,
+                  std::function<void(const FacebookLoginResult&)> completion) {
+  SdkState& st = S();
+  if (generation == st.generation && r.accessToken) {
+    st.token = r.accessToken;
+    if (!Credentials().Set(FacebookSdk::kSessionCredential, json::Dump(ToJson(*r.accessToken))))
+      log::Warn("[Facebook] the session could not be stored");
+  }
+  if (!r.error.empty()) log::Info("[Facebook] sign-in ended: {}", r.error);
+  if (generation != st.generation) {
+    FacebookLoginResult superseded;
+    superseded.cancelled = true;
+    superseded.error = "superseded";
+    if (completion) completion(superseded);
+    return;
+  }
+  if (completion) completion(r);
 }
 
 void StopWorker() {
@@ -279,29 +325,48 @@ void FacebookSdk::LogInWithReadPermissions(const std::vector<std::string>& permi
   const uint64_t generation = ++s.generation;
   s.listener = std::make_shared<oauth::LoopbackListener>();
   s.cancel = std::make_shared<std::atomic<bool>>(false);
+#ifdef __EMSCRIPTEN__
+  // The page has no threads: the sign-in's window opens now (within the tap's user activation,
+  // so that no popup blocker stops it), and the page's answer finishes the sign-in on the main
+  // thread.
+  log::Info("[Facebook] sign-in with {} permissions (in a window of the page)", permissions.size());
+  FacebookLoginResult failed;
+  auto start = std::make_shared<LoginStart>();
+  if (BeginLogin(Opts(), permissions, *s.listener, *start, failed)) {
+    if (std::string why; s.listener->Show(Opts().browserCommand, start->authAddress, &why)) {
+      s.listener->OnAnswer(
+          [o = Opts(), permissions, start, cancel = s.cancel, generation,
+           completion](const std::optional<std::string>& query) mutable {
+            FacebookLoginResult r;
+            if (query) {
+              r = FinishLogin(o, permissions, *start, *query, *cancel);
+            } else {
+              r.cancelled = true;
+              r.error = "no answer from the sign-in window in time";
+            }
+            DeliverLogin(std::move(r), generation, std::move(completion));
+          },
+          Opts().loginTimeoutSeconds);
+      return;
+    } else {
+      failed.error = "cannot open the browser: " + why;
+    }
+  }
+  // As on the desktop, the completion runs in a later frame.
+  RunOnMainThread([failed = std::move(failed), generation, completion = std::move(completion)]() mutable {
+    DeliverLogin(std::move(failed), generation, std::move(completion));
+  });
+#else
   log::Info("[Facebook] sign-in with {} permissions ({})", permissions.size(),
             Opts().followAuthorisationItself ? "following the authorisation address" : "in the browser");
   s.worker = std::thread([o = Opts(), permissions, listener = s.listener, cancel = s.cancel, generation,
                           completion = std::move(completion)]() mutable {
     FacebookLoginResult r = RunLogin(o, permissions, *listener, *cancel);
-    RunOnMainThread([r = std::move(r), generation, completion = std::move(completion)] {
-      SdkState& st = S();
-      if (generation == st.generation && r.accessToken) {
-        st.token = r.accessToken;
-        if (!Credentials().Set(kSessionCredential, json::Dump(ToJson(*r.accessToken))))
-          log::Warn("[Facebook] the session could not be stored");
-      }
-      if (!r.error.empty()) log::Info("[Facebook] sign-in ended: {}", r.error);
-      if (generation != st.generation) {
-        FacebookLoginResult superseded;
-        superseded.cancelled = true;
-        superseded.error = "superseded";
-        if (completion) completion(superseded);
-        return;
-      }
-      if (completion) completion(r);
+    RunOnMainThread([r = std::move(r), generation, completion = std::move(completion)]() mutable {
+      DeliverLogin(std::move(r), generation, std::move(completion));
     });
   });
+#endif
 }
 
 std::string FacebookSdk::GraphAddress() { return Opts().graphUrl; }

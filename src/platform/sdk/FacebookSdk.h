@@ -4,10 +4,12 @@
 // Sign-in is the native-app authorisation-code flow with PKCE: the authorisation address is
 // opened in the system browser (the command in LETTROVEX_BROWSER, else the system's opener of
 // links) and the code comes back on a redirect to a listener on 127.0.0.1 that this layer
-// opens; the state parameter is random and checked. Headless runs (and LETTROVEX_BROWSER=none) follow the
-// authorisation address themselves: one GET without following the redirect, whose Location
-// carries the code. The token lives only in the credential store, never in the log or the
-// preferences. Every completion runs on the main thread.
+// opens (in the browser build: a window of the page, whose sign-in page hands the answer back;
+// see OAuthSupport.h); the state parameter is random and checked. Headless runs (and
+// LETTROVEX_BROWSER=none) follow the authorisation address themselves: one GET without
+// following the redirect, whose Location carries the code. The token lives only in the
+// credential store, never in the log or the preferences. Every completion runs on the main
+// thread.
 #pragma once
 
 #include <functional>

@@ -6,8 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 // The browser build has neither libcurl nor OpenSSL, nor a loopback port a browser could be sent
-// to: the desktop's sign-in flow is not offered there (Open and GetWithoutRedirect fail).
-#ifndef __EMSCRIPTEN__
+// to: GetWithoutRedirect fails there, and the listener hears the page instead of a port.
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+#else
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
@@ -15,8 +18,12 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 
+#include "platform/engine/MainThread.h"
+#include "platform/services/Browser.h"
 #include "platform/services/Crypto.h"
+#include "platform/services/PortableCrypto.h"
 
 namespace lv::oauth {
 namespace {
@@ -113,8 +120,7 @@ std::string MakeCodeVerifier() {
 
 std::string CodeChallengeS256(const std::string& verifier) {
 #ifdef __EMSCRIPTEN__
-  (void)verifier;
-  return {};
+  return Base64Url(crypto::portable::Sha256(verifier));
 #else
   unsigned char digest[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest);
@@ -176,15 +182,103 @@ RedirectProbe GetWithoutRedirect(const std::string& url, double timeoutSeconds) 
 
 LoopbackListener::LoopbackListener() = default;
 
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+// The answer the page is waited for by (one sign-in at a time), and its time-out.
+struct PageWait {
+  const LoopbackListener* listener = nullptr;
+  std::function<void(const std::optional<std::string>&)> answer;
+  long timer = 0;
+};
+
+PageWait& Waiting() {
+  static PageWait wait;
+  return wait;
+}
+
+// Hands `query` (none: the time ran out) to the sign-in waiting, in the next frame.
+void Answer(std::optional<std::string> query) {
+  PageWait& w = Waiting();
+  if (!w.answer) return;
+  if (w.timer) emscripten_clear_timeout(w.timer);
+  RunOnMainThread([answer = std::move(w.answer), query = std::move(query)] { answer(query); });
+  w = {};
+}
+
+}  // namespace
+
+LoopbackListener::~LoopbackListener() { Cancel(); }
+
+bool LoopbackListener::Open(std::string*) {
+  fd_ = -1;  // no socket: the page hears the answer
+  return true;
+}
+
+std::string LoopbackListener::redirectUri(const std::string&) const {
+  char origin[512] = {};
+  // clang-format off
+  EM_ASM({ stringToUTF8(location.origin, $0, $1); }, origin, sizeof origin);
+  // clang-format on
+  return std::string(origin) + "/signin.html";
+}
+
+bool LoopbackListener::Show(const std::string&, const std::string& url, std::string* error) {
+  // clang-format off
+  const int shown = EM_ASM_INT({
+    return Module.lettrovexSignInWindow ? Module.lettrovexSignInWindow(UTF8ToString($0)) : 0;
+  }, url.c_str());
+  // clang-format on
+  if (!shown && error) *error = "the sign-in window did not open";
+  return shown != 0;
+}
+
+void LoopbackListener::OnAnswer(std::function<void(const std::optional<std::string>&)> answer,
+                                double timeoutSeconds) {
+  PageWait& w = Waiting();
+  if (w.timer) emscripten_clear_timeout(w.timer);
+  w.listener = this;
+  w.answer = std::move(answer);
+  w.timer = emscripten_set_timeout([](void*) { Answer(std::nullopt); }, timeoutSeconds * 1000, nullptr);
+}
+
+void LoopbackListener::Cancel() {
+  cancelled_ = true;
+  PageWait& w = Waiting();
+  if (w.listener != this) return;
+  if (w.timer) emscripten_clear_timeout(w.timer);
+  w = {};
+}
+
+bool LoopbackListener::WaitForRedirect(const std::string&, double, const std::string&, std::string*) {
+  return false;  // the page has no thread to wait on: OnAnswer
+}
+
+}  // namespace lv::oauth
+
+// The page hands on what its sign-in page was sent back with (its query, without '?').
+extern "C" EMSCRIPTEN_KEEPALIVE void lettrovex_signin_answer(const char* query) {
+  lv::oauth::Answer(std::string(query ? query : ""));
+}
+
+namespace lv::oauth {
+
+#else
+
 LoopbackListener::~LoopbackListener() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+std::string LoopbackListener::redirectUri(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+bool LoopbackListener::Show(const std::string& command, const std::string& url, std::string* error) {
+  return browser::Open(command, url, error);
+}
+
 bool LoopbackListener::Open(std::string* error) {
-#ifdef __EMSCRIPTEN__
-  if (error) *error = "no loopback listener in the browser";
-  return false;
-#endif
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd_ < 0) {
     if (error) *error = std::string("socket: ") + std::strerror(errno);
@@ -255,5 +349,7 @@ bool LoopbackListener::WaitForRedirect(const std::string& path, double timeoutSe
   }
   return false;
 }
+
+#endif
 
 }  // namespace lv::oauth

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,10 @@ RedirectProbe GetWithoutRedirect(const std::string& url, double timeoutSeconds);
 
 // Listens on 127.0.0.1 (ephemeral port) for the browser's redirect to `path`. Other paths get
 // a 404 and the wait goes on. Thread-safe Cancel().
+//
+// In the browser build there is no port: the sign-in runs in a window of the page, whose last
+// stop is the page's own sign-in page (web/signin.html); that page hands its query to the game's
+// page, which passes it on (lettrovex_signin_answer) to the listener waiting.
 class LoopbackListener {
  public:
   LoopbackListener();
@@ -44,8 +50,19 @@ class LoopbackListener {
 
   bool Open(std::string* error);  // binds; port() is known afterwards
   uint16_t port() const { return port_; }
+  // Where the sign-in's answer goes: http://127.0.0.1:PORT + path (in the browser, the page's
+  // sign-in page on the page's own origin).
+  std::string redirectUri(const std::string& path) const;
+  // Sends the user to `url`: the system's browser (`command`, empty: the system's opener of
+  // links), or in the browser a window of the page.
+  bool Show(const std::string& command, const std::string& url, std::string* error);
+#ifdef __EMSCRIPTEN__
+  // The page's answer, on the main thread in a later frame: its query, or none after
+  // `timeoutSeconds` (the page has no threads to wait on). Cancel() drops it.
+  void OnAnswer(std::function<void(const std::optional<std::string>&)> answer, double timeoutSeconds);
+#endif
   // Waits for a request to `path` until the deadline or Cancel(); returns its query (without
-  // '?'), or false. The browser is answered with `pageHtml`.
+  // '?'), or false. The browser is answered with `pageHtml`. (Not in the browser build.)
   bool WaitForRedirect(const std::string& path, double timeoutSeconds, const std::string& pageHtml,
                        std::string* query);
   void Cancel();

@@ -44,11 +44,12 @@ TEST(IdleE2E, TheLobbyAndABoardAtRestRunAHandfulOfFramesAndDrawNone) {
       c.Run("wait 0.1");
     }
     c.Run("wait 1");  // the fades of the lobby end
-    // At the display's rate two seconds would be 120 frames; at rest only the top bar's
-    // one-second tick of the energy counter wakes the loop.
+    // At the display's rate two seconds would be 120 frames; at rest only the door's own
+    // commands (the wait and the state around it) run one: a full energy has no countdown, so
+    // the top bar's one-second tick does not wake the loop (it did, twice a second: 7 frames).
     auto [run, drawn] = FramesAtRest(c, 2);
     EXPECT_GE(run, 0);
-    EXPECT_LE(run, 20) << "frames in the lobby at rest";
+    EXPECT_LE(run, 4) << "frames in the lobby at rest";
     EXPECT_LE(drawn, 3) << "frames drawn in the lobby at rest";
     EXPECT_TRUE(Ok(c.Run("screenshot " + (Artefacts() / "idle_lobby.png").string())));
 
@@ -58,7 +59,7 @@ TEST(IdleE2E, TheLobbyAndABoardAtRestRunAHandfulOfFramesAndDrawNone) {
     c.Run("wait 1");
     std::tie(run, drawn) = FramesAtRest(c, 2);
     EXPECT_GE(run, 0);
-    EXPECT_LE(run, 20) << "frames on the board at rest";
+    EXPECT_LE(run, 4) << "frames on the board at rest";
     EXPECT_LE(drawn, 3) << "frames drawn on the board at rest";
     EXPECT_TRUE(Ok(c.Run("screenshot " + (Artefacts() / "idle_board.png").string())));
     EXPECT_TRUE(Ok(c.Run("quit")));

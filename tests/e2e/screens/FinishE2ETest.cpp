@@ -1,9 +1,12 @@
 // The finish a player notices, seen in the running client at the phone's usual size and at its
 // density (540 x 960 and 1080 x 1920): empty lists and screens that say so, the "About me" field
 // that scrolls with the caret, a guest friend's profile (empty strips, a long profile text that
-// scrolls, one request button in the middle), the block question's round photo, letter values
-// inside the tiles, the score card, and the price button the player cannot pay. A duel banner at
-// 480 x 640 leaves the score card's title clear. Screenshots: build/artefacts/finish/<size>/.
+// scrolls, one request button in the middle, its large picture in a thin rim), the block
+// question's round photo, letter values inside the tiles, the score card, and the price button
+// the player cannot pay. A duel banner at 480 x 640 leaves the score card's title clear.
+// Screenshots: build/artefacts/finish/<size>/.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -77,11 +80,12 @@ class Player {
     return {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
   }
   // The screen after its fades, kept as build/artefacts/finish/<size>/<name>.png.
-  void Shot(const std::string& name) {
+  fs::path Shot(const std::string& name) {
     client_.Run("wait 0.6");
     fs::path dir = fs::path(LETTROVEX_BINARY_DIR) / "artefacts" / "finish" / size_;
     fs::create_directories(dir);
     EXPECT_TRUE(Ok(client_.Run("screenshot " + (dir / (name + ".png")).string()))) << name;
+    return dir / (name + ".png");
   }
 
   bool SignIn() {
@@ -108,6 +112,21 @@ class Player {
 };
 
 std::string In(const char* base, const std::string& rest) { return std::string(base) + "/" + rest; }
+
+// The colour of a screenshot's pixel (black when the file does not read).
+SDL_Color PixelOf(const fs::path& png, double x, double y) {
+  SDL_Color c{0, 0, 0, 255};
+  SDL_Surface* read = IMG_Load(png.c_str());
+  SDL_Surface* s = read ? SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  const int px = static_cast<int>(x), py = static_cast<int>(y);
+  if (s && px >= 0 && py >= 0 && px < s->w && py < s->h) {
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + py * s->pitch + px * 4;
+    c = {p[0], p[1], p[2], p[3]};
+  }
+  SDL_FreeSurface(s);
+  SDL_FreeSurface(read);
+  return c;
+}
 
 class FinishE2E : public ::testing::TestWithParam<const char*> {
  protected:
@@ -185,7 +204,15 @@ TEST_P(FinishE2E, SocialScreensProfilesTilesScoreAndPrices) {
   EXPECT_NEAR(p.RectOf(In(kOpponent, "RequestDuel")).cx(), card.cx(), 2);
   EXPECT_EQ(TextOf(p.c(), In(kOpponent, "BioView/textOpponentBio")), longBio);
   EXPECT_GT(p.RectOf(In(kOpponent, "BioView/textOpponentBio")).h, p.RectOf(In(kOpponent, "BioView")).h + 4);
-  p.Shot("opponent_profile_guest");
+  const fs::path profileShot = p.Shot("opponent_profile_guest");
+  // The large picture lies inside a thin rim of the accent colour, not on a white frame: the
+  // middle of its left edge (1.5 of its 118 units in) is the accent's pink.
+  {
+    const Box big = p.RectOf(In(kOpponent, "BigPicture"));
+    const SDL_Color rim = PixelOf(profileShot, big.x + big.w * 1.5 / 118, big.cy());
+    EXPECT_GT(rim.r, rim.g + 80) << "rim " << int(rim.r) << "," << int(rim.g) << "," << int(rim.b);
+    EXPECT_GT(rim.r, rim.b + 40) << "rim " << int(rim.r) << "," << int(rim.g) << "," << int(rim.b);
+  }
   ASSERT_TRUE(Ok(p.c().Run("drag " + In(kOpponent, "BioView") + " " + In(kOpponent, "textLocation"))));
   p.Shot("opponent_profile_text_scrolled");
   ASSERT_TRUE(p.Tap(In(kOpponent, "ButtonBlock")));

@@ -95,32 +95,32 @@ TEST(TreeRoot, LettersAreSmallCodesAndEdgesSortedByThem) {
   EXPECT_EQ(tree.codeOf(u'Q'), 0u);
   auto first = tree.children();
   ASSERT_EQ(first.size(), 7u);
-  for (size_t i = 1; i < first.size(); ++i) EXPECT_LT(first[i - 1].L, first[i].L);
-  EXPECT_EQ(tree.letterOf(first[0].L), u'Z');
+  for (size_t i = 1; i < first.size(); ++i) EXPECT_LT(first[i - 1].L(), first[i].L());
+  EXPECT_EQ(tree.letterOf(first[0].L()), u'Z');
   ASSERT_EQ(tree.children(first[1]).size(), 1u);
-  EXPECT_EQ(tree.letterOf(tree.children(first[1])[0].L), u'B');
-  EXPECT_TRUE(tree.children(first[1])[0].isWord);
+  EXPECT_EQ(tree.letterOf(tree.children(first[1])[0].L()), u'B');
+  EXPECT_TRUE(tree.children(first[1])[0].isWord());
 }
 
 // Random words added in random order with lookups interleaved (as during a load), then compacted
 // and extended: the graph must agree with a plain set at every step. Small alphabets give blocks
-// many edges. The first alphabet gets code bitmaps; the second has too many letters (90) for
-// them beyond its first 63 codes.
+// many edges. Up to 31 letters every edge holds its block's codes (the Turkish alphabet, and 31
+// letters: the highest code in the last bit); 32 letters and more take the searched layout, where
+// the blocks of the 90-letter alphabet get code bitmaps only up to its 63rd code.
 TEST(TreeRoot, AgreesWithASetThroughGrowthCompactionAndFurtherGrowth) {
-  std::u16string wide;
-  for (char16_t c = u'A'; c <= u'Z'; ++c) wide.push_back(c);
+  std::u16string latin;
+  for (char16_t c = u'A'; c <= u'Z'; ++c) latin.push_back(c);
+  std::u16string wide = latin;
   for (char16_t c = u'\u0410'; c <= u'\u044F'; ++c) wide.push_back(c);  // Cyrillic
-  struct Alphabet {
-    std::u16string letters;
-    bool bitmaps;
-  } alphabets[] = {{u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ", true}, {wide, false}};
-  for (const auto& alphabet : alphabets) {
-    SCOPED_TRACE(Utf16ToUtf8(alphabet.letters));
+  const std::u16string alphabets[] = {u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ", latin + u"ÇĞİÖŞ", latin + u"ÇĞİÖŞÜ",
+                                      wide};
+  for (const auto& letters : alphabets) {
+    SCOPED_TRACE(Utf16ToUtf8(letters));
     std::mt19937 rng(12345);
     auto randomWord = [&](size_t maxLen) {
       std::u16string w;
       size_t len = 1 + rng() % maxLen;
-      for (size_t i = 0; i < len; ++i) w.push_back(alphabet.letters[rng() % alphabet.letters.size()]);
+      for (size_t i = 0; i < len; ++i) w.push_back(letters[rng() % letters.size()]);
       return w;
     };
     TreeRoot tree;

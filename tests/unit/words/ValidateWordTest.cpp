@@ -101,23 +101,29 @@ const std::vector<std::string> kEmpty5 = {".....", ".....", ".....", ".....", ".
 
 class CheckLetters : public testing::TestWithParam<Case> {};
 
+// Each case with the list still loading (words looked up as texts) and finished (words walked in
+// the graph as the cells are read).
 TEST_P(CheckLetters, ResultWordsAndPoints) {
   const Case& c = GetParam();
   RackTiles rack(c.tiles);
   DataBoard board = MakeBoard(c.rows, c.bonus, rack);
-  TreeRoot tree;
-  for (const auto& w : c.listed) tree.add(std::string_view(w));
-  ValidateWord v;
-  v.wrongWords = {"BEFORE"};
-  const int32_t result = v.checkLettersOnTheBoard({board, rack, tree, &kPoints});
-  EXPECT_EQ(result, c.result);
-  if (result == ValidateWord::SUCCESS_WORDS_ARE_FOUND ||
-      result == ValidateWord::ERROR_TEXT_WORD_CANNOT_BE_FOUND) {
-    EXPECT_EQ(v.wrongWords, c.wrong);
-    EXPECT_EQ(v.totalPoints, c.points);
-  } else {
-    EXPECT_EQ(v.wrongWords, std::vector<std::string>{"BEFORE"});
-    EXPECT_EQ(v.totalPoints, -1);
+  for (bool finished : {false, true}) {
+    SCOPED_TRACE(finished ? "finished list" : "list loading");
+    TreeRoot tree;
+    for (const auto& w : c.listed) tree.add(std::string_view(w));
+    if (finished) tree.Compact();
+    ValidateWord v;
+    v.wrongWords = {"BEFORE"};
+    const int32_t result = v.checkLettersOnTheBoard({board, rack, tree, &kPoints});
+    EXPECT_EQ(result, c.result);
+    if (result == ValidateWord::SUCCESS_WORDS_ARE_FOUND ||
+        result == ValidateWord::ERROR_TEXT_WORD_CANNOT_BE_FOUND) {
+      EXPECT_EQ(v.wrongWords, c.wrong);
+      EXPECT_EQ(v.totalPoints, c.points);
+    } else {
+      EXPECT_EQ(v.wrongWords, std::vector<std::string>{"BEFORE"});
+      EXPECT_EQ(v.totalPoints, -1);
+    }
   }
 }
 
@@ -303,6 +309,27 @@ TEST(ValidateWord, AnEarlyFailureKeepsTheLastWordsAndPoints) {
   tree.add(std::string_view("AB"));
   EXPECT_EQ(v.checkLettersOnTheBoard({board, good, tree, &kPoints}), V::SUCCESS_WORDS_ARE_FOUND);
   EXPECT_TRUE(v.wrongWords.empty());
+}
+
+// A check remembers what it read of each cell under its own number, and the numbers start again
+// after 65,535 checks: the check that takes a number again must not see the cells a check of the
+// same number read long before (here the first one, on a board with other letters).
+TEST(ValidateWord, ChecksLongAfterReadTheCellsAgain) {
+  TreeRoot tree;
+  for (const char* w : {"AB", "CD"}) tree.add(std::string_view(w));
+  tree.Compact();
+  ValidateWord v;
+  RackTiles first({{1, 0, "B"}});
+  DataBoard before = MakeBoard({"A....", ".....", ".....", ".....", "....."}, {}, first);
+  ASSERT_EQ(v.checkLettersOnTheBoard({before, first, tree, &kPoints}), V::SUCCESS_WORDS_ARE_FOUND);
+  RackTiles elsewhere({{4, 4, "D"}});
+  DataBoard other = MakeBoard({".....", ".....", ".....", ".....", "...C."}, {}, elsewhere);
+  for (int i = 0; i < 65534; ++i)
+    ASSERT_EQ(v.checkLettersOnTheBoard({other, elsewhere, tree, &kPoints}), V::SUCCESS_WORDS_ARE_FOUND);
+  RackTiles again({{1, 0, "D"}});
+  DataBoard after = MakeBoard({"C....", ".....", ".....", ".....", "....."}, {}, again);
+  EXPECT_EQ(v.checkLettersOnTheBoard({after, again, tree, &kPoints}), V::SUCCESS_WORDS_ARE_FOUND);
+  EXPECT_EQ(v.totalPoints, 3 + 4);
 }
 
 TEST(ValidateWord, FindWordOnBoardWalksToTheStartAndAppendsPoints) {

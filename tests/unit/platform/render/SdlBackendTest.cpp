@@ -15,7 +15,15 @@
 #include "platform/engine/MainThread.h"
 #include "platform/render/SdlBackends.h"
 #include "platform/ui/TextInput.h"
+#include "support/Compositor.h"
 #include "support/TempDir.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define LV_LEAK_CHECKS 1
+#endif
+#endif
 
 namespace lv {
 namespace {
@@ -74,6 +82,64 @@ TEST_F(DummyWindow, MouseAndFingersBecomePointersInPixels) {
   EXPECT_FLOAT_EQ(ev[1].position.y, 160);
   EXPECT_EQ(ev[2].type, InputEvent::Type::PointerUp);
   EXPECT_EQ(ev[2].pointerId, 1);
+}
+
+// A window of 270 x 480 points in a compositor whose output has two pixels per point: the
+// drawable, the screen and the canvas have the pixels, and the pointer's positions, which SDL
+// gives in points (fingers as fractions of the window), come in those pixels.
+TEST(HighDensityWindow, TheScreenAndThePointerAreInTheDrawablesPixels) {
+  if (!test::OnPath("weston") || !test::OnPath("Xvfb")) GTEST_SKIP() << "weston or Xvfb is not installed";
+#ifdef LV_LEAK_CHECKS
+  // The system's GL driver and its Wayland and decoration libraries keep what they allocate
+  // until the process ends: what is allocated during this test is not reported as leaked.
+  __lsan::ScopedDisabler systemLibraries;
+#endif
+  test::Compositor compositor(2);
+  ASSERT_TRUE(compositor.ready()) << compositor.log();
+  for (const auto& [name, value] : compositor.clientEnv()) setenv(name.c_str(), value.c_str(), 1);
+  EngineOptions o;
+  o.clock = std::make_shared<SteppedClock>();
+  auto b = std::make_unique<SdlWindowBackend>(270, 480);
+  SdlWindowBackend* backend = b.get();
+  o.backend = std::move(b);
+  auto engine = std::make_unique<Engine>(std::move(o));
+  std::string error;
+  ASSERT_TRUE(engine->start(&error)) << error;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(backend->window(), &w, &h);
+  EXPECT_EQ(w, 270);
+  EXPECT_EQ(h, 480);
+  EXPECT_EQ(backend->screenSize().x, 540);
+  EXPECT_EQ(backend->screenSize().y, 960);
+  EXPECT_FLOAT_EQ(engine->canvas().screen.x, 540);
+  std::vector<InputEvent> drain;
+  backend->pollEvents(drain);
+
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.windowID = SDL_GetWindowID(backend->window());
+  e.button.x = 100;
+  e.button.y = 200;
+  SDL_PushEvent(&e);
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 5;
+  f.tfinger.x = 0.25f;
+  f.tfinger.y = 0.5f;
+  SDL_PushEvent(&f);
+  std::vector<InputEvent> ev;
+  backend->pollEvents(ev);
+  std::vector<InputEvent> downs;
+  for (const InputEvent& i : ev)
+    if (i.type == InputEvent::Type::PointerDown) downs.push_back(i);
+  ASSERT_EQ(downs.size(), 2u);
+  EXPECT_FLOAT_EQ(downs[0].position.x, 200);
+  EXPECT_FLOAT_EQ(downs[0].position.y, 400);
+  EXPECT_FLOAT_EQ(downs[1].position.x, 135);
+  EXPECT_FLOAT_EQ(downs[1].position.y, 480);
+  engine.reset();
+  unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST_F(DummyWindow, KeysTextAndWheel) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <openssl/sha.h>
 
 #include <set>
 
@@ -29,6 +30,35 @@ TEST(Crypto, Md5KnownVectors) {
   std::string text;
   for (int i = 0; i < 300; ++i) {
     EXPECT_EQ(crypto::portable::Md5Hex(text), crypto::Md5Hex(text)) << text.size();
+    text.push_back(static_cast<char>(i * 37));
+  }
+}
+
+TEST(Crypto, PortableSha256MatchesOpenSsl) {
+  // FIPS 180-2's examples and the empty text.
+  const std::pair<std::string, std::string> rows[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+  };
+  auto hex = [](const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+      out.push_back("0123456789abcdef"[c >> 4]);
+      out.push_back("0123456789abcdef"[c & 15]);
+    }
+    return out;
+  };
+  for (const auto& [in, out] : rows) EXPECT_EQ(hex(crypto::portable::Sha256(in)), out) << in;
+  // Inputs across the one- and two-block tails, and over many blocks, as OpenSSL digests them.
+  std::string text;
+  for (int i = 0; i < 300; ++i) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+    EXPECT_EQ(crypto::portable::Sha256(text),
+              std::string(reinterpret_cast<const char*>(digest), sizeof digest))
+        << text.size();
     text.push_back(static_cast<char>(i * 37));
   }
 }
