@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "TrainedBoard.h"
 #include "match/DataBoard.h"
 #include "words/PlayerLetterPlacement.h"
 #include "words/TreeRoot.h"
@@ -26,22 +27,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-// Seven tiles T R A I N E D across row 6 of a 12 x 12 board: the main word TRAINED and, with the
-// board letters above them, the cross words AT, OR, PA, HI, ON, BE and AD (bench/words.cpp's
-// BM_CheckLettersOnTheBoard, the same board).
-class Rack : public lv::PlayerLetterPlacement {
- public:
-  int32_t cols[7], rows[7];
-  int32_t playerLetterCount() const override { return 7; }
-  int32_t placedCol(int32_t s) const override { return cols[s]; }
-  int32_t placedRow(int32_t s) const override { return rows[s]; }
-  bool isPlayerLetterAtLocation(int32_t c, int32_t r) const override {
-    for (int i = 0; i < 7; ++i)
-      if (cols[i] == c && rows[i] == r) return true;
-    return false;
-  }
-};
 
 }  // namespace
 
@@ -69,28 +54,10 @@ int main(int argc, char** argv) {
   }
   const double loadMs = Seconds(loadStart) * 1000;
 
-  lv::DataBoard board;
-  board.size = 12;
-  board.grid.assign(12, std::vector<int32_t>(12, 1));
-  board.lettersBase.assign(12, std::vector<std::string>(12));
-  const char* main = "TRAINED";
-  const char* above = "AOPHOBA";
-  for (int i = 0; i < 7; ++i) board.lettersBase[static_cast<size_t>(2 + i)][5] = std::string(1, above[i]);
-  board.lettersBase[0][0] = "X";
-  board.lettersBase[11][11] = "Q";
-  board.grid[2][6] = -2;
-  board.grid[5][6] = 3;
-  board.grid[8][5] = -3;
-  board.letters = board.lettersBase;
-  Rack rack;
-  for (int i = 0; i < 7; ++i) {
-    rack.cols[i] = 2 + i;
-    rack.rows[i] = 6;
-    board.letters[static_cast<size_t>(2 + i)][6] = std::string(1, main[i]);
-  }
-  lv::ValidateWord::LetterTable points;
-  const int values[26] = {1, 3, 3, 2, 1, 4, 2, 4, 1, 8, 5, 1, 3, 1, 1, 3, 10, 1, 1, 1, 1, 4, 4, 8, 4, 10};
-  for (int i = 0; i < 26; ++i) points[std::string(1, static_cast<char>('A' + i))] = values[i];
+  const lv::TrainedBoard fixture;
+  const lv::DataBoard& board = fixture.board;
+  const lv::TrainedRack& rack = fixture.rack;
+  const lv::ValidateWord::LetterTable& points = fixture.points;
 
   lv::ValidateWord check;
   if (check.checkLettersOnTheBoard({board, rack, tree, &points}) !=

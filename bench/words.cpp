@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "TrainedBoard.h"
 #include "match/DataBoard.h"
 #include "platform/services/Utf8.h"
 #include "words/MoveGenerator.h"
@@ -284,45 +285,12 @@ void BM_CheckMapPerNodeTree(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckMapPerNodeTree)->ArgsProduct({{1, 0}, {1, 0}})->ArgNames({"listed", "oneword"});
 
-// A 12 x 12 board: the seven tiles T R A I N E D across row 6 form the main word TRAINED and,
-// with the board letters above them, the cross words AT, OR, PA, HI, ON, BE and AD.
-class Rack : public PlayerLetterPlacement {
- public:
-  int32_t cols[7], rows[7];
-  int32_t playerLetterCount() const override { return 7; }
-  int32_t placedCol(int32_t s) const override { return cols[s]; }
-  int32_t placedRow(int32_t s) const override { return rows[s]; }
-  bool isPlayerLetterAtLocation(int32_t c, int32_t r) const override {
-    for (int i = 0; i < 7; ++i)
-      if (cols[i] == c && rows[i] == r) return true;
-    return false;
-  }
-};
-
 void BM_CheckLettersOnTheBoard(benchmark::State& state) {
   const TreeRoot& tree = EnglishTree();
-  DataBoard board;
-  board.size = 12;
-  board.grid.assign(12, std::vector<int32_t>(12, 1));
-  board.lettersBase.assign(12, std::vector<std::string>(12));
-  const char* main = "TRAINED";
-  const char* above = "AOPHOBA";
-  for (int i = 0; i < 7; ++i) board.lettersBase[static_cast<size_t>(2 + i)][5] = std::string(1, above[i]);
-  board.lettersBase[0][0] = "X";
-  board.lettersBase[11][11] = "Q";
-  board.grid[2][6] = -2;
-  board.grid[5][6] = 3;
-  board.grid[8][5] = -3;
-  board.letters = board.lettersBase;
-  Rack rack;
-  for (int i = 0; i < 7; ++i) {
-    rack.cols[i] = 2 + i;
-    rack.rows[i] = 6;
-    board.letters[static_cast<size_t>(2 + i)][6] = std::string(1, main[i]);
-  }
-  ValidateWord::LetterTable points;
-  const int values[26] = {1, 3, 3, 2, 1, 4, 2, 4, 1, 8, 5, 1, 3, 1, 1, 3, 10, 1, 1, 1, 1, 4, 4, 8, 4, 10};
-  for (int i = 0; i < 26; ++i) points[std::string(1, static_cast<char>('A' + i))] = values[i];
+  const TrainedBoard fixture;
+  const DataBoard& board = fixture.board;
+  const TrainedRack& rack = fixture.rack;
+  const ValidateWord::LetterTable& points = fixture.points;
   ValidateWord check;
   for (auto _ : state) {
     int32_t result = check.checkLettersOnTheBoard({board, rack, tree, &points});

@@ -12,13 +12,13 @@
 #include "platform/services/Folders.h"
 #include "platform/services/Http.h"
 #include "platform/services/Log.h"
+#include "platform/services/PictureDownload.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/Image.h"
 
 namespace lv {
 namespace {
 
-constexpr size_t kMaxPictureBytes = 8u << 20;
 constexpr size_t kSweepAt = 512;  // forgotten sprites are swept from the in-use table past this
 
 PictureLoader::Fetch& FetchOverride() {
@@ -29,12 +29,7 @@ PictureLoader::Fetch& FetchOverride() {
 // HTTP GET with the picture limits: a silent server counts as failed after the picture
 // time-out, an answer that is not 2xx as no picture, a body past 8 MiB is cut off.
 PictureLoader::Fetched HttpFetch(const std::string& url, const std::atomic<bool>& cancel) {
-  const double wait = CurrentSettings().pictureTimeout;
-  HttpOptions o;
-  o.connectTimeoutSeconds = wait;
-  o.stallSeconds = wait;
-  o.timeoutSeconds = wait * 8;
-  o.maxBodyBytes = kMaxPictureBytes;
+  const HttpOptions o = PictureDownloadOptions();
   HttpResponse r = HttpGet(url, o, &cancel);
   PictureLoader::Fetched out;
   if (!r.error.empty()) {

@@ -216,7 +216,10 @@ struct CheckCells {
       } else {
         n = StepText(n, in.board.letterAt(c, r), value);
       }
-      score.add(value, Bonus(c, r), IsPlaced(c, r), true);
+      // Whether the tile is this move's matters only on a bonus cell: a plain cell (1) or one
+      // worth nothing (0) counts the same either way, so the placement is not asked there.
+      const int32_t bonus = Bonus(c, r);
+      score.add(value, bonus, (bonus > 1 || bonus < 0) && IsPlaced(c, r), true);
     }
     w.points = score.points();
     w.found = n != nullptr && n != root && n->isWord();

@@ -61,6 +61,24 @@ void Md5Block(const unsigned char* block, std::array<uint32_t, 4>& h) {
   h[3] += d;
 }
 
+// Hands `block` the message in 64-byte blocks, then its tail: the 0x80 marker, zeros and the
+// length in bits (little-endian for MD5, big-endian for SHA-256), in one or two blocks.
+template <class Block>
+void ForEachPaddedBlock(std::string_view bytes, bool bigEndianLength, Block&& block) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t whole = bytes.size() / 64 * 64;
+  for (size_t i = 0; i < whole; i += 64) block(p + i);
+  unsigned char tail[128] = {};
+  const size_t rest = bytes.size() - whole;
+  if (rest) std::memcpy(tail, p + whole, rest);
+  tail[rest] = 0x80;
+  const size_t tailSize = rest < 56 ? 64 : 128;
+  const uint64_t bits = static_cast<uint64_t>(bytes.size()) * 8;
+  for (size_t i = 0; i < 8; ++i)
+    tail[bigEndianLength ? tailSize - 1 - i : tailSize - 8 + i] = static_cast<unsigned char>(bits >> (8 * i));
+  for (size_t i = 0; i < tailSize; i += 64) block(tail + i);
+}
+
 int Sextet(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;
@@ -74,19 +92,7 @@ int Sextet(char c) {
 
 std::string Md5Hex(std::string_view bytes) {
   std::array<uint32_t, 4> h = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  size_t whole = bytes.size() / 64 * 64;
-  for (size_t i = 0; i < whole; i += 64) Md5Block(p + i, h);
-  // The tail, the 0x80 marker, zeros and the length in bits: one or two blocks.
-  unsigned char tail[128] = {};
-  const size_t rest = bytes.size() - whole;
-  if (rest) std::memcpy(tail, p + whole, rest);
-  tail[rest] = 0x80;
-  const size_t tailSize = rest < 56 ? 64 : 128;
-  const uint64_t bits = static_cast<uint64_t>(bytes.size()) * 8;
-  for (int i = 0; i < 8; ++i)
-    tail[tailSize - 8 + static_cast<size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
-  for (size_t i = 0; i < tailSize; i += 64) Md5Block(tail + i, h);
+  ForEachPaddedBlock(bytes, false, [&h](const unsigned char* block) { Md5Block(block, h); });
   std::string out;
   out.reserve(32);
   for (uint32_t word : h)
@@ -144,19 +150,7 @@ void Sha256Block(const unsigned char* p, std::array<uint32_t, 8>& h) {
 std::string Sha256(std::string_view bytes) {
   std::array<uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t whole = bytes.size() / 64 * 64;
-  for (size_t i = 0; i < whole; i += 64) Sha256Block(p + i, h);
-  // The tail, the 0x80 marker, zeros and the length in bits (big-endian): one or two blocks.
-  unsigned char tail[128] = {};
-  const size_t rest = bytes.size() - whole;
-  if (rest) std::memcpy(tail, p + whole, rest);
-  tail[rest] = 0x80;
-  const size_t tailSize = rest < 56 ? 64 : 128;
-  const uint64_t bits = static_cast<uint64_t>(bytes.size()) * 8;
-  for (int i = 0; i < 8; ++i)
-    tail[tailSize - 1 - static_cast<size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
-  for (size_t i = 0; i < tailSize; i += 64) Sha256Block(tail + i, h);
+  ForEachPaddedBlock(bytes, true, [&h](const unsigned char* block) { Sha256Block(block, h); });
   std::string out;
   out.reserve(32);
   for (uint32_t word : h)

@@ -11,12 +11,11 @@
 #include <utility>
 
 #include "platform/services/Http.h"
+#include "platform/services/PictureDownload.h"
 #include "platform/services/Settings.h"
 
 namespace lv {
 namespace {
-
-constexpr size_t kMaxPictureBytes = 8u << 20;
 
 bool IsAddress(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -104,12 +103,7 @@ void Start(const std::weak_ptr<WebState>& weak, const std::string& url, const st
     });
     return;
   }
-  const double wait = CurrentSettings().pictureTimeout;
-  HttpOptions o;
-  o.connectTimeoutSeconds = wait;
-  o.stallSeconds = wait;
-  o.timeoutSeconds = wait * 8;
-  o.maxBodyBytes = kMaxPictureBytes;
+  const HttpOptions o = PictureDownloadOptions();
   state->download = SharedHttp().Get(
       url,
       [weak, decode](const HttpResponse& r) {

@@ -28,6 +28,25 @@
 namespace lv {
 namespace {
 
+// A left-button press at (x, y) in window points, and a finger at (x, y) as shares of the window.
+SDL_Event MousePress(int x, int y, Uint32 windowID = 0) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.windowID = windowID;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event f{};
+  f.type = type;
+  f.tfinger.fingerId = id;
+  f.tfinger.x = x;
+  f.tfinger.y = y;
+  return f;
+}
+
 struct DummyWindow : ::testing::Test {
   std::unique_ptr<Engine> engine;
   SdlWindowBackend* backend = nullptr;
@@ -54,19 +73,11 @@ struct DummyWindow : ::testing::Test {
 
 TEST_F(DummyWindow, MouseAndFingersBecomePointersInPixels) {
   EXPECT_EQ(backend->screenSize().x, 360);
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.x = 100;
-  e.button.y = 200;
+  SDL_Event e = MousePress(100, 200);
   SDL_PushEvent(&e);
   e.button.which = SDL_TOUCH_MOUSEID;  // a mouse event made from a touch: the finger event counts
   SDL_PushEvent(&e);
-  SDL_Event f{};
-  f.type = SDL_FINGERDOWN;
-  f.tfinger.fingerId = 77;
-  f.tfinger.x = 0.5f;
-  f.tfinger.y = 0.25f;
+  SDL_Event f = Finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f);
   SDL_PushEvent(&f);
   f.type = SDL_FINGERUP;
   SDL_PushEvent(&f);
@@ -115,18 +126,9 @@ TEST(HighDensityWindow, TheScreenAndThePointerAreInTheDrawablesPixels) {
   std::vector<InputEvent> drain;
   backend->pollEvents(drain);
 
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.windowID = SDL_GetWindowID(backend->window());
-  e.button.x = 100;
-  e.button.y = 200;
+  SDL_Event e = MousePress(100, 200, SDL_GetWindowID(backend->window()));
   SDL_PushEvent(&e);
-  SDL_Event f{};
-  f.type = SDL_FINGERDOWN;
-  f.tfinger.fingerId = 5;
-  f.tfinger.x = 0.25f;
-  f.tfinger.y = 0.5f;
+  SDL_Event f = Finger(SDL_FINGERDOWN, 5, 0.25f, 0.5f);
   SDL_PushEvent(&f);
   std::vector<InputEvent> ev;
   backend->pollEvents(ev);
