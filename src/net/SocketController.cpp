@@ -14,6 +14,7 @@
 #include "net/ServerOnlineAction.h"
 #include "net/ServerRequest.h"
 #include "platform/engine/MainThread.h"
+#include "platform/services/Http.h"
 #include "platform/services/JsonUtil.h"
 #include "platform/services/Log.h"
 #include "platform/services/Numbers.h"
@@ -68,6 +69,36 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
   return text;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page has no threads: a blocking request would hold it until answered, so the probe is
+// the browser's fetch, whose page comes back through the main loop. Same reading as the
+// desktop's Utility::GetHtmlFromUri: at most 80 characters, padded with NULs, "" on a failure.
+void ProbeUrl(const std::string& url, std::function<void(const std::string&)> done) {
+  constexpr size_t kProbeChars = 80;
+  HttpOptions options;
+  options.timeoutSeconds = CurrentSettings().probeTimeout;
+  options.maxBodyBytes = kProbeChars;
+  options.truncateAtLimit = true;
+  SharedHttp().Get(
+      url,
+      [done = std::move(done)](const HttpResponse& response) {
+        std::string page;
+        if (response.error.empty() && response.status >= 200 && response.status < 299) {
+          page = response.body.substr(0, kProbeChars);
+          page.resize(kProbeChars, '\0');
+        }
+        if (done) done(page);
+      },
+      options);
+}
+#else
+// The desktop reads the probe at once, on the main thread, as it always has.
+void ProbeUrl(const std::string& url, std::function<void(const std::string&)> done) {
+  const std::string page = Utility::GetHtmlFromUri(url);
+  if (done) done(page);
+}
+#endif
+
 SocketController::Hooks DefaultHooks() {
   SocketController::Hooks h;
   // The scene assembly shows these in the scene's popups (app/scenes). Without them the error
@@ -81,7 +112,7 @@ SocketController::Hooks DefaultHooks() {
   h.showLoading = [](const std::string& message) { log::Line("[SocketIO] loading: " + message); };
   h.hideLoading = [] {};
   h.isNetworkReachable = [] { return true; };
-  h.fetchProbe = [](const std::string& url) { return Utility::GetHtmlFromUri(url); };
+  h.fetchProbe = ProbeUrl;
   h.fillPlayer = [](const Json& player) {
     GlobalData* g = GlobalData::Instance();
     if (g == nullptr || !g->player) return log::Line("[SocketIO] no global state to fill the player into");
@@ -359,27 +390,40 @@ void SocketController::checkServerStatus() {
     log::Line(
         fmt::format("[CHECK REQUEST] time: {} delay: {} now: {}", check->time, SERVER_CHECK_DELAY, now));
     if (now < check->time + SERVER_CHECK_DELAY) return;  // the next request schedules the next check
+    if (probing) return;                                 // its page schedules the next check
     hooks().showLoading(Localization::CHECKING_CONNECTION());
-    std::string message;
     if (!hooks().isNetworkReachable()) {
-      message = Localization::PLEASE_CHECK_INTERNET_CONNECTION();
-    } else {
-      const std::string page = hooks().fetchProbe(CurrentSettings().probeUrl);
-      if (page.empty())
-        message = Localization::PLEASE_CHECK_INTERNET_CONNECTION();
-      else if (page.find(CurrentSettings().probeMarker) != std::string::npos)
-        message = Localization::LETTROVEX_HAS_SOME_PROBLEMS();
-      else
-        message = Localization::INTERNET_CONNECTION_HAS_SOME_PROBLEMS();
+      hooks().showLoading(Localization::PLEASE_CHECK_INTERNET_CONNECTION());
+      checkServerStatusAfterAWhile();
+      return;
     }
-    hooks().showLoading(message);
-    checkServerStatusAfterAWhile();
+    probing = true;
+    hooks().fetchProbe(
+        CurrentSettings().probeUrl,
+        Bind(this, [](SocketController* self, const std::string& page) { self->ProbeAnswered(page); }));
     return;
   }
   Request(ServerRequest::CHECK_SOCKET(), Json::object(), [](const Json&) {
     ResendRemainingRequests();
     hooks().hideLoading();
   });
+}
+
+void SocketController::ProbeAnswered(const std::string& page) {
+  probing = false;
+  // The check was answered while the probe was out: the server is back and its answer has
+  // hidden the popup already.
+  const bool checkPending = std::any_of(
+      storedRequestsInClient.begin(), storedRequestsInClient.end(),
+      [](const auto& entry) { return entry.second.action == ServerRequest::CHECK_SOCKET().Value; });
+  if (!checkPending) return;
+  if (page.empty())
+    hooks().showLoading(Localization::PLEASE_CHECK_INTERNET_CONNECTION());
+  else if (page.find(CurrentSettings().probeMarker) != std::string::npos)
+    hooks().showLoading(Localization::LETTROVEX_HAS_SOME_PROBLEMS());
+  else
+    hooks().showLoading(Localization::INTERNET_CONNECTION_HAS_SOME_PROBLEMS());
+  checkServerStatusAfterAWhile();
 }
 
 void SocketController::ResendRemainingRequests() {

@@ -79,6 +79,9 @@ class SocketController : public Singleton<SocketController> {
   // (Re)starts the watchdog: one check SERVER_CHECK_DELAY seconds after the latest call.
   // Safe from any thread.
   void checkServerStatusAfterAWhile();
+  // The probe's page came: tells what is wrong and checks again after a while.
+  void ProbeAnswered(const std::string& page);
+  bool probing = false;  // a probe is out; the checks wait for its page
 
   // Kinds of the in-game notification banner.
   enum class BannerType { Message, DuelInvite, FriendshipInvite, ServerReward, Warning, Other };
@@ -93,8 +96,10 @@ class SocketController : public Singleton<SocketController> {
     std::function<void(const std::string& message)> showLoading;
     std::function<void()> hideLoading;  // only if a loading popup exists
     std::function<bool()> isNetworkReachable;
-    std::function<std::string(const std::string& url)>
-        fetchProbe;                                      // blocking GET, Utility::GetHtmlFromUri rules
+    // The connectivity probe: a GET of `url` under Utility::GetHtmlFromUri's rules, whose page
+    // ("" when nothing usable came) goes to `done` on the main thread, at once or later. The
+    // desktop reads it at once (blocking); the page waits for the browser's fetch.
+    std::function<void(const std::string& url, std::function<void(const std::string& page)> done)> fetchProbe;
     std::function<void(const Json& player)> fillPlayer;  // DataPlayer::Instantiate on the player record
     std::function<bool()> isLoggedIn;
     // The signed-in player's social-network id and access token ("" when absent).

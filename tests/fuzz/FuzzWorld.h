@@ -90,7 +90,9 @@ class World {
     h.showLoading = [](const std::string&) {};
     h.hideLoading = [] {};
     h.isNetworkReachable = [] { return true; };
-    h.fetchProbe = [](const std::string&) { return std::string(); };
+    h.fetchProbe = [](const std::string&, std::function<void(const std::string&)> done) {
+      done(std::string());
+    };
     SocketController::SetSharedConnection(fake);
     EngineOptions o;
     o.clock = clock;

@@ -75,6 +75,10 @@ struct NetTest : ::testing::Test {
   bool reachable = true;
   std::string probePage;
   std::vector<std::string> probes;
+  // With probeLater the probe's page waits in pendingProbe until the test hands it over, as
+  // the browser's fetch answers in a later frame.
+  bool probeLater = false;
+  std::function<void(const std::string&)> pendingProbe;
   std::vector<Json> filledPlayers;
   bool loggedIn = false;
 
@@ -97,9 +101,12 @@ struct NetTest : ::testing::Test {
     h.showLoading = [this](const std::string& m) { loading.push_back(m); };
     h.hideLoading = [this] { ++hides; };
     h.isNetworkReachable = [this] { return reachable; };
-    h.fetchProbe = [this](const std::string& url) {
+    h.fetchProbe = [this](const std::string& url, std::function<void(const std::string&)> done) {
       probes.push_back(url);
-      return probePage;
+      if (probeLater)
+        pendingProbe = std::move(done);
+      else
+        done(probePage);
     };
     h.fillPlayer = [this](const Json& p) { filledPlayers.push_back(p); };
     h.isLoggedIn = [this] { return loggedIn; };

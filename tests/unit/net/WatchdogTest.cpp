@@ -84,6 +84,59 @@ INSTANTIATE_TEST_SUITE_P(
                       ProbeCase{true, "<html>captive portal</html>",
                                 &Localization::INTERNET_CONNECTION_HAS_SOME_PROBLEMS}));
 
+// The browser's probe answers frames later: the checks meanwhile start no second probe, and
+// the page, once it comes, tells the same as an immediate one and restarts the checks.
+TEST_F(NetTest, AProbeAnsweredLaterTellsTheSameAndOnlyThenChecksAgain) {
+  probeLater = true;
+  Send("G_PLD");
+  Step(20.5);  // "CH_SK" out, then the probe
+  ASSERT_EQ(probes.size(), 1u);
+  ASSERT_TRUE(pendingProbe);
+  ASSERT_EQ(loading.size(), 1u);
+  EXPECT_EQ(loading[0], Localization::CHECKING_CONNECTION());
+  Send("G_ACB");  // restarts the timer while the probe is out
+  Step(25);
+  EXPECT_EQ(probes.size(), 1u) << "a check while the probe is out waits for its page";
+  EXPECT_EQ(loading.size(), 1u);
+
+  auto answer = std::move(pendingProbe);
+  answer("<!-- " + CurrentSettings().probeMarker + " -->");
+  ASSERT_EQ(loading.size(), 2u);
+  EXPECT_EQ(loading[1], Localization::LETTROVEX_HAS_SOME_PROBLEMS());
+  Step(9.5);
+  EXPECT_EQ(probes.size(), 1u);
+  Step(1);
+  EXPECT_EQ(probes.size(), 2u) << "the next check comes SERVER_CHECK_DELAY after the page";
+  EXPECT_EQ(loading.size(), 3u);
+}
+
+TEST_F(NetTest, AProbeAnsweredAfterTheServerCameBackShowsNothing) {
+  probeLater = true;
+  Send("G_PLD");
+  Step(20.5);
+  ASSERT_TRUE(pendingProbe);
+  const std::string hash = fake->EmittedAs("CH_SK").at(0).second["hash"];
+  Ack(hash);
+  Reply("CH_SK", hash);
+  ASSERT_EQ(hides, 1);
+  pendingProbe("<html>captive portal</html>");
+  EXPECT_EQ(loading.size(), 1u) << "only the first CHECKING_CONNECTION";
+}
+
+TEST_F(NetTest, AProbeAnsweredAfterTheLayerIsGoneDoesNothing) {
+  probeLater = true;
+  Send("G_PLD");
+  Step(20.5);
+  ASSERT_TRUE(pendingProbe);
+  const size_t shown = loading.size();
+  Destroy(controller->element());
+  engine->advance(0.1);
+  pendingProbe("<html>captive portal</html>");
+  Step(30);
+  EXPECT_EQ(loading.size(), shown);
+  EXPECT_EQ(probes.size(), 1u);
+}
+
 TEST_F(NetTest, AYoungCheckRequestShowsAndSchedulesNothing) {
   Send("G_PLD");
   Step(10.5);
