@@ -91,40 +91,4 @@ void HttpClient::WorkerLoop() {
   }
 }
 
-namespace {
-struct SharedClient {
-  std::mutex mutex;
-  MainThreadPoster poster;
-  std::unique_ptr<HttpClient> client;
-};
-SharedClient& Shared() {
-  static SharedClient* shared = new SharedClient;  // outlives other statics' destructors
-  return *shared;
-}
-}  // namespace
-
-void SetHttpPoster(MainThreadPoster poster) {
-  std::lock_guard<std::mutex> lock(Shared().mutex);
-  Shared().poster = std::move(poster);
-}
-
-HttpClient& SharedHttp() {
-  SharedClient& s = Shared();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  if (!s.client) {
-    MainThreadPoster poster = s.poster ? s.poster : MainThreadPoster(&RunOnMainThread);
-    s.client = std::make_unique<HttpClient>(std::move(poster));
-  }
-  return *s.client;
-}
-
-void ShutdownSharedHttp() {
-  std::unique_ptr<HttpClient> client;
-  {
-    std::lock_guard<std::mutex> lock(Shared().mutex);
-    client = std::move(Shared().client);
-  }
-  if (client) client->Shutdown();
-}
-
 }  // namespace lv

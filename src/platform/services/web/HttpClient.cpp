@@ -259,31 +259,4 @@ size_t HttpClient::Outstanding() const { return shared_->live.size(); }
 
 void HttpClient::WorkerLoop() {}
 
-namespace {
-struct SharedClient {
-  MainThreadPoster poster;
-  std::unique_ptr<HttpClient> client;
-};
-SharedClient& Shared() {
-  static SharedClient* shared = new SharedClient;  // outlives other statics' destructors
-  return *shared;
-}
-}  // namespace
-
-void SetHttpPoster(MainThreadPoster poster) { Shared().poster = std::move(poster); }
-
-HttpClient& SharedHttp() {
-  SharedClient& s = Shared();
-  if (!s.client) {
-    MainThreadPoster poster = s.poster ? s.poster : MainThreadPoster(&RunOnMainThread);
-    s.client = std::make_unique<HttpClient>(std::move(poster));
-  }
-  return *s.client;
-}
-
-void ShutdownSharedHttp() {
-  std::unique_ptr<HttpClient> client = std::move(Shared().client);
-  if (client) client->Shutdown();
-}
-
 }  // namespace lv
