@@ -474,11 +474,17 @@ test('a player signs in with Facebook in a window of the page, and is signed in 
 // photos from the graph address) and the rewarded video's clip (a PNG sheet from the ads address).
 test('the lobby\'s pictures and the advertising clip arrive through the browser', async () => {
   await openPage();
-  // The player of the test before may be signed in again by itself; else a guest signs in.
+  // The player of the test before is signed in again by itself; its Login screen may show the
+  // guest button meanwhile (on a busy machine for seconds), and the sign-in may take the page to
+  // the lobby between a look at the button and a tap. Either way leads to the lobby.
   let inLobby = false;
-  for (const end = Date.now() + 30000; !inLobby && Date.now() < end;) {
-    if ((await door(`waitfor ${PLAY} visible 0.5`)).ok) inLobby = true;
-    else if ((await door(`waitfor ${GUEST} visible 0.5`)).ok) inLobby = Boolean(await signInAsGuest(door));
+  for (const end = Date.now() + 60000; !inLobby && Date.now() < end;) {
+    if ((await door(`waitfor ${PLAY} visible 0.5`)).ok) {
+      inLobby = true;
+    } else {
+      const t = await door(`tree ${GUEST}`);
+      if (t.ok && t.tree.active && t.tree.interactable !== false) await door(`tap ${GUEST}`);
+    }
   }
   assert.ok(inLobby, 'neither the login nor the lobby showed');
   const s = await until('the pictures and the clip arrive', (st) => st.pictures && st.economy && st.economy.video &&
