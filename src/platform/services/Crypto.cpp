@@ -89,16 +89,4 @@ bool RandomBytes(void* out, size_t count) {
   return true;
 }
 
-std::vector<uint8_t> RandomBytes(size_t count) {
-  std::vector<uint8_t> out(count);
-  if (!RandomBytes(out.data(), count)) return {};
-  return out;
-}
-
-std::string RandomHex(size_t count) {
-  std::vector<uint8_t> bytes = RandomBytes(count);
-  if (bytes.size() != count) return {};
-  return ToHex(bytes.data(), bytes.size());
-}
-
 }  // namespace lv::crypto

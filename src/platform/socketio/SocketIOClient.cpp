@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/socketio/SocketIODispatch.h"
 #include "platform/socketio/SocketIOProtocol.h"
 #include "platform/socketio/WebSocketFrames.h"
 
@@ -563,27 +564,6 @@ using PlainConnection = WsConnection<websocket::stream<WireStream<beast::tcp_str
 using TlsConnection = WsConnection<websocket::stream<WireStream<beast::ssl_stream<beast::tcp_stream>>>, true>;
 
 }  // namespace
-
-// Main-thread side: the handlers and the generation that tells current events from stale ones.
-struct SocketIOClient::Dispatch {
-  std::unordered_map<std::string, std::shared_ptr<const std::vector<Handler>>> handlers;
-  uint64_t generation = 0;
-
-  void Run(uint64_t gen, const std::string& name, const json& data) {
-    if (gen != generation) return;
-    auto it = handlers.find(name);
-    if (it == handlers.end()) return;
-    auto list = it->second;  // a handler may add handlers while we iterate
-    for (const auto& h : *list) {
-      if (gen != generation) return;  // a handler closed the client
-      try {
-        h(name, data);
-      } catch (const std::exception& e) {
-        spdlog::error("[SocketIO] handler of \"{}\" threw: {}", name, e.what());
-      }
-    }
-  }
-};
 
 // I/O side. Every member below `thread` is touched only on the I/O thread.
 struct SocketIOClient::Impl {

@@ -13,31 +13,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/socketio/SocketIODispatch.h"
 #include "platform/socketio/SocketIOProtocol.h"
 
 namespace lv {
 
 using json = nlohmann::ordered_json;
-
-struct SocketIOClient::Dispatch {
-  std::unordered_map<std::string, std::shared_ptr<const std::vector<Handler>>> handlers;
-  uint64_t generation = 0;
-
-  void Run(uint64_t gen, const std::string& name, const json& data) {
-    if (gen != generation) return;
-    auto it = handlers.find(name);
-    if (it == handlers.end()) return;
-    auto list = it->second;  // a handler may add handlers while we iterate
-    for (const auto& h : *list) {
-      if (gen != generation) return;  // a handler closed the client
-      try {
-        h(name, data);
-      } catch (const std::exception& e) {
-        spdlog::error("[SocketIO] handler of \"{}\" threw: {}", name, e.what());
-      }
-    }
-  }
-};
 
 struct SocketIOClient::Impl {
   enum class Phase { Idle, Connecting, Joining, Connected, Waiting };
